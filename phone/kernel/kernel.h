@@ -1,0 +1,231 @@
+// The phone's kernel: processes and threads under one baton, virtual time, handles,
+// named objects, the program table, the event log and injected faults.
+//
+// Only one phone thread runs at a time. A thread gives the baton back when it waits
+// (an empty message queue, a sleep, a send to another thread) or ends; the next ready
+// thread, in FIFO order, takes it. The driver (the test or the front end) holds the baton
+// between runs and looks at everything then.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "phone/kernel/config.h"
+
+namespace phone {
+
+class Kernel;
+struct Process;
+struct Thread;
+class Registry;
+class Locale;
+class Notifications;
+class Modules;
+class WindowManager;
+class Gdi;
+class Shell;
+class Journal;
+
+// Thrown inside a phone thread to unwind it when its process is ended from outside
+// (power off, a run over budget, the phone's destruction).
+struct ThreadKilled {};
+
+// One field of an event-log entry.
+using LogValue = std::variant<std::int64_t, std::string, bool>;
+struct LogField {
+    std::string key;
+    LogValue value;
+    LogField(std::string k, std::int64_t v) : key(std::move(k)), value(v) {}
+    LogField(std::string k, int v) : key(std::move(k)), value(std::int64_t{v}) {}
+    LogField(std::string k, unsigned v) : key(std::move(k)), value(std::int64_t{v}) {}
+    LogField(std::string k, long v) : key(std::move(k)), value(std::int64_t{v}) {}
+    LogField(std::string k, unsigned long v) : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
+    LogField(std::string k, bool v) : key(std::move(k)), value(v) {}
+    LogField(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
+    LogField(std::string k, const char *v) : key(std::move(k)), value(std::string(v)) {}
+};
+using LogSink = std::function<void(std::uint64_t time_ms, std::string_view event, const std::vector<LogField> &)>;
+
+// A program's entry point, as the phone's process start-up calls it.
+using ProgramEntry = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
+
+struct ProgramInfo {
+    std::string name;           // "alarms", "clocknot", ...
+    ProgramEntry entry = nullptr;
+    const unsigned char *res = nullptr;  // the program's compiled resources (.res), if any
+    std::size_t res_size = 0;
+};
+
+struct Thread {
+    DWORD id = 0;
+    Process *process = nullptr;
+    enum class State { Ready, Running, Waiting, Done } state = State::Ready;
+    std::uint64_t wake_at = UINT64_MAX;  // phone clock (ms) at which a timed wait ends
+    bool timed_out = false;
+    bool killed = false;
+    std::string doing = "starting";      // what it waits for, for diagnostics
+    DWORD last_error = 0;
+    std::thread host;
+    bool is_driver = false;
+};
+
+struct Process {
+    DWORD pid = 0;
+    std::string name;
+    std::u16string cmdline;
+    HINSTANCE instance = nullptr;
+    std::optional<int> exit_code;
+    bool running = true;
+    std::unique_ptr<Thread> main;
+    std::uint64_t started_at = 0;
+};
+
+class Kernel {
+public:
+    explicit Kernel(const Config &config);
+    ~Kernel();
+    Kernel(const Kernel &) = delete;
+    Kernel &operator=(const Kernel &) = delete;
+
+    const Config &config() const { return config_; }
+    Config &mutable_config() { return config_; }
+
+    // ---- subsystems (created with the kernel, in dependency order)
+    Registry &registry() { return *registry_; }
+    Locale &locale() { return *locale_; }
+    Notifications &notifications() { return *notifications_; }
+    Modules &modules() { return *modules_; }
+    WindowManager &windows() { return *windows_; }
+    Gdi &gdi() { return *gdi_; }
+    Shell &shell() { return *shell_; }
+    Journal &journal() { return *journal_; }
+
+    // ---- programs and processes
+    void add_program(ProgramInfo info);
+    const ProgramInfo *find_program(std::string_view name) const;
+    // Starts a program of the table; null when unknown or made to fail by the fault
+    // "start:NAME". The new process runs when the baton reaches it.
+    Process *start(std::string_view name, std::u16string cmdline);
+    Process *find_process(DWORD pid);
+    std::vector<Process *> processes();  // in start order, ended ones included
+    Process *current_process();          // null on the driver
+    Thread *current_thread();
+    DWORD current_pid();                 // 0 on the driver
+    bool on_driver() const;
+    // Ends a process from outside: its thread unwinds the next time it would run.
+    void kill(Process &p);
+    // Hooks that release what a process held when it ends (called on the ending thread
+    // or the driver, with the baton held).
+    void on_process_exit(std::function<void(Process &)> hook);
+
+    // ---- the baton
+    // The calling phone thread waits until woken (or until wake_at passes). Returns
+    // false when it was woken by its timeout.
+    bool wait(std::string doing, std::uint64_t timeout_ms = UINT64_MAX);
+    // Makes a waiting thread ready; harmless for ready or running threads.
+    void wake(Thread *t);
+    // Counts one step of the current run; over the budget the run fails.
+    void step();
+
+    // ---- driving (driver only)
+    // Runs phone threads until every thread waits with nothing due. In virtual time the
+    // clock jumps to each next wake-up. Returns false, with a message in
+    // last_failure(), when the step budget ran out.
+    bool run_until_idle();
+    // Moves the clock on by ms, running everything that falls due on the way.
+    bool advance(std::uint64_t ms);
+    const std::string &last_failure() const { return failure_; }
+    bool idle() const;
+    // Ends every process: unowned top-level windows get WM_CLOSE, and what has not ended
+    // after the phone's grace period is killed.
+    void power_off(std::uint64_t grace_ms = 2000);
+
+    // ---- time
+    std::uint64_t now_ms() const;  // the phone clock, ms since boot
+    void local_time(SYSTEMTIME &st) const;
+    void set_local_time(int year, int month, int day, int hour, int minute);
+
+    // ---- handles and named objects
+    HANDLE create_mutex(std::u16string_view name, bool &already_exists);
+    bool close_handle(HANDLE h);
+    std::size_t handle_count(DWORD pid) const;
+
+    // ---- faults and the event log
+    bool faulted(std::string_view name) const;
+    void set_fault(std::string name, bool on);
+    void set_log_sink(LogSink sink) { log_sink_ = std::move(sink); }
+    void log(std::string_view event, std::vector<LogField> fields);
+
+private:
+    friend struct BatonAccess;
+    void thread_main(Process *p);
+    void pass_baton_locked(std::unique_lock<std::mutex> &lock);
+    void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
+    void end_process(Process &p, int code);
+    bool run_ready_locked(std::unique_lock<std::mutex> &lock);
+    std::uint64_t next_wake_locked() const;
+    void wake_due_locked();
+
+    Config config_;
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    Thread driver_;
+    Thread *running_ = nullptr;
+    std::deque<Thread *> ready_;
+    std::vector<std::unique_ptr<Process>> processes_;
+    std::map<std::string, ProgramInfo, std::less<>> programs_;
+    std::vector<std::function<void(Process &)>> exit_hooks_;
+    DWORD next_pid_ = 0x100;
+    DWORD next_tid_ = 0x1000;
+
+    std::uint64_t clock_ms_ = 0;         // virtual clock
+    std::uint64_t boot_epoch_ms_ = 0;    // local time at boot, ms since 1970 (as if UTC)
+    std::chrono::steady_clock::time_point real_start_;
+    std::uint64_t steps_ = 0;
+    std::uint64_t run_budget_end_ = 0;
+    bool over_budget_ = false;
+    std::string failure_;
+
+    struct HandleEntry {
+        DWORD pid;
+        std::u16string mutex_name;
+    };
+    std::map<std::uintptr_t, HandleEntry> handles_;
+    std::uintptr_t next_handle_ = 0x104;
+
+    LogSink log_sink_;
+
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<Locale> locale_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<Modules> modules_;
+    std::unique_ptr<WindowManager> windows_;
+    std::unique_ptr<Gdi> gdi_;
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<Journal> journal_;
+};
+
+// The running phone's kernel. Platform functions reach the phone through it.
+Kernel &kernel();
+bool has_kernel();
+void set_kernel(Kernel *k);
+
+// UTF-8 <-> UTF-16 for the phone's own use (logs, files, names).
+std::string to_utf8(std::u16string_view s);
+std::u16string to_utf16(std::string_view s);
+std::u16string from_wide(const WCHAR *s);  // a NUL-terminated WCHAR string, or empty for null
+
+}  // namespace phone
