@@ -1,0 +1,9 @@
+// The phone's tmail program. (Its behaviour arrives with the work that needs it; until
+// then a start of it runs and ends at once with 0.)
+#include "phone/programs/programs.h"
+
+namespace phone {
+
+int TmailMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
+
+}  // namespace phone
