@@ -27,7 +27,9 @@ std::int64_t LoggedEvent::num(const std::string &key) const {
     return INT64_MIN;
 }
 
-LogCapture::LogCapture(Kernel &k) {
+LogCapture::~LogCapture() { kernel_.set_log_sink(nullptr); }
+
+LogCapture::LogCapture(Kernel &k) : kernel_(k) {
     k.set_log_sink([this](std::uint64_t t, std::string_view e, const std::vector<LogField> &f) {
         events_.push_back(LoggedEvent{t, std::string(e), f});
     });

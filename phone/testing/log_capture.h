@@ -21,11 +21,15 @@ struct LoggedEvent {
 class LogCapture {
 public:
     explicit LogCapture(Kernel &k);
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
     std::vector<LoggedEvent> of(const std::string &event) const;
     const std::vector<LoggedEvent> &all() const { return events_; }
     void clear() { events_.clear(); }
 
 private:
+    Kernel &kernel_;
     std::vector<LoggedEvent> events_;
 };
 
