@@ -51,7 +51,7 @@ struct LogField {
     LogField(std::string k, std::int64_t v) : key(std::move(k)), value(v) {}
     LogField(std::string k, int v) : key(std::move(k)), value(std::int64_t{v}) {}
     LogField(std::string k, unsigned v) : key(std::move(k)), value(std::int64_t{v}) {}
-    LogField(std::string k, long v) : key(std::move(k)), value(std::int64_t{v}) {}
+    LogField(std::string k, long long v) : key(std::move(k)), value(std::int64_t{v}) {}
     LogField(std::string k, unsigned long v) : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
     LogField(std::string k, bool v) : key(std::move(k)), value(v) {}
     LogField(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
