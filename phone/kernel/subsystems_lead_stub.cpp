@@ -10,8 +10,6 @@ namespace phone {
 Registry::Registry(Kernel &) {}
 Registry::~Registry() = default;
 std::size_t Registry::open_keys(DWORD) const { return 0; }
-Locale::Locale(Kernel &) {}
-Locale::~Locale() = default;
 Notifications::Notifications(Kernel &) {}
 Notifications::~Notifications() = default;
 }  // namespace phone
