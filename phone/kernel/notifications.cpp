@@ -198,7 +198,7 @@ private:
 }  // namespace
 
 std::string format_time(const SYSTEMTIME &t) {
-    char buf[32];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                   t.wSecond);
     return buf;

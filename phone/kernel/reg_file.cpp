@@ -148,7 +148,7 @@ bool is_clean_text(const RegValue &value) {
 
 namespace {
 
-constexpr std::size_t wrap_at = 77;  // the registry editor keeps lines within 80 columns
+constexpr std::size_t wrap_at = 78;  // with its backslash a line stays within 80 columns
 
 std::string format_hex(std::string line, const std::vector<std::uint8_t> &data) {
     std::string out;

@@ -52,7 +52,7 @@ TEST(RegTree, ValuesKeepTheOrderTheyWereFirstSetIn) {
 
 TEST(RegTree, PathsWithEmptyOrUnwritablePartsAreRefused) {
     struct Case {
-        std::u16string_view path;
+        std::u16string path;
         bool ok;
     } cases[] = {
         {u"a\\b", true},

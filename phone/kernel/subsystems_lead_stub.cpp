@@ -1,20 +1,13 @@
-// TEMPORARY: minimal registry, locale, notifications and modules until theirs land.
+// TEMPORARY: minimal locale and modules until theirs land.
 #include <windows.h>
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/modules.h"
-#include "phone/kernel/notifications.h"
-#include "phone/kernel/registry.h"
 
 namespace phone {
-Registry::Registry(Kernel &) {}
-Registry::~Registry() = default;
-std::size_t Registry::open_keys(DWORD) const { return 0; }
 Locale::Locale(Kernel &) {}
 Locale::~Locale() = default;
-Notifications::Notifications(Kernel &) {}
-Notifications::~Notifications() = default;
 Modules::Modules(Kernel &) {}
 Modules::~Modules() = default;
 HINSTANCE Modules::load_program_module(const ProgramInfo &) { return reinterpret_cast<HINSTANCE>(0x400000); }
