@@ -46,6 +46,9 @@ INT_PTR CALLBACK HostProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_APP:  // the test moves the focus
             SetFocus(reinterpret_cast<HWND>(wp));
             return TRUE;
+        case WM_APP + 1:  // the test asks for a window to be painted at once
+            UpdateWindow(reinterpret_cast<HWND>(wp));
+            return TRUE;
         default:
             return FALSE;
     }
@@ -244,6 +247,7 @@ TEST_F(ListBoxTest, NothingIsDrawnWhileRedrawIsOff) {
     send(kMulti, WM_SETREDRAW, FALSE);
     add(kMulti, u"a");
     send(kMulti, LB_SETSEL, TRUE, 0);
+    SendMessageW(host.dialog(), WM_APP + 1, reinterpret_cast<WPARAM>(list), 0);
     phone.run();
     EXPECT_EQ(pixel(kMulti, x, 4), kParentColour);
     send(kMulti, WM_SETREDRAW, TRUE);
