@@ -7,11 +7,14 @@
 namespace phone {
 
 class Kernel;
+struct ProgramInfo;
 
 class Modules {
 public:
     explicit Modules(Kernel &kernel);
     ~Modules();
+    // The instance handle of a process of this program.
+    HINSTANCE load_program_module(const ProgramInfo &info);
 };
 
 }  // namespace phone

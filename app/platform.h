@@ -1,0 +1,10 @@
+// The platform services Velun Alarms uses: the core services, the common controls, the
+// shell library, the Smartphone keys and user notifications. Every program file includes
+// this one header and the C++ standard library, nothing else.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <aygshell.h>
+#include <tpcshell.h>
+#include <notify.h>
