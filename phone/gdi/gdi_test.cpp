@@ -522,6 +522,7 @@ struct AlignCase {
     int dx_num, dx_den;  // horizontal offset as a fraction of the free width
     bool vertical;       // offset vertically by half the free height
 };
+void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.name; }
 
 class DrawTextAlignTest : public GdiTest, public ::testing::WithParamInterface<AlignCase> {};
 
@@ -569,6 +570,7 @@ struct CalcCase {
     int width;
     int lines;
 };
+void PrintTo(const CalcCase &c, std::ostream *os) { *os << c.name; }
 
 class DrawTextCalcTest : public GdiTest, public ::testing::WithParamInterface<CalcCase> {};
 
