@@ -53,3 +53,5 @@ BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) { return engine().draw_
 
 DWORD WINAPI GetSysColor(int nIndex) { return engine().sys_colour(nIndex); }
 HBRUSH WINAPI GetSysColorBrush(int nIndex) { return engine().sys_colour_brush(nIndex); }
+// Icons live with the GDI's images.
+BOOL WINAPI DestroyIcon(HICON hIcon) { return engine().destroy_icon(hIcon); }

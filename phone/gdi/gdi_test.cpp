@@ -700,6 +700,23 @@ TEST_F(GdiTest, OpaqueModeFillsTheTextBackground) {
     }
 }
 
+TEST_F(GdiTest, ExtTextOutPlacesCharactersAtTheGivenAdvancesAndFillsAnOpaqueRectangle) {
+    gdi.select_object(dc, font(-12));
+    gdi.set_bk_mode(dc, TRANSPARENT);
+    gdi.set_bk_colour(dc, RGB(255, 0, 0));
+    const int dx[] = {30, 30};
+    RECT r{0, 40, 10, 50};
+    EXPECT_TRUE(gdi.ext_text_out(dc, 2, 2, ETO_OPAQUE, &r, u"ll", 2, dx));
+    // Two narrow strokes 30 pixels apart, and the rectangle in the background colour.
+    Box first = ink({0, 0, 30, 30}), second = ink({30, 0, 80, 30});
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.left - first.left, 30);
+    EXPECT_EQ(screen.pixel(0, 40), RGB(255, 0, 0));
+    EXPECT_EQ(screen.pixel(9, 49), RGB(255, 0, 0));
+    EXPECT_EQ(screen.pixel(10, 49), kWhite);
+}
+
 TEST_F(GdiTest, TextIsClippedToTheRectangleUnlessNoClip) {
     gdi.select_object(dc, font(-16));
     gdi.set_bk_mode(dc, TRANSPARENT);
