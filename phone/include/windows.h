@@ -110,6 +110,23 @@
 #define IDNO 7
 #define IDC_STATIC (-1)
 
+// Languages, for LANGUAGE statements and LANGIDs (primary language | sublanguage << 10)
+#define LANG_NEUTRAL 0x00
+#define LANG_GERMAN 0x07
+#define LANG_ENGLISH 0x09
+#define LANG_SPANISH 0x0a
+#define LANG_FINNISH 0x0b
+#define LANG_FRENCH 0x0c
+#define LANG_ITALIAN 0x10
+#define LANG_KOREAN 0x12
+#define LANG_DUTCH 0x13
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SYS_DEFAULT 0x02
+#define SUBLANG_ENGLISH_US 0x01
+#define SUBLANG_ENGLISH_UK 0x02
+#define SUBLANG_SPANISH_MODERN 0x03
+
 #ifndef RC_INVOKED
 
 #include <cstddef>
@@ -178,6 +195,11 @@ typedef DWORD LCTYPE;
 typedef LONG HRESULT;
 typedef DWORD REGSAM;
 typedef std::size_t SIZE_T;
+typedef WORD LANGID;
+
+#define MAKELANGID(p, s) ((LANGID)((((WORD)(s)) << 10) | (WORD)(p)))
+#define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3ff)
+#define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
 
 #define TRUE 1
 #define FALSE 0
