@@ -47,6 +47,24 @@ TEST(GdiOnThePhone, ObjectsBelongToTheirProcessAndAreFreedWhenItEnds) {
     EXPECT_EQ(phone.gdi_objects(second->pid), 0u);
 }
 
+TEST(GdiOnThePhone, IconsAreDrawnAndDestroyedThroughThePlatformsFunctions) {
+    phone::Phone phone;
+    phone::Surface screen(4, 4);
+    phone::Gdi &gdi = phone.kernel().gdi();
+    HICON icon = gdi.create_icon_argb(2, 2, std::vector<std::uint32_t>(4, 0xFF003399u));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdi.icon_count(0), 1u);
+    HDC dc = gdi.create_surface_dc(screen.get(), {1, 1}, {0, 0, 4, 4});
+    EXPECT_TRUE(DrawIcon(dc, 0, 0, icon));
+    EXPECT_EQ(screen.pixel(1, 1), kLink);
+    EXPECT_EQ(screen.pixel(3, 3), RGB(255, 255, 255));
+    gdi.release_dc(dc);
+    EXPECT_FALSE(DeleteObject(icon)) << "an icon is not a GDI object";
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(gdi.icon_count(0), 0u);
+}
+
 int g_colour_error;
 
 int ColoursMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
