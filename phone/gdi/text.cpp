@@ -228,8 +228,4 @@ void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u1
 
 }  // namespace phone::gdi
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig loses a pattern or two in its first font match, for the life of the
-// process; the leak checker would fail every run that draws text.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+// The leak checker's suppressions for the font libraries are in phone/device/phone.cpp.
