@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "phone/device/phone.h"
@@ -259,6 +261,35 @@ TEST_F(AlarmStore, SaveLeavesExactlyTheNewScheduleInTheStore) {
         times.push_back(phone::format_time(n.start));
     std::sort(times.begin(), times.end());
     EXPECT_EQ(times, (std::vector<std::string>{"2026-12-18 20:00:00", "2026-12-19 06:45:00", "2026-12-20 06:45:00"}));
+}
+
+// ---------------------------------------------------------------- the example
+
+TEST(AlarmStoreExample, ClockAlarmsFileHoldsThreeAlarmsOneOfThemOff) {
+    const char *source = std::getenv("VELUN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run under CTest, which says where the sources are";
+    phone::Config config;
+    config.imports = {std::filesystem::path(source) / "examples" / "clock-alarms.reg"};
+    phone::Phone phone(config);
+    struct Expected {
+        BYTE enabled;
+        SHORT minutes;
+        DayMask days;
+        std::u16string text;
+    } expected[3] = {{1, 420, 0x1F, u"Work"}, {1, 570, 0x60, u"Weekend"}, {0, 375, 0x7F, u"Early shift"}};
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        AlarmRecord r = ReadAlarm(slot);
+        EXPECT_EQ(r.Enabled, expected[slot].enabled);
+        EXPECT_EQ(r.Minutes, expected[slot].minutes);
+        EXPECT_EQ(r.Days, expected[slot].days);
+        ASSERT_NE(r.Text, nullptr);
+        EXPECT_EQ(std::u16string(r.Text), expected[slot].text);
+        const phone::RegValue *length = phone.kernel().registry().value(slot_path(slot), u"Len_AlarmText");
+        ASSERT_NE(length, nullptr);
+        EXPECT_EQ(length->data[0], expected[slot].text.size());
+        FreeAlarmText(&r);
+    }
 }
 
 }  // namespace
