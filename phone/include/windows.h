@@ -110,6 +110,23 @@
 #define IDNO 7
 #define IDC_STATIC (-1)
 
+// Languages, for LANGUAGE statements and LANGIDs (primary language | sublanguage << 10)
+#define LANG_NEUTRAL 0x00
+#define LANG_GERMAN 0x07
+#define LANG_ENGLISH 0x09
+#define LANG_SPANISH 0x0a
+#define LANG_FINNISH 0x0b
+#define LANG_FRENCH 0x0c
+#define LANG_ITALIAN 0x10
+#define LANG_KOREAN 0x12
+#define LANG_DUTCH 0x13
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SYS_DEFAULT 0x02
+#define SUBLANG_ENGLISH_US 0x01
+#define SUBLANG_ENGLISH_UK 0x02
+#define SUBLANG_SPANISH_MODERN 0x03
+
 #ifndef RC_INVOKED
 
 #include <cstddef>
@@ -178,6 +195,11 @@ typedef DWORD LCTYPE;
 typedef LONG HRESULT;
 typedef DWORD REGSAM;
 typedef std::size_t SIZE_T;
+typedef WORD LANGID;
+
+#define MAKELANGID(p, s) ((LANGID)((((WORD)(s)) << 10) | (WORD)(p)))
+#define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3ff)
+#define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
 
 #define TRUE 1
 #define FALSE 0
@@ -790,6 +812,9 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18, "DLGITEMTEMPLATE is 18 bytes");
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
 
 #define ODT_MENU 1
 #define ODT_LISTBOX 2
