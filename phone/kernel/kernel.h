@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -48,11 +50,9 @@ using LogValue = std::variant<std::int64_t, std::string, bool>;
 struct LogField {
     std::string key;
     LogValue value;
-    LogField(std::string k, std::int64_t v) : key(std::move(k)), value(v) {}
-    LogField(std::string k, int v) : key(std::move(k)), value(std::int64_t{v}) {}
-    LogField(std::string k, unsigned v) : key(std::move(k)), value(std::int64_t{v}) {}
-    LogField(std::string k, long v) : key(std::move(k)), value(std::int64_t{v}) {}
-    LogField(std::string k, unsigned long v) : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
+    template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    LogField(std::string k, T v) : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
     LogField(std::string k, bool v) : key(std::move(k)), value(v) {}
     LogField(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
     LogField(std::string k, const char *v) : key(std::move(k)), value(std::string(v)) {}
@@ -162,6 +162,8 @@ public:
     HANDLE create_mutex(std::u16string_view name, bool &already_exists);
     bool close_handle(HANDLE h);
     std::size_t handle_count(DWORD pid) const;
+    HANDLE process_handle(DWORD target_pid);
+    Process *process_of_handle(HANDLE h);
 
     // ---- faults and the event log
     bool faulted(std::string_view name) const;
@@ -202,6 +204,7 @@ private:
     struct HandleEntry {
         DWORD pid;
         std::u16string mutex_name;
+        DWORD target_pid = 0;  // for a process handle
     };
     std::map<std::uintptr_t, HandleEntry> handles_;
     std::uintptr_t next_handle_ = 0x104;

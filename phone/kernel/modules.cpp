@@ -42,6 +42,12 @@ NameOrId resource_name(const WCHAR *p) {
 
 std::string describe(const NameOrId &n) { return n.id ? "#" + std::to_string(*n.id) : to_utf8(n.name); }
 
+// For the event log: an ordinal as its number, a name as its text.
+LogField log_field(std::string key, const NameOrId &n) {
+    if (n.id) return LogField(std::move(key), static_cast<std::int64_t>(*n.id));
+    return LogField(std::move(key), to_utf8(n.name));
+}
+
 // A library path as the loader compares it: lower case, ".dll" added to a name without
 // an extension (the platform's loader does the same).
 std::u16string library_key(const WCHAR *path) {
@@ -203,8 +209,12 @@ std::uint16_t Modules::preferred_language() const {
 
 int Modules::icon_size() const { return (32 * kernel_.config().dpi + 48) / 96; }
 
-HRSRC Modules::find_resource(HMODULE module_handle_, const WCHAR *name, const WCHAR *type) {
-    const Module *m = module(module_handle_);
+HRSRC Modules::find_resource(HMODULE handle, const WCHAR *name, const WCHAR *type) {
+    const NameOrId t = type ? resource_name(type) : NameOrId{};
+    const NameOrId n = name ? resource_name(name) : NameOrId{};
+    const Module *m = module(handle);
+    const ResourceEntry *e = m && name && type ? m->resources().find(t, n, preferred_language()) : nullptr;
+    kernel_.log("find-resource", {log_field("type", t), log_field("name", n), {"found", e != nullptr}});
     if (!m) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -213,8 +223,6 @@ HRSRC Modules::find_resource(HMODULE module_handle_, const WCHAR *name, const WC
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const NameOrId t = resource_name(type);
-    const ResourceEntry *e = m->resources().find(t, resource_name(name), preferred_language());
     if (!e) {
         if (m->resources().entries().empty())
             ::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
@@ -222,18 +230,17 @@ HRSRC Modules::find_resource(HMODULE module_handle_, const WCHAR *name, const WC
             ::SetLastError(m->resources().has_type(t) ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
-    const std::size_t module_index = std::find_if(modules_.begin(), modules_.end(),
-                                                  [m](const auto &p) { return p.get() == m; }) -
-                                     modules_.begin();
+    const std::size_t module_index =
+        std::find_if(modules_.begin(), modules_.end(), [m](const auto &p) { return p.get() == m; }) - modules_.begin();
     const std::size_t entry_index = e - m->resources().entries().data();
     return reinterpret_cast<HRSRC>((module_index + 1) << kHandleShift | (entry_index + 1));
 }
 
-const ResourceEntry *Modules::entry(HMODULE module_handle_, HRSRC resource, const Module **owner) const {
+const ResourceEntry *Modules::entry(HMODULE handle, HRSRC resource, const Module **owner) const {
     const std::uintptr_t v = value_of(resource);
     const std::uintptr_t base = v & ~std::uintptr_t{0xFFFF};
     if ((v & 0xFFFF) == 0) return nullptr;
-    if (module_handle_ ? value_of(module_handle_) != base : module(nullptr) != usable(base)) return nullptr;
+    if (handle ? value_of(handle) != base : module(nullptr) != usable(base)) return nullptr;
     const Module *m = usable(base);
     if (!m) return nullptr;
     const std::size_t index = (v & 0xFFFF) - 1;
@@ -242,9 +249,9 @@ const ResourceEntry *Modules::entry(HMODULE module_handle_, HRSRC resource, cons
     return &m->resources().entries()[index];
 }
 
-HGLOBAL Modules::load_resource(HMODULE module_handle_, HRSRC resource) {
+HGLOBAL Modules::load_resource(HMODULE handle, HRSRC resource) {
     const Module *m = nullptr;
-    const ResourceEntry *e = entry(module_handle_, resource, &m);
+    const ResourceEntry *e = entry(handle, resource, &m);
     if (!e) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -253,9 +260,9 @@ HGLOBAL Modules::load_resource(HMODULE module_handle_, HRSRC resource) {
     return const_cast<unsigned char *>(m->data(*e));
 }
 
-DWORD Modules::sizeof_resource(HMODULE module_handle_, HRSRC resource) {
+DWORD Modules::sizeof_resource(HMODULE handle, HRSRC resource) {
     const Module *m = nullptr;
-    const ResourceEntry *e = entry(module_handle_, resource, &m);
+    const ResourceEntry *e = entry(handle, resource, &m);
     if (!e) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return 0;

@@ -42,7 +42,7 @@ private:
 
 // A resource type or name for a hand-made .res file: an ordinal or a string.
 struct ResId {
-    ResId(unsigned id) : ordinal(id) {}
+    ResId(int id) : ordinal(static_cast<unsigned>(id)) {}
     ResId(const char16_t *s) : name(s) {}
     unsigned ordinal = 0;
     std::u16string name;

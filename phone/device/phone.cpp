@@ -1,0 +1,103 @@
+#include "phone/device/phone.h"
+
+#include <stdexcept>
+
+#include "phone/gdi/gdi.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {}
+
+Phone::~Phone() = default;
+
+Process *Phone::launch(std::string_view program, std::u16string cmdline) {
+    Process *p = kernel_->start(program, std::move(cmdline));
+    run();
+    return p;
+}
+
+void Phone::run() {
+    if (!kernel_->run_until_idle()) throw std::runtime_error(kernel_->last_failure());
+}
+
+void Phone::advance(std::uint64_t ms) {
+    if (!kernel_->advance(ms)) throw std::runtime_error(kernel_->last_failure());
+}
+
+void Phone::press(BYTE vk) {
+    kernel_->windows().key_event(vk, true, false);
+    run();
+    kernel_->windows().key_event(vk, false, false);
+    run();
+}
+
+void Phone::press(std::initializer_list<BYTE> vks) {
+    for (BYTE vk : vks) press(vk);
+}
+
+void Phone::type(std::u16string_view text) {
+    for (char16_t c : text) {
+        kernel_->windows().char_event(c);
+        run();
+    }
+}
+
+HWND Phone::find_window(std::u16string_view cls, std::optional<std::u16string_view> title) const {
+    for (HWND h : kernel_->windows().top_level()) {
+        Window *w = kernel_->windows().get(h);
+        if (!w->cls || !same_class_name(w->cls->name, cls)) continue;
+        if (title && w->text != *title) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+std::vector<HWND> Phone::top_level() const { return kernel_->windows().top_level(); }
+
+std::u16string Phone::text_of(HWND h) const {
+    Window *w = kernel_->windows().get(h);
+    return w ? w->text : std::u16string();
+}
+
+std::u16string Phone::class_of(HWND h) const {
+    Window *w = kernel_->windows().get(h);
+    return w && w->cls ? w->cls->name : std::u16string();
+}
+
+HWND Phone::foreground() const { return kernel_->windows().foreground(); }
+
+HWND Phone::focus() const {
+    Window *fg = kernel_->windows().get(foreground());
+    return fg ? kernel_->windows().focus_of(fg->thread) : nullptr;
+}
+
+Window *Phone::window(HWND h) const { return kernel_->windows().get(h); }
+
+Process *Phone::process(std::string_view program) const {
+    Process *found = nullptr;
+    for (Process *p : kernel_->processes())
+        if (p->name == program) found = p;
+    return found;
+}
+
+std::optional<int> Phone::exit_code(const Process *p) const {
+    if (!p || p->running) return std::nullopt;
+    return p->exit_code;
+}
+
+std::size_t Phone::gdi_objects(DWORD pid) const { return kernel_->gdi().object_count(pid); }
+
+std::size_t Phone::windows_of(DWORD pid) const {
+    std::size_t n = 0;
+    std::function<void(HWND)> count = [&](HWND h) {
+        Window *w = kernel_->windows().get(h);
+        if (!w) return;
+        if (w->pid == pid) ++n;
+        for (HWND c : w->children) count(c);
+    };
+    for (HWND h : top_level()) count(h);
+    return n;
+}
+
+}  // namespace phone

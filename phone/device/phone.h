@@ -1,0 +1,61 @@
+// phone::Phone: boots a phone from a config, launches programs, delivers keys, runs to
+// idle and lets a test or a front end look at everything.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "phone/kernel/config.h"
+#include "phone/kernel/kernel.h"
+
+namespace phone {
+
+struct Window;
+
+class Phone {
+public:
+    explicit Phone(Config config = {});
+    ~Phone();
+    Phone(const Phone &) = delete;
+    Phone &operator=(const Phone &) = delete;
+
+    Kernel &kernel() { return *kernel_; }
+    const Config &config() const { return kernel_->config(); }
+    void add_program(ProgramInfo info) { kernel_->add_program(std::move(info)); }
+
+    // Starts a program and runs the phone until idle.
+    Process *launch(std::string_view program, std::u16string cmdline = u"");
+    // Runs until idle; a run over the step budget throws std::runtime_error with the
+    // kernel's message (a test should fail, not hang).
+    void run();
+    void advance(std::uint64_t ms);
+
+    // One press and release of a key, then a run to idle.
+    void press(BYTE vk);
+    void press(std::initializer_list<BYTE> vks);
+    // Characters typed into the focused control.
+    void type(std::u16string_view text);
+
+    // ---- looking
+    HWND find_window(std::u16string_view cls, std::optional<std::u16string_view> title = std::nullopt) const;
+    std::vector<HWND> top_level() const;
+    std::u16string text_of(HWND h) const;
+    std::u16string class_of(HWND h) const;
+    HWND foreground() const;
+    HWND focus() const;  // the focus of the foreground window's thread
+    Window *window(HWND h) const;
+    Process *process(std::string_view program) const;  // the most recent start of it
+    std::optional<int> exit_code(const Process *p) const;
+    std::size_t gdi_objects(DWORD pid) const;
+    std::size_t windows_of(DWORD pid) const;
+
+private:
+    std::unique_ptr<Kernel> kernel_;
+};
+
+}  // namespace phone

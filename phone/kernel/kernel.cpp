@@ -1,0 +1,506 @@
+#include "phone/kernel/kernel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
+#include "phone/device/journal.h"
+#include "phone/gdi/gdi.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/modules.h"
+#include "phone/kernel/notifications.h"
+#include "phone/kernel/registry.h"
+#include "phone/kernel/time_util.h"
+#include "phone/programs/programs.h"
+#include "phone/shell/shell.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+namespace {
+Kernel *g_kernel = nullptr;
+thread_local Thread *t_current = nullptr;
+}  // namespace
+
+Kernel &kernel() {
+    if (!g_kernel) {
+        std::fprintf(stderr, "phone: a platform function was called with no phone running\n");
+        std::abort();
+    }
+    return *g_kernel;
+}
+bool has_kernel() { return g_kernel != nullptr; }
+void set_kernel(Kernel *k) { g_kernel = k; }
+
+Kernel::Kernel(const Config &config) : config_(config) {
+    driver_.is_driver = true;
+    driver_.state = Thread::State::Running;
+    driver_.doing = "driving";
+    running_ = &driver_;
+    real_start_ = std::chrono::steady_clock::now();
+    boot_epoch_ms_ = epoch_ms_from_civil(config_.year, config_.month, config_.day, config_.hour, config_.minute);
+    Kernel *previous = g_kernel;
+    g_kernel = this;
+    try {
+        // Order matters: later subsystems may use earlier ones, and process-exit hooks run
+        // in this order (windows go before the GDI objects they painted with).
+        registry_ = std::make_unique<Registry>(*this);
+        locale_ = std::make_unique<Locale>(*this);
+        notifications_ = std::make_unique<Notifications>(*this);
+        modules_ = std::make_unique<Modules>(*this);
+        windows_ = std::make_unique<WindowManager>(*this);
+        gdi_ = std::make_unique<Gdi>(*this);
+        shell_ = std::make_unique<Shell>(*this);
+        journal_ = std::make_unique<Journal>(*this);
+        register_phone_programs(*this);
+    } catch (...) {
+        journal_.reset();
+        shell_.reset();
+        gdi_.reset();
+        windows_.reset();
+        modules_.reset();
+        notifications_.reset();
+        locale_.reset();
+        registry_.reset();
+        g_kernel = previous;
+        throw;
+    }
+}
+
+Kernel::~Kernel() {
+    // End whatever still runs, then let every host thread finish.
+    for (auto &p : processes_)
+        if (p->running) kill(*p);
+    Config &c = config_;
+    c.step_budget = UINT64_MAX / 4;
+    run_until_idle();
+    for (auto &p : processes_)
+        if (p->main && p->main->host.joinable()) p->main->host.join();
+    journal_.reset();
+    shell_.reset();
+    windows_.reset();
+    gdi_.reset();
+    modules_.reset();
+    notifications_.reset();
+    locale_.reset();
+    registry_.reset();
+    if (g_kernel == this) g_kernel = nullptr;
+}
+
+// ---------------------------------------------------------------- programs and processes
+
+void Kernel::add_program(ProgramInfo info) {
+    std::string name = info.name;
+    programs_[name] = std::move(info);
+}
+
+const ProgramInfo *Kernel::find_program(std::string_view name) const {
+    // Program names are file names on the device: case does not matter, nor ".exe".
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (key.size() > 4 && key.ends_with(".exe")) key.resize(key.size() - 4);
+    if (auto slash = key.find_last_of("\\/"); slash != std::string::npos) key = key.substr(slash + 1);
+    auto it = programs_.find(key);
+    return it == programs_.end() ? nullptr : &it->second;
+}
+
+Process *Kernel::start(std::string_view name, std::u16string cmdline) {
+    const ProgramInfo *info = find_program(name);
+    std::string program = info ? info->name : std::string(name);
+    bool ok = info && !faulted("start:" + program);
+    if (!ok) {
+        log("start", {{"program", program}, {"cmdline", to_utf8(cmdline)}, {"pid", 0}, {"ok", false}});
+        return nullptr;
+    }
+    auto proc = std::make_unique<Process>();
+    Process *p = proc.get();
+    p->pid = next_pid_;
+    next_pid_ += 4;
+    p->name = info->name;
+    p->cmdline = std::move(cmdline);
+    p->started_at = now_ms();
+    p->main = std::make_unique<Thread>();
+    p->main->id = next_tid_;
+    next_tid_ += 4;
+    p->main->process = p;
+    p->main->state = Thread::State::Ready;
+    processes_.push_back(std::move(proc));
+    p->instance = modules_->load_program_module(*info);
+    log("start", {{"program", p->name}, {"cmdline", to_utf8(p->cmdline)}, {"pid", p->pid}, {"ok", true}});
+    {
+        std::lock_guard lock(mutex_);
+        ready_.push_back(p->main.get());
+    }
+    ProgramEntry entry = info->entry;
+    p->main->host = std::thread([this, p, entry] {
+        Thread *self = p->main.get();
+        t_current = self;
+        {
+            std::unique_lock lock(mutex_);
+            cv_.wait(lock, [&] { return running_ == self; });
+        }
+        int code = -1;
+        if (!self->killed) {
+            try {
+                std::u16string line = p->cmdline;
+                line.push_back(u'\0');
+                code = entry(p->instance, nullptr, line.data(), SW_SHOW);
+            } catch (const ThreadKilled &) {
+                code = -1;
+            }
+        }
+        end_process(*p, code);
+        std::unique_lock lock(mutex_);
+        self->state = Thread::State::Done;
+        self->doing = "ended";
+        pass_baton_locked(lock);
+    });
+    return p;
+}
+
+void Kernel::end_process(Process &p, int code) {
+    p.exit_code = code;
+    log("exit", {{"program", p.name},
+                 {"pid", p.pid},
+                 {"code", code},
+                 {"gdi", static_cast<std::int64_t>(gdi_->object_count(p.pid))},
+                 {"handles", static_cast<std::int64_t>(handle_count(p.pid))}});
+    for (auto &hook : exit_hooks_) hook(p);
+    for (auto it = handles_.begin(); it != handles_.end();)
+        it = it->second.pid == p.pid ? handles_.erase(it) : std::next(it);
+    p.running = false;
+}
+
+Process *Kernel::find_process(DWORD pid) {
+    for (auto &p : processes_)
+        if (p->pid == pid) return p.get();
+    return nullptr;
+}
+
+std::vector<Process *> Kernel::processes() {
+    std::vector<Process *> out;
+    for (auto &p : processes_) out.push_back(p.get());
+    return out;
+}
+
+Thread *Kernel::current_thread() { return t_current ? t_current : &driver_; }
+Process *Kernel::current_process() { return t_current ? t_current->process : nullptr; }
+DWORD Kernel::current_pid() { return t_current ? t_current->process->pid : 0; }
+bool Kernel::on_driver() const { return t_current == nullptr; }
+
+void Kernel::kill(Process &p) {
+    if (!p.running || !p.main) return;
+    p.main->killed = true;
+    wake(p.main.get());
+}
+
+void Kernel::on_process_exit(std::function<void(Process &)> hook) { exit_hooks_.push_back(std::move(hook)); }
+
+// ---------------------------------------------------------------- the baton
+
+void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
+    if (!ready_.empty()) {
+        Thread *next = ready_.front();
+        ready_.pop_front();
+        next->state = Thread::State::Running;
+        running_ = next;
+    } else {
+        running_ = &driver_;
+    }
+    cv_.notify_all();
+}
+
+void Kernel::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self) {
+    pass_baton_locked(lock);
+    cv_.wait(lock, [&] { return running_ == self; });
+}
+
+bool Kernel::wait(std::string doing, std::uint64_t timeout_ms) {
+    Thread *self = current_thread();
+    if (self->is_driver) {
+        // The driver never blocks: a timed wait moves the clock on, running what falls due.
+        if (timeout_ms != UINT64_MAX) advance(timeout_ms);
+        return false;
+    }
+    std::unique_lock lock(mutex_);
+    if (self->killed) throw ThreadKilled{};
+    self->doing = std::move(doing);
+    self->state = Thread::State::Waiting;
+    self->timed_out = false;
+    self->wake_at = timeout_ms == UINT64_MAX ? UINT64_MAX : now_ms() + timeout_ms;
+    hand_over_and_wait(lock, self);
+    self->wake_at = UINT64_MAX;
+    if (self->killed) throw ThreadKilled{};
+    return !self->timed_out;
+}
+
+void Kernel::wake(Thread *t) {
+    if (!t || t->is_driver) return;
+    std::lock_guard lock(mutex_);
+    if (t->state == Thread::State::Waiting) {
+        t->state = Thread::State::Ready;
+        ready_.push_back(t);
+    }
+}
+
+void Kernel::step() {
+    ++steps_;
+    if (steps_ <= run_budget_end_ || on_driver() || over_budget_) return;
+    Thread *self = current_thread();
+    over_budget_ = true;
+    std::ostringstream msg;
+    msg << "the phone did not reach idle within " << config_.step_budget << " steps: thread " << self->id
+        << " of program \"" << self->process->name << "\" (pid " << self->process->pid << ") was "
+        << self->doing;
+    failure_ = msg.str();
+    self->killed = true;
+    throw ThreadKilled{};
+}
+
+std::uint64_t Kernel::next_wake_locked() const {
+    std::uint64_t next = UINT64_MAX;
+    for (auto &p : processes_)
+        if (p->main && p->main->state == Thread::State::Waiting) next = std::min(next, p->main->wake_at);
+    return next;
+}
+
+void Kernel::wake_due_locked() {
+    std::uint64_t now = now_ms();
+    for (auto &p : processes_) {
+        Thread *t = p->main.get();
+        if (t && t->state == Thread::State::Waiting && t->wake_at <= now) {
+            t->timed_out = true;
+            t->state = Thread::State::Ready;
+            ready_.push_back(t);
+        }
+    }
+}
+
+bool Kernel::run_ready_locked(std::unique_lock<std::mutex> &lock) {
+    if (ready_.empty()) return false;
+    driver_.state = Thread::State::Waiting;
+    pass_baton_locked(lock);
+    cv_.wait(lock, [&] { return running_ == &driver_; });
+    driver_.state = Thread::State::Running;
+    return true;
+}
+
+bool Kernel::run_until_idle() {
+    if (!on_driver()) return true;  // a phone thread is already running the phone
+    run_budget_end_ = steps_ + config_.step_budget;
+    over_budget_ = false;
+    failure_.clear();
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (run_ready_locked(lock)) {
+            if (over_budget_) return false;
+            continue;
+        }
+        std::uint64_t next = next_wake_locked();
+        if (next == UINT64_MAX) return true;
+        if (config_.virtual_time) {
+            clock_ms_ = std::max(clock_ms_, next);
+        } else if (next > now_ms()) {
+            return true;  // nothing due yet; the front end comes back on its next frame
+        }
+        wake_due_locked();
+    }
+}
+
+bool Kernel::advance(std::uint64_t ms) {
+    if (!run_until_idle()) return false;
+    std::uint64_t target = now_ms() + ms;
+    for (;;) {
+        std::uint64_t next;
+        {
+            std::unique_lock lock(mutex_);
+            next = next_wake_locked();
+            if (next > target) break;
+            clock_ms_ = std::max(clock_ms_, next);
+            wake_due_locked();
+        }
+        if (!run_until_idle()) return false;
+    }
+    if (config_.virtual_time) clock_ms_ = std::max(clock_ms_, target);
+    return run_until_idle();
+}
+
+bool Kernel::idle() const {
+    std::lock_guard lock(mutex_);
+    if (!ready_.empty()) return false;
+    for (auto &p : processes_)
+        if (p->main && p->main->state == Thread::State::Waiting && p->main->wake_at != UINT64_MAX) return false;
+    return true;
+}
+
+void Kernel::power_off(std::uint64_t grace_ms) {
+    windows_->close_all_top_level();
+    run_until_idle();
+    std::uint64_t waited = 0;
+    auto any_running = [&] {
+        return std::any_of(processes_.begin(), processes_.end(), [](auto &p) { return p->running; });
+    };
+    while (any_running() && waited < grace_ms) {
+        advance(100);
+        waited += 100;
+    }
+    for (auto &p : processes_)
+        if (p->running) kill(*p);
+    run_until_idle();
+}
+
+// ---------------------------------------------------------------- time
+
+std::uint64_t Kernel::now_ms() const {
+    if (config_.virtual_time) return clock_ms_;
+    auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - real_start_);
+    return clock_ms_ + static_cast<std::uint64_t>(real.count());
+}
+
+void Kernel::local_time(SYSTEMTIME &st) const { civil_from_epoch_ms(boot_epoch_ms_ + now_ms(), st); }
+
+void Kernel::set_local_time(int year, int month, int day, int hour, int minute) {
+    boot_epoch_ms_ = epoch_ms_from_civil(year, month, day, hour, minute) - now_ms();
+}
+
+// ---------------------------------------------------------------- handles
+
+HANDLE Kernel::create_mutex(std::u16string_view name, bool &already_exists) {
+    already_exists = false;
+    if (faulted("CreateMutexW")) return nullptr;
+    if (!name.empty())
+        for (auto &[h, e] : handles_)
+            if (e.mutex_name == name) already_exists = true;
+    std::uintptr_t value = next_handle_;
+    next_handle_ += 4;
+    handles_[value] = HandleEntry{current_pid(), std::u16string(name)};
+    return reinterpret_cast<HANDLE>(value);
+}
+
+bool Kernel::close_handle(HANDLE h) {
+    auto it = handles_.find(reinterpret_cast<std::uintptr_t>(h));
+    if (it == handles_.end() || it->second.pid != current_pid()) return false;
+    handles_.erase(it);
+    return true;
+}
+
+HANDLE Kernel::process_handle(DWORD target_pid) {
+    std::uintptr_t value = next_handle_;
+    next_handle_ += 4;
+    handles_[value] = HandleEntry{current_pid(), {}, target_pid};
+    return reinterpret_cast<HANDLE>(value);
+}
+
+Process *Kernel::process_of_handle(HANDLE h) {
+    auto it = handles_.find(reinterpret_cast<std::uintptr_t>(h));
+    if (it == handles_.end() || it->second.target_pid == 0) return nullptr;
+    return find_process(it->second.target_pid);
+}
+
+std::size_t Kernel::handle_count(DWORD pid) const {
+    return static_cast<std::size_t>(
+        std::count_if(handles_.begin(), handles_.end(), [&](auto &e) { return e.second.pid == pid; }));
+}
+
+// ---------------------------------------------------------------- faults and log
+
+bool Kernel::faulted(std::string_view name) const { return config_.faults.count(std::string(name)) != 0; }
+
+void Kernel::set_fault(std::string name, bool on) {
+    if (on)
+        config_.faults.insert(std::move(name));
+    else
+        config_.faults.erase(name);
+}
+
+void Kernel::log(std::string_view event, std::vector<LogField> fields) {
+    if (log_sink_) log_sink_(now_ms(), event, fields);
+}
+
+// ---------------------------------------------------------------- text
+
+std::string to_utf8(std::u16string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        std::uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string to_utf16(std::string_view s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        std::uint32_t c;
+        int extra;
+        if (b < 0x80) {
+            c = b;
+            extra = 0;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        bool bad = false;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        if (bad) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::u16string from_wide(const WCHAR *s) {
+    if (!s) return {};
+    std::u16string out;
+    while (*s) out += *s++;
+    return out;
+}
+
+}  // namespace phone

@@ -1,0 +1,100 @@
+// The baton scheduler, virtual time, the step budget and ending processes from outside.
+#include <gtest/gtest.h>
+
+#include "phone/device/phone.h"
+#include "phone/testing/log_capture.h"
+
+namespace {
+
+int g_order[16];
+int g_order_n;
+DWORD g_woke_at[4];
+
+int SleeperMain(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    int ms = cmdline[0] == u'a' ? 300 : 100;
+    g_order[g_order_n++] = ms;
+    Sleep(static_cast<DWORD>(ms));
+    g_woke_at[ms == 300 ? 0 : 1] = GetTickCount();
+    g_order[g_order_n++] = -ms;
+    return ms;
+}
+
+TEST(Kernel, SleepsRunOnTheVirtualClockInWakeUpOrder) {
+    g_order_n = 0;
+    phone::Phone phone;
+    phone.add_program({"sleeper", &SleeperMain});
+    phone.kernel().start("sleeper", u"a");
+    phone.kernel().start("sleeper", u"b");
+    phone.run();
+    // FIFO start, then the shorter sleep wakes first; five virtual seconds cost nothing.
+    EXPECT_EQ(std::vector<int>(g_order, g_order + g_order_n), (std::vector<int>{300, 100, -100, -300}));
+    EXPECT_EQ(g_woke_at[0], 300u);
+    EXPECT_EQ(g_woke_at[1], 100u);
+    EXPECT_EQ(phone.exit_code(phone.process("sleeper")), 100);
+}
+
+int SpinnerMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // Never waits: posts itself a message forever.
+    MSG msg;
+    PostMessageW(NULL, WM_USER, 0, 0);
+    while (GetMessageW(&msg, NULL, 0, 0)) PostMessageW(NULL, WM_USER, 0, 0);
+    return 0;
+}
+
+TEST(Kernel, RunOverTheStepBudgetFailsNamingTheThread) {
+    phone::Config cfg;
+    cfg.step_budget = 5000;
+    phone::Phone phone(cfg);
+    phone.add_program({"spinner", &SpinnerMain});
+    phone.kernel().start("spinner", u"");
+    try {
+        phone.run();
+        FAIL() << "the run should have failed";
+    } catch (const std::runtime_error &e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("\"spinner\""), std::string::npos) << what;
+        EXPECT_NE(what.find("5000 steps"), std::string::npos) << what;
+    }
+}
+
+LRESULT CALLBACK EchoProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_USER + 1) return static_cast<LRESULT>(w * 2 + GetCurrentThreadId() % 2);
+    return DefWindowProcW(h, m, w, l);
+}
+
+int ServerMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = EchoProc;
+    wc.lpszClassName = u"Echo";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Echo", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
+    return 7;
+}
+
+int ClientMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    HWND server = FindWindowW(u"Echo", NULL);
+    DWORD server_thread = GetWindowThreadProcessId(server, NULL);
+    // The answer comes from the server's own thread.
+    LRESULT r = SendMessageW(server, WM_USER + 1, 20, 0);
+    return static_cast<int>(r) == 40 + static_cast<int>(server_thread % 2) ? 0 : 1;
+}
+
+TEST(Kernel, SendToAnotherProgramRunsOnItsThreadAndPowerOffEndsIt) {
+    phone::Phone phone;
+    phone::testing::LogCapture log(phone.kernel());
+    phone.add_program({"server", &ServerMain});
+    phone.add_program({"client", &ClientMain});
+    phone.launch("server");
+    EXPECT_EQ(phone.exit_code(phone.launch("client")), 0);
+    phone::Process *server = phone.process("server");
+    EXPECT_TRUE(server->running);
+    // WM_CLOSE destroys the server's window, but it never quits: the phone ends it after
+    // the grace period.
+    phone.kernel().power_off(500);
+    EXPECT_FALSE(server->running);
+    EXPECT_EQ(log.of("exit").size(), 2u);
+}
+
+}  // namespace

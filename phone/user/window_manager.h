@@ -1,0 +1,181 @@
+// The phone's window manager: classes, windows (owner and parent, z-order, visibility,
+// enabled state, focus, foreground, rectangles), per-thread message queues, sending and
+// posting across threads, painting into per-window backing surfaces, and keyboard input.
+#pragma once
+
+#include <windows.h>
+
+#include <cairo.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "phone/kernel/kernel.h"
+
+namespace phone {
+
+struct WindowClass {
+    std::u16string name;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    HBRUSH background = nullptr;
+    HINSTANCE instance = nullptr;
+    int wnd_extra = 0;
+    DWORD pid = 0;        // 0: a system class, visible to every process
+    ATOM atom = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<const WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exstyle = 0;
+    int id = 0;
+    std::u16string text;
+    HWND parent = nullptr;  // for WS_CHILD windows
+    HWND owner = nullptr;   // for top-level windows
+    std::vector<HWND> children;  // z-order, top first (creation order)
+    RECT rect{};                 // in screen coordinates
+    Thread *thread = nullptr;
+    DWORD pid = 0;
+    HINSTANCE instance = nullptr;
+    bool destroyed = false;
+    bool destroying = false;
+    bool redraw = true;      // WM_SETREDRAW
+    bool needs_paint = false;
+    bool needs_erase = false;
+    std::map<int, LONG_PTR> longs;  // GWL_USERDATA, DWL_MSGRESULT, DWL_USER, extra bytes
+    // Per-window state a control or the dialog manager keeps (owned here so it goes
+    // with the window).
+    std::shared_ptr<void> extra;
+    DLGPROC dlgproc = nullptr;
+    cairo_surface_t *surface = nullptr;  // top-level windows only
+    ~Window();
+};
+
+struct SentMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT result = 0;
+    bool done = false;
+    Thread *sender = nullptr;
+};
+
+struct ThreadQueue {
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    std::deque<std::shared_ptr<SentMessage>> sent_in;
+    bool quit = false;
+    int quit_code = 0;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+};
+
+class WindowManager {
+public:
+    explicit WindowManager(Kernel &kernel);
+    ~WindowManager();
+
+    // ---- classes
+    ATOM register_class(const WNDCLASSW &wc, DWORD pid);
+    // A class every program can use (the controls, the dialog class).
+    void register_system_class(std::u16string name, WNDPROC proc, UINT style = 0, HBRUSH background = nullptr);
+    std::shared_ptr<const WindowClass> find_class(std::u16string_view name, DWORD pid) const;
+    bool unregister_class(std::u16string_view name, DWORD pid);
+
+    // ---- windows
+    Window *get(HWND h) const;  // null for an invalid or destroyed handle
+    std::shared_ptr<Window> hold(HWND h) const;
+    HWND create(DWORD exstyle, std::u16string_view cls, const WCHAR *title, DWORD style, int x, int y, int w,
+                int h, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+    bool destroy(HWND h);
+    std::vector<HWND> top_level() const;  // z-order, front first
+    HWND top_level_of(HWND h) const;      // the top-level ancestor
+    bool show(HWND h, int cmd);
+    bool is_visible(HWND h) const;        // the window and all its ancestors are visible
+    bool move(HWND h, int x, int y, int w, int hgt, bool repaint);  // x, y in parent client coords
+    RECT client_rect(HWND h) const;
+    void close_all_top_level();
+
+    // ---- messages
+    LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    bool post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    void post_quit(int code);
+    // GetMessageW/PeekMessageW: fills msg and returns true when one was taken.
+    bool get_message(MSG &msg, HWND filter, UINT min, UINT max, bool wait, bool remove);
+    LRESULT dispatch(const MSG &msg);
+    LRESULT call_proc(Window &w, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT def_window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    ThreadQueue &queue(Thread *t);
+    ThreadQueue &queue_of_current();
+
+    // ---- focus and foreground
+    HWND set_focus(HWND h);
+    HWND focus() ;         // the calling thread's focus
+    HWND focus_of(Thread *t);
+    bool set_foreground(HWND h);  // the low bit of h brings its most recent owned popup
+    HWND foreground() const { return foreground_; }
+    void activate(HWND h);
+    // A modal loop remembers and restores the focus of its dialog.
+    void remember_focus(HWND top, HWND focus) { saved_focus_[top] = focus; }
+
+    // ---- painting
+    void invalidate(HWND h, bool erase);
+    HDC begin_paint(HWND h, PAINTSTRUCT &ps);
+    void end_paint(HWND h, const PAINTSTRUCT &ps);
+    HDC get_dc(HWND h);
+    // Paints every window that needs it right away, on its own thread (driver use: runs
+    // the phone until idle first, so pending paints have been handled).
+    bool anything_to_paint() const;
+
+    // ---- input
+    // Delivers one key event to the phone, as the keyboard driver does: the shell sees it
+    // first (soft keys, keys taken over), then it goes to the foreground thread's input.
+    void key_event(BYTE vk, bool down, bool injected);
+    void char_event(WCHAR c);
+    // The shell's hook for the keys it handles itself; returns true when it took the key.
+    std::function<bool(BYTE vk, bool down)> key_filter;
+    // Called whenever the foreground changes (the shell redraws its bars, the log).
+    std::vector<std::function<void(HWND)>> foreground_listeners;
+
+    // ---- metrics
+    int title_bar_height() const;
+    int soft_key_bar_height() const;
+    RECT work_area() const;  // the screen between the title bar and the soft-key bar
+
+private:
+    HWND new_handle();
+    void link_top_level_front(HWND h);
+    void unlink(Window &w);
+    void destroy_tree(HWND h, bool send_messages);
+    void offset_tree(Window &w, int dx, int dy);
+    void ensure_surface(Window &w);
+    void paint_clip(const Window &w, RECT &clip) const;
+    bool take_paint(Thread *t, HWND filter, MSG &msg);
+    void process_sent(Thread *t);
+    void raise_group(HWND h);
+    void log_foreground();
+
+    Kernel &kernel_;
+    std::map<std::uintptr_t, std::shared_ptr<Window>> windows_;
+    std::vector<HWND> zorder_;  // top-level windows, front first
+    std::vector<std::shared_ptr<WindowClass>> classes_;
+    std::map<Thread *, ThreadQueue> queues_;
+    std::map<HWND, HWND> saved_focus_;
+    HWND foreground_ = nullptr;
+    std::uintptr_t next_handle_ = 0x10000;
+    ATOM next_atom_ = 0xC000;
+};
+
+std::u16string class_name_of(LPCWSTR name);  // a class name or an integer atom as "#N"
+bool same_class_name(std::u16string_view a, std::u16string_view b);
+
+}  // namespace phone

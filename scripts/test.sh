@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test (built with AddressSanitizer and UBSan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh test
+cd build/test
+ctest --output-on-failure -j"$(nproc)"
