@@ -154,10 +154,10 @@ TEST_F(StartupTest, TemplateFollowsTheScreenShape) {
         shaped.add_program(alarms_program());
         phone::Process *p = shaped.launch("alarms");
         EXPECT_EQ(shaped.exit_code(p), 0);
-        std::vector<std::int64_t> dialogs;
+        std::vector<std::string> dialogs;
         for (auto &e : shaped_log.of("find-resource"))
-            if (e.num("type") == 5) dialogs.push_back(e.num("name"));
-        EXPECT_EQ(dialogs, std::vector<std::int64_t>{c.expected}) << c.w << "x" << c.h;
+            if (e.str("type") == "5") dialogs.push_back(e.str("name"));
+        EXPECT_EQ(dialogs, std::vector<std::string>{std::to_string(c.expected)}) << c.w << "x" << c.h;
     }
 }
 

@@ -813,6 +813,9 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18, "DLGITEMTEMPLATE is 18 bytes");
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
 #define ODT_MENU 1
 #define ODT_LISTBOX 2
 #define ODT_COMBOBOX 3

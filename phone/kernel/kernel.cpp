@@ -4,6 +4,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "phone/controls/controls.h"
 #include "phone/device/journal.h"
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/locale.h"
@@ -52,6 +53,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
         gdi_ = std::make_unique<Gdi>(*this);
         shell_ = std::make_unique<Shell>(*this);
         journal_ = std::make_unique<Journal>(*this);
+        register_controls(*this);
         register_phone_programs(*this);
     } catch (...) {
         journal_.reset();

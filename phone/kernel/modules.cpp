@@ -43,10 +43,7 @@ NameOrId resource_name(const WCHAR *p) {
 std::string describe(const NameOrId &n) { return n.id ? "#" + std::to_string(*n.id) : to_utf8(n.name); }
 
 // For the event log: an ordinal as its number, a name as its text.
-LogField log_field(std::string key, const NameOrId &n) {
-    if (n.id) return LogField(std::move(key), static_cast<std::int64_t>(*n.id));
-    return LogField(std::move(key), to_utf8(n.name));
-}
+std::string describe_bare(const NameOrId &n) { return n.id ? std::to_string(*n.id) : to_utf8(n.name); }
 
 // A library path as the loader compares it: lower case, ".dll" added to a name without
 // an extension (the platform's loader does the same).
@@ -214,7 +211,9 @@ HRSRC Modules::find_resource(HMODULE handle, const WCHAR *name, const WCHAR *typ
     const NameOrId n = name ? resource_name(name) : NameOrId{};
     const Module *m = module(handle);
     const ResourceEntry *e = m && name && type ? m->resources().find(t, n, preferred_language()) : nullptr;
-    kernel_.log("find-resource", {log_field("type", t), log_field("name", n), {"found", e != nullptr}});
+    kernel_.log("find-resource",
+                {{"module", m ? m->name() : std::string()}, {"type", describe_bare(t)}, {"name", describe_bare(n)},
+                 {"found", e != nullptr}});
     if (!m) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -234,6 +233,13 @@ HRSRC Modules::find_resource(HMODULE handle, const WCHAR *name, const WCHAR *typ
         std::find_if(modules_.begin(), modules_.end(), [m](const auto &p) { return p.get() == m; }) - modules_.begin();
     const std::size_t entry_index = e - m->resources().entries().data();
     return reinterpret_cast<HRSRC>((module_index + 1) << kHandleShift | (entry_index + 1));
+}
+
+std::optional<NameOrId> Modules::resource_at(const void *data) const {
+    for (const auto &m : modules_)
+        for (const ResourceEntry &e : m->resources().entries())
+            if (m->data(e) == data) return e.name;
+    return std::nullopt;
 }
 
 const ResourceEntry *Modules::entry(HMODULE handle, HRSRC resource, const Module **owner) const {

@@ -85,6 +85,8 @@ public:
     // last_format_error() and the event log.
     std::optional<ArgbImage> load_icon_image(HINSTANCE instance, const WCHAR *name);
     std::optional<ArgbImage> load_bitmap_image(HINSTANCE instance, const WCHAR *name);
+    // The name of the resource whose loaded data this is (for the event log).
+    std::optional<NameOrId> resource_at(const void *data) const;
     const std::string &last_format_error() const { return last_format_error_; }
 
     // The language resources are chosen in: the phone's locale, read at every call

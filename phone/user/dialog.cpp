@@ -1,10 +1,294 @@
-// The dialog manager. (Templates are refused until the dialog manager proper arrives.)
+// The dialog manager: dialogs from templates, their default procedure, the nested modal
+// loop and the Smartphone's keys inside a dialog.
+#include "phone/user/dialog.h"
+
 #include <windows.h>
 
-INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE, LPCDLGTEMPLATEW hDialogTemplate, HWND, DLGPROC, LPARAM) {
-    (void)hDialogTemplate;
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
+#include <algorithm>
+
+#include "phone/gdi/gdi.h"
+#include "phone/kernel/modules.h"
+#include "phone/kernel/resource_formats.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+namespace {
+
+WindowManager &wm() { return kernel().windows(); }
+
+
+// Messages whose answer is the dialog procedure's own result rather than DWL_MSGRESULT.
+bool answers_directly(UINT msg) {
+    switch (msg) {
+        case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return true;
+        default:
+            return false;
+    }
 }
 
-BOOL WINAPI EndDialog(HWND, INT_PTR) { return FALSE; }
+
+HWND first_tab_stop(HWND dlg) {
+    Window *w = wm().get(dlg);
+    if (!w) return nullptr;
+    for (HWND c : w->children)
+        if (can_take_focus_in_dialog(c)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+DialogState *state_of_dialog(HWND dlg) {
+    Window *w = wm().get(dlg);
+    if (!w || !w->dlgproc || !w->cls || w->cls->name != u"#32770") return nullptr;
+    return static_cast<DialogState *>(w->extra.get());
+}
+
+bool can_take_focus_in_dialog(HWND h) {
+    Window *w = wm().get(h);
+    return w && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+}
+
+LRESULT CALLBACK DialogWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    Window *w = wm().get(dlg);
+    DLGPROC proc = w ? w->dlgproc : nullptr;
+    if (proc) {
+        if (w) w->longs[DWL_MSGRESULT] = 0;
+        INT_PTR r = proc(dlg, msg, wp, lp);
+        if (r) {
+            if (answers_directly(msg)) return r;
+            Window *after = wm().get(dlg);
+            return after ? after->longs[DWL_MSGRESULT] : 0;
+        }
+        if (answers_directly(msg) && msg != WM_INITDIALOG) return wm().def_window_proc(dlg, msg, wp, lp);
+    }
+    return DefDlgProcW(dlg, msg, wp, lp);
+}
+
+int DialogState::dlu_x(int v) const { return v * base_x / 4; }
+int DialogState::dlu_y(int v) const { return v * base_y / 8; }
+
+HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+    Kernel &k = kernel();
+    DialogTemplate t;
+    try {
+        t = parse_dialog_template(tmpl, 0x10000);
+    } catch (const ResourceFormatError &e) {
+        k.log("dialog-error", {{"reason", e.what()}});
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    Process *p = k.current_process();
+    std::optional<NameOrId> id = k.modules().resource_at(tmpl);
+    k.log("dialog", {{"template", id && id->is_ordinal() ? std::to_string(*id->id) : to_utf8(id ? id->name : u"")},
+                     {"program", p ? p->name : std::string("phone")}});
+
+    auto state = std::make_shared<DialogState>();
+    state->owner = owner;
+    // The dialog font gives the dialog units: a quarter of the average character width
+    // and an eighth of the character height.
+    LOGFONTW lf{};
+    int dpi = k.config().dpi;
+    lf.lfHeight = -((t.has_font ? t.point_size : 8) * dpi + 36) / 72;
+    lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
+    lf.lfItalic = t.italic;
+    std::u16string face = t.has_font ? t.face : u"System";
+    std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+    state->font = CreateFontIndirectW(&lf);
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, state->font);
+        SIZE sz{};
+        const char16_t *letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        GetTextExtentPoint32W(dc, letters, 52, &sz);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        state->base_x = std::max<int>(1, (sz.cx / 26 + 1) / 2);
+        state->base_y = std::max<int>(1, tm.tmHeight);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+
+    RECT wa = wm().work_area();
+    DWORD style = t.style & ~WS_VISIBLE;
+    HWND dlg = wm().create(t.exstyle, u"#32770", t.title.c_str(), style, wa.left + state->dlu_x(t.x),
+                           wa.top + state->dlu_y(t.y), state->dlu_x(t.cx), state->dlu_y(t.cy), owner, nullptr, inst,
+                           nullptr);
+    if (!dlg) {
+        DeleteObject(state->font);
+        return nullptr;
+    }
+    Window *w = wm().get(dlg);
+    w->extra = state;
+    w->dlgproc = proc;
+    if (t.style & DS_SETFONT) SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+
+    for (const DialogItem &item : t.items) {
+        std::u16string cls = item.window_class.is_ordinal() ? predefined_class_name(*item.window_class.id)
+                                                            : item.window_class.name;
+        std::u16string text = item.text.is_ordinal() ? u"#" + to_utf16(std::to_string(*item.text.id)) : item.text.name;
+        // A static's icon or bitmap is named by ordinal; the control loads it itself.
+        HWND c = wm().create(item.exstyle, cls, text.c_str(), item.style | WS_CHILD, state->dlu_x(item.x),
+                             state->dlu_y(item.y), state->dlu_x(item.cx), state->dlu_y(item.cy), dlg,
+                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), inst,
+                             nullptr);
+        if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+    }
+
+    HWND first = first_tab_stop(dlg);
+    LRESULT init = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    if (!wm().get(dlg)) return nullptr;
+    if (init && first && wm().get(first)) SetFocus(first);
+    if ((t.style & WS_VISIBLE) && !state->ended) {
+        HWND keep = GetFocus();
+        wm().show(dlg, SW_SHOW);
+        // Showing activates the dialog; the focus stays where initialisation put it.
+        if (keep && wm().get(keep) && wm().top_level_of(keep) == dlg) SetFocus(keep);
+        else if (!GetFocus() && first) SetFocus(first);
+    }
+    return dlg;
+}
+
+bool dialog_key(HWND dlg, const MSG &msg) {
+    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.hwnd != dlg && !IsChild(dlg, msg.hwnd)) return false;
+    HWND focus = GetFocus();
+    LRESULT code = focus ? SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) : 0;
+    if (code & DLGC_WANTMESSAGE) return false;
+    switch (msg.wParam) {
+        case VK_UP:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) return false;
+            HWND next = GetNextDlgTabItem(dlg, focus, msg.wParam == VK_UP);
+            if (next && next != focus) SetFocus(next);
+            return true;
+        }
+        case VK_RETURN:
+            SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        case VK_ESCAPE:
+            SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+INT_PTR run_modal(HWND dlg) {
+    DialogState *s = state_of_dialog(dlg);
+    HWND owner = s ? s->owner : nullptr;
+    bool owner_was_enabled = owner && IsWindowEnabled(owner);
+    if (owner_was_enabled) EnableWindow(owner, FALSE);
+    INT_PTR result = 0;
+    for (;;) {
+        s = state_of_dialog(dlg);
+        if (!s) break;  // destroyed from outside, with its owner perhaps
+        if (s->ended) {
+            result = s->result;
+            break;
+        }
+        MSG msg;
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            // The thread is quitting: leave the dialog and let the outer loop see WM_QUIT.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!dialog_key(dlg, msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (owner_was_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (Window *w = wm().get(dlg)) {
+        auto keep = wm().hold(dlg);
+        HFONT font = static_cast<DialogState *>(w->extra.get())->font;
+        DestroyWindow(dlg);
+        DeleteObject(font);
+    }
+    if (owner && IsWindow(owner) && IsWindowVisible(owner)) wm().activate(owner);
+    return result;
+}
+
+}  // namespace phone
+
+INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate, HWND hWndParent,
+                                       DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+    if (!hDialogTemplate) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    HWND dlg = phone::create_dialog(hInstance, hDialogTemplate, hWndParent, lpDialogFunc, dwInitParam);
+    if (!dlg) return -1;
+    return phone::run_modal(dlg);
+}
+
+BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
+    phone::DialogState *s = phone::state_of_dialog(hDlg);
+    if (!s) return FALSE;
+    s->ended = true;
+    s->result = nResult;
+    // Wakes the modal loop, which ends on its next turn.
+    PostMessageW(hDlg, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    phone::WindowManager &w = phone::kernel().windows();
+    switch (Msg) {
+        case WM_CLOSE:
+            SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return 0;
+        case WM_ERASEBKGND: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            HBRUSH br = reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+            if (!br) br = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
+            RECT rc;
+            GetClientRect(hDlg, &rc);
+            FillRect(dc, &rc, br);
+            return 1;
+        }
+        case WM_SETFONT:
+        case WM_INITDIALOG:
+        case WM_COMMAND:
+        case WM_NOTIFY:
+            return 0;
+        case WM_GETFONT: {
+            phone::DialogState *s = phone::state_of_dialog(hDlg);
+            return s ? reinterpret_cast<LRESULT>(s->font) : 0;
+        }
+        default:
+            return w.def_window_proc(hDlg, Msg, wParam, lParam);
+    }
+}
+
+HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+    phone::Window *d = phone::kernel().windows().get(hDlg);
+    if (!d) return nullptr;
+    std::vector<HWND> stops;
+    for (HWND c : d->children)
+        if (phone::can_take_focus_in_dialog(c)) stops.push_back(c);
+    if (stops.empty()) return nullptr;
+    auto it = std::find(stops.begin(), stops.end(), hCtl);
+    if (it == stops.end()) return bPrevious ? stops.back() : stops.front();
+    std::size_t i = static_cast<std::size_t>(it - stops.begin());
+    std::size_t n = stops.size();
+    return stops[bPrevious ? (i + n - 1) % n : (i + 1) % n];
+}
+
+BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) {
+    phone::DialogState *s = phone::state_of_dialog(hDlg);
+    if (!s || !lpRect) return FALSE;
+    lpRect->left = s->dlu_x(lpRect->left);
+    lpRect->right = s->dlu_x(lpRect->right);
+    lpRect->top = s->dlu_y(lpRect->top);
+    lpRect->bottom = s->dlu_y(lpRect->bottom);
+    return TRUE;
+}

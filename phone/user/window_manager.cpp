@@ -4,6 +4,7 @@
 
 #include "phone/device/journal.h"
 #include "phone/gdi/gdi.h"
+#include "phone/user/dialog.h"
 
 namespace phone {
 
@@ -25,6 +26,7 @@ bool same_class_name(std::u16string_view a, std::u16string_view b) {
 }
 
 WindowManager::WindowManager(Kernel &kernel) : kernel_(kernel) {
+    register_system_class(u"#32770", DialogWindowProc);
     kernel_.on_process_exit([this](Process &p) {
         // A program that ends takes its windows and classes with it; its thread is gone,
         // so no message reaches them.

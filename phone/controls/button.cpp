@@ -1,0 +1,174 @@
+// BUTTON: push buttons, check boxes (the action key toggles an automatic one) and
+// owner-drawn buttons, which ask their parent to draw them.
+#include <windows.h>
+
+#include "phone/controls/controls.h"
+
+namespace phone {
+namespace {
+
+struct ButtonState {
+    int check = BST_UNCHECKED;
+    HFONT font = nullptr;
+    bool focused = false;
+};
+
+DWORD kind(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & BS_TYPEMASK; }
+
+bool is_check_box(HWND h) {
+    DWORD k = kind(h);
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
+
+void paint_owner_drawn(HWND h, HDC dc, const ButtonState &s) {
+    // The platform asks for the colours first, then hands the drawing to the parent.
+    control_colors(h, dc, WM_CTLCOLORBTN);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (s.focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED) |
+                    (s.check == BST_CHECKED ? ODS_CHECKED : 0);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    GetClientRect(h, &dis.rcItem);
+    if (HFONT f = s.font) SelectObject(dc, f);
+    SendMessageW(GetParent(h), WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+}
+
+void paint_check_box(HWND h, HDC dc, const ButtonState &s) {
+    control_colors(h, dc, WM_CTLCOLORSTATIC);
+    RECT rc;
+    GetClientRect(h, &rc);
+    int side = std::min<int>(rc.bottom - rc.top, rc.right - rc.left);
+    RECT box{rc.left, rc.top + (rc.bottom - rc.top - side) / 2, rc.left + side, 0};
+    box.bottom = box.top + side;
+    HPEN pen = CreatePen(PS_SOLID, 1, s.focused ? kFocusColor : RGB(0, 0, 0));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (s.focused) Rectangle(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+    if (s.check == BST_CHECKED) {
+        // A tick, drawn in two strokes.
+        HPEN tick = CreatePen(PS_SOLID, std::max(1, side / 6), RGB(0, 0, 0));
+        old_pen = SelectObject(dc, tick);
+        POINT pts[3] = {{box.left + side / 5, box.top + side / 2},
+                        {box.left + side * 2 / 5, box.bottom - side / 4},
+                        {box.right - side / 5, box.top + side / 5}};
+        Polyline(dc, pts, 3);
+        SelectObject(dc, old_pen);
+        DeleteObject(tick);
+    }
+    WCHAR text[256];
+    int n = GetWindowTextW(h, text, 256);
+    if (n > 0) {
+        RECT tr{box.right + 3, rc.top, rc.right, rc.bottom};
+        if (s.font) SelectObject(dc, s.font);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text, n, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
+void paint_push(HWND h, HDC dc, const ButtonState &s) {
+    control_colors(h, dc, WM_CTLCOLORBTN);
+    RECT rc;
+    GetClientRect(h, &rc);
+    HPEN pen = CreatePen(PS_SOLID, 1, s.focused ? kFocusColor : RGB(0, 0, 0));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+    WCHAR text[256];
+    int n = GetWindowTextW(h, text, 256);
+    if (s.font) SelectObject(dc, s.font);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text, n, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void click(HWND h) {
+    ButtonState &s = control_state<ButtonState>(h);
+    DWORD k = kind(h);
+    if (k == BS_AUTOCHECKBOX) s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+    if (k == BS_AUTO3STATE) s.check = (s.check + 1) % 3;
+    InvalidateRect(h, nullptr, TRUE);
+    notify_parent(h, BN_CLICKED);
+}
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    ButtonState &s = control_state<ButtonState>(h);
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (dc) {
+                if (kind(h) == BS_OWNERDRAW)
+                    paint_owner_drawn(h, dc, s);
+                else if (is_check_box(h))
+                    paint_check_box(h, dc, s);
+                else
+                    paint_push(h, dc, s);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // painting fills the background itself
+        case WM_GETDLGCODE:
+            // A check box takes the action key; an owner-drawn button leaves it to the dialog.
+            if (is_check_box(h) && lp && reinterpret_cast<const MSG *>(lp)->message == WM_KEYDOWN &&
+                reinterpret_cast<const MSG *>(lp)->wParam == VK_RETURN)
+                return DLGC_BUTTON | DLGC_WANTMESSAGE;
+            return DLGC_BUTTON | (kind(h) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        case WM_KEYDOWN:
+            if (wp == VK_RETURN || wp == VK_SPACE) {
+                if (kind(h) != BS_OWNERDRAW) click(h);
+                return 0;
+            }
+            return 0;
+        case BM_GETCHECK:
+            return s.check;
+        case BM_SETCHECK:
+            if (s.check != static_cast<int>(wp)) {
+                s.check = static_cast<int>(wp);
+                InvalidateRect(h, nullptr, TRUE);
+            }
+            return 0;
+        case BM_GETSTATE:
+            return s.check | (s.focused ? BST_FOCUS : 0);
+        case BM_CLICK:
+            click(h);
+            return 0;
+        case WM_SETFOCUS:
+            s.focused = true;
+            InvalidateRect(h, nullptr, TRUE);
+            notify_parent(h, BN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            s.focused = false;
+            InvalidateRect(h, nullptr, TRUE);
+            notify_parent(h, BN_KILLFOCUS);
+            return 0;
+        case WM_SETFONT:
+            s.font = reinterpret_cast<HFONT>(wp);
+            if (lp) InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        default:
+            return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+void register_button_class(WindowManager &wm) { wm.register_system_class(u"BUTTON", ButtonProc); }
+
+}  // namespace phone

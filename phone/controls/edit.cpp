@@ -1,0 +1,195 @@
+// EDIT: single-line text entry with a caret, and the multi-line read-only kind the program
+// uses as a separator line. Back reaches an edit as a backspace only when the dialog has
+// taken the Back key over and hands it on (SHSendBackToFocusWindow).
+#include <windows.h>
+#include <aygshell.h>
+
+#include <algorithm>
+
+#include "phone/controls/controls.h"
+
+namespace phone {
+namespace {
+
+struct EditState {
+    DWORD sel_start = 0, sel_end = 0;  // caret is sel_end
+    HFONT font = nullptr;
+    bool focused = false;
+    LPARAM input_mode = 0;
+    std::size_t limit = 30000;
+};
+
+std::u16string &text_of(HWND h) { return kernel().windows().get(h)->text; }
+DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
+
+void set_sel(HWND h, EditState &s, LONG start, LONG end) {
+    LONG len = static_cast<LONG>(text_of(h).size());
+    // -1 as the start removes the selection; an end of -1 means the end of the text.
+    if (start < 0) {
+        s.sel_start = s.sel_end;
+        return;
+    }
+    if (end < 0 || end > len) end = len;
+    if (start > len) start = len;
+    s.sel_start = static_cast<DWORD>(start);
+    s.sel_end = static_cast<DWORD>(end);
+    InvalidateRect(h, nullptr, FALSE);
+}
+
+void replace_selection(HWND h, EditState &s, std::u16string_view with) {
+    std::u16string &t = text_of(h);
+    DWORD a = std::min(s.sel_start, s.sel_end), b = std::max(s.sel_start, s.sel_end);
+    a = std::min<DWORD>(a, static_cast<DWORD>(t.size()));
+    b = std::min<DWORD>(b, static_cast<DWORD>(t.size()));
+    std::u16string piece(with.substr(0, std::min(with.size(), s.limit - std::min(s.limit, t.size() - (b - a)))));
+    t.replace(a, b - a, piece);
+    s.sel_start = s.sel_end = a + static_cast<DWORD>(piece.size());
+    InvalidateRect(h, nullptr, TRUE);
+    notify_parent(h, EN_UPDATE);
+    notify_parent(h, EN_CHANGE);
+}
+
+void paint(HWND h, HDC dc, EditState &s) {
+    DWORD style = style_of(h);
+    control_colors(h, dc, (style & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    RECT rc;
+    GetClientRect(h, &rc);
+    if (style & WS_BORDER) {
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+        HGDIOBJ old_pen = SelectObject(dc, pen);
+        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
+        SelectObject(dc, old_brush);
+        SelectObject(dc, old_pen);
+        DeleteObject(pen);
+        InflateRect(&rc, -1, -1);
+    }
+    if (IsRectEmpty(&rc)) return;
+    const std::u16string &t = text_of(h);
+    if (s.font) SelectObject(dc, s.font);
+    SetBkMode(dc, TRANSPARENT);
+    RECT tr = rc;
+    tr.left += 1;
+    // A long line scrolls so that the caret stays in view.
+    SIZE upto{};
+    GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(std::min<std::size_t>(s.sel_end, t.size())), &upto);
+    int shift = std::max<int>(0, upto.cx - (tr.right - tr.left - 2));
+    tr.left -= shift;
+    UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
+    UINT lines = (style & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, align | lines | DT_NOPREFIX | DT_NOCLIP);
+    if (s.focused && !(style & ES_READONLY)) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        int x = tr.left + upto.cx;
+        int top = (style & ES_MULTILINE) ? rc.top : rc.top + ((rc.bottom - rc.top) - tm.tmHeight) / 2;
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, x, std::max<int>(rc.top, top), nullptr);
+        LineTo(dc, x, std::min<int>(rc.bottom, top + tm.tmHeight));
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+}
+
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    EditState &s = control_state<EditState>(h);
+    DWORD style = style_of(h);
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (dc) paint(h, dc, s);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | ((style & ES_MULTILINE) ? DLGC_WANTARROWS : 0);
+        case WM_SETTEXT: {
+            LRESULT r = DefWindowProcW(h, msg, wp, lp);
+            std::u16string &t = text_of(h);
+            if (t.size() > s.limit) t.resize(s.limit);
+            s.sel_start = s.sel_end = 0;
+            InvalidateRect(h, nullptr, TRUE);
+            return r;
+        }
+        case WM_CHAR: {
+            if (style & ES_READONLY) return 0;
+            WCHAR c = static_cast<WCHAR>(wp);
+            if (c == VK_BACK) {
+                if (s.sel_start == s.sel_end) {
+                    if (s.sel_end == 0) return 0;
+                    s.sel_start = s.sel_end - 1;
+                }
+                replace_selection(h, s, u"");
+                return 0;
+            }
+            if (c < 0x20 && !(c == u'\r' && (style & ES_MULTILINE) && (style & ES_WANTRETURN))) return 0;
+            if ((style & ES_NUMBER) && (c < u'0' || c > u'9')) return 0;
+            if (style & ES_UPPERCASE) c = towupper(c);
+            if (style & ES_LOWERCASE) c = towlower(c);
+            replace_selection(h, s, std::u16string_view(&c, 1));
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            DWORD len = static_cast<DWORD>(text_of(h).size());
+            if (wp == VK_LEFT && s.sel_end > 0) s.sel_start = s.sel_end = s.sel_end - 1;
+            else if (wp == VK_RIGHT && s.sel_end < len) s.sel_start = s.sel_end = s.sel_end + 1;
+            else if (wp == VK_HOME) s.sel_start = s.sel_end = 0;
+            else if (wp == VK_END) s.sel_start = s.sel_end = len;
+            else if (wp == VK_DELETE && !(style & ES_READONLY)) {
+                if (s.sel_start == s.sel_end && s.sel_end < len) s.sel_end++;
+                replace_selection(h, s, u"");
+            }
+            InvalidateRect(h, nullptr, FALSE);
+            return 0;
+        }
+        case EM_SETSEL:
+            set_sel(h, s, static_cast<LONG>(wp), static_cast<LONG>(lp));
+            return 0;
+        case EM_GETSEL:
+            if (wp) *reinterpret_cast<DWORD *>(wp) = std::min(s.sel_start, s.sel_end);
+            if (lp) *reinterpret_cast<DWORD *>(lp) = std::max(s.sel_start, s.sel_end);
+            return MAKELRESULT(std::min(s.sel_start, s.sel_end), std::max(s.sel_start, s.sel_end));
+        case EM_REPLACESEL:
+            replace_selection(h, s, lp ? std::u16string_view(reinterpret_cast<const WCHAR *>(lp)) : u"");
+            return 0;
+        case EM_LIMITTEXT:
+            s.limit = wp ? wp : 30000;
+            return 0;
+        case EM_SETREADONLY:
+            SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+            return TRUE;
+        case EM_SETINPUTMODE:
+            s.input_mode = lp;
+            return 0;
+        case EM_GETINPUTMODE:
+            return s.input_mode;
+        case WM_SETFOCUS:
+            s.focused = true;
+            InvalidateRect(h, nullptr, FALSE);
+            notify_parent(h, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            s.focused = false;
+            InvalidateRect(h, nullptr, FALSE);
+            notify_parent(h, EN_KILLFOCUS);
+            return 0;
+        case WM_SETFONT:
+            s.font = reinterpret_cast<HFONT>(wp);
+            if (lp) InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
+        default:
+            return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+void register_edit_class(WindowManager &wm) { wm.register_system_class(u"EDIT", EditProc); }
+
+}  // namespace phone

@@ -1,0 +1,141 @@
+// STATIC: text (left, centred, right; wrapped unless told otherwise), icons and bitmaps
+// from the program's resources.
+#include <windows.h>
+
+#include <string>
+
+#include "phone/controls/controls.h"
+#include "phone/gdi/gdi.h"
+
+namespace phone {
+namespace {
+
+struct StaticState {
+    HFONT font = nullptr;
+    HICON icon = nullptr;
+    HBITMAP bitmap = nullptr;
+    bool owns_image = false;  // loaded from a resource by the control itself
+    bool focused = false;
+};
+
+DWORD type_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & SS_TYPEMASK; }
+
+// A template names a static's image by ordinal; the dialog manager passes it as "#N".
+const WCHAR *resource_name(const std::u16string &text) {
+    if (text.size() > 1 && text[0] == u'#') {
+        unsigned long id = std::stoul(phone::to_utf8(text.substr(1)));
+        return MAKEINTRESOURCE(id);
+    }
+    return text.c_str();
+}
+
+void load_image(HWND h, StaticState &s) {
+    Window *w = kernel().windows().get(h);
+    if (w->text.empty()) return;
+    HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, GWL_HINSTANCE));
+    if (type_of(h) == SS_ICON)
+        s.icon = LoadIconW(inst, resource_name(w->text));
+    else
+        s.bitmap = LoadBitmapW(inst, resource_name(w->text));
+    s.owns_image = s.icon || s.bitmap;
+}
+
+void release_image(StaticState &s) {
+    if (s.owns_image) {
+        if (s.icon) DestroyIcon(s.icon);
+        if (s.bitmap) DeleteObject(s.bitmap);
+    }
+    s.icon = nullptr;
+    s.bitmap = nullptr;
+    s.owns_image = false;
+}
+
+void paint(HWND h, HDC dc, StaticState &s) {
+    control_colors(h, dc, WM_CTLCOLORSTATIC);
+    RECT rc;
+    GetClientRect(h, &rc);
+    DWORD type = type_of(h);
+    if (type == SS_ICON) {
+        if (s.icon) DrawIcon(dc, 0, 0, s.icon);
+    } else if (type == SS_BITMAP) {
+        if (s.bitmap) kernel().gdi().draw_bitmap(dc, 0, 0, s.bitmap);
+    } else {
+        const std::u16string &t = kernel().windows().get(h)->text;
+        if (s.font) SelectObject(dc, s.font);
+        SetBkMode(dc, TRANSPARENT);
+        DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+        UINT fmt = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+        fmt |= type == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK;
+        if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
+        if (style & SS_CENTERIMAGE) fmt |= DT_VCENTER | DT_SINGLELINE;
+        DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc, fmt | DT_EXPANDTABS);
+    }
+    if (s.focused) {
+        HPEN pen = CreatePen(PS_SOLID, 1, kFocusColor);
+        HGDIOBJ old_pen = SelectObject(dc, pen);
+        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
+        SelectObject(dc, old_brush);
+        SelectObject(dc, old_pen);
+        DeleteObject(pen);
+    }
+}
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    StaticState &s = control_state<StaticState>(h);
+    switch (msg) {
+        case WM_CREATE: {
+            DWORD type = type_of(h);
+            if (type == SS_ICON || type == SS_BITMAP) load_image(h, s);
+            return 0;
+        }
+        case WM_DESTROY:
+            release_image(s);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (dc) paint(h, dc, s);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case STM_SETICON:
+        case STM_SETIMAGE: {
+            LRESULT old = reinterpret_cast<LRESULT>(s.icon ? static_cast<HANDLE>(s.icon) : static_cast<HANDLE>(s.bitmap));
+            release_image(s);
+            if (msg == STM_SETICON || wp == IMAGE_ICON)
+                s.icon = reinterpret_cast<HICON>(msg == STM_SETICON ? wp : static_cast<WPARAM>(lp));
+            else
+                s.bitmap = reinterpret_cast<HBITMAP>(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return old;
+        }
+        case STM_GETICON:
+            return reinterpret_cast<LRESULT>(s.icon);
+        case STM_GETIMAGE:
+            return wp == IMAGE_ICON ? reinterpret_cast<LRESULT>(s.icon) : reinterpret_cast<LRESULT>(s.bitmap);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            s.focused = msg == WM_SETFOCUS;
+            InvalidateRect(h, nullptr, FALSE);
+            return 0;
+        case WM_SETFONT:
+            s.font = reinterpret_cast<HFONT>(wp);
+            if (lp) InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
+        default:
+            return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+void register_static_class(WindowManager &wm) { wm.register_system_class(u"STATIC", StaticProc); }
+
+}  // namespace phone

@@ -1,0 +1,80 @@
+#include "phone/device/event_log.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "phone/device/json.h"
+
+namespace phone {
+
+std::string format_event(std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
+    json::Writer w;
+    w.begin_object().key("t").value(t_ms).key("event").value(event);
+    // A field may not repeat "t", "event" or an earlier field: a reader would see only one
+    // of them. It keeps its value under the name with "_" appended instead.
+    std::vector<std::string> used{"t", "event"};
+    for (const LogField &f : fields) {
+        std::string name = f.key;
+        while (std::find(used.begin(), used.end(), name) != used.end()) name += '_';
+        used.push_back(name);
+        w.key(name);
+        std::visit([&](const auto &v) { w.value(v); }, f.value);
+    }
+    w.end_object();
+    return w.str();
+}
+
+std::shared_ptr<EventLog> EventLog::open(const std::filesystem::path &file, std::string &error) {
+    File f(std::fopen(file.c_str(), "w"));
+    if (!f) {
+        error = "cannot write the event log " + file.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return std::make_shared<EventLog>(Key{}, file, std::move(f));
+}
+
+void EventLog::write(std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
+    std::string line = format_event(t_ms, event, fields);
+    line += '\n';
+    errno = 0;
+    const bool ok = std::fwrite(line.data(), 1, line.size(), out_.get()) == line.size() && std::fflush(out_.get()) == 0;
+    if (!ok && error_.empty())
+        error_ = "cannot write the event log " + file_.string() + ": " + std::strerror(errno ? errno : EIO);
+}
+
+LogSink EventLog::sink(std::shared_ptr<EventLog> log) {
+    return [log = std::move(log)](std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
+        log->write(t_ms, event, fields);
+    };
+}
+
+std::string hex_bytes(std::span<const std::uint8_t> bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+    }
+    return out;
+}
+
+std::string registry_type_name(std::uint32_t type) {
+    switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return "REG_LINK";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return std::to_string(type);
+    }
+}
+
+}  // namespace phone

@@ -1,0 +1,48 @@
+// The pixels a one-pixel pen sets, worked out the way GDI does: a line from its start
+// point up to, but not including, its end point; a dash pattern that runs on from one
+// segment of a polyline into the next.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <vector>
+
+namespace phone::gdi {
+
+struct Pixel {
+    int x;
+    int y;
+    bool operator==(const Pixel &) const = default;
+};
+
+// On and off lengths of a styled line, in pixels, starting with "on". Empty is solid.
+using DashPattern = std::span<const int>;
+
+// The dash of PS_DASH for a one-pixel pen.
+DashPattern dash_pattern();
+
+// The pixels of one polyline, split into those the pen sets ("on") and those falling in
+// the gaps of its dash ("off", which an opaque background fills).
+struct LinePixels {
+    std::vector<Pixel> on;
+    std::vector<Pixel> off;
+};
+
+class LineRasterizer {
+public:
+    explicit LineRasterizer(DashPattern dash = {}) : dash_(dash) {}
+
+    // Adds the segment from a to b, without b itself.
+    void segment(POINT a, POINT b);
+    const LinePixels &pixels() const { return out_; }
+
+private:
+    void plot(int x, int y);
+    DashPattern dash_;
+    std::size_t dash_index_ = 0;  // which entry of the pattern the next pixel falls in
+    int dash_left_ = -1;          // pixels left in that entry; -1 before the first pixel
+    LinePixels out_;
+};
+
+}  // namespace phone::gdi

@@ -1,0 +1,229 @@
+#include "phone/gdi/text.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace phone::gdi {
+
+namespace {
+
+// UTF-8 for pango, with the byte offset of every UTF-16 index (and one past the end).
+struct Utf8 {
+    std::string text;
+    std::vector<int> offset;
+};
+
+void put_utf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+Utf8 to_utf8(std::u16string_view s, bool expand_tabs) {
+    Utf8 out;
+    out.offset.assign(s.size() + 1, 0);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out.offset[i] = static_cast<int>(out.text.size());
+        char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            put_utf8(out.text, c);
+            ++i;
+            out.offset[i] = static_cast<int>(out.text.size());
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate
+        if (c == u'\t' && !expand_tabs) c = 0x200B;  // an unexpanded tab takes no room
+        put_utf8(out.text, c);
+    }
+    out.offset[s.size()] = static_cast<int>(out.text.size());
+    return out;
+}
+
+bool same_face(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+constexpr const char *kStandIn = "DejaVu Sans";
+
+PangoContext *make_context(PangoFontMap *map, bool antialias) {
+    PangoContext *ctx = pango_font_map_create_context(map);
+    cairo_font_options_t *opts = cairo_font_options_create();
+    cairo_font_options_set_antialias(opts, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_SLIGHT);
+    // Whole-pixel metrics, as GDI's are.
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(ctx, opts);
+    cairo_font_options_destroy(opts);
+    pango_cairo_context_set_resolution(ctx, 96);
+    pango_context_set_language(ctx, pango_language_from_string("en-us"));
+    pango_context_set_base_dir(ctx, PANGO_DIRECTION_LTR);
+    pango_context_set_round_glyph_positions(ctx, TRUE);
+    return ctx;
+}
+
+// Key of a description in the face cache: its bytes, the face name cut at its NUL.
+std::string face_key(const LOGFONTW &lf) {
+    LOGFONTW copy = lf;
+    bool ended = false;
+    for (WCHAR &c : copy.lfFaceName) {
+        if (ended) c = 0;
+        if (c == 0) ended = true;
+    }
+    return std::string(reinterpret_cast<const char *>(&copy), sizeof copy);
+}
+
+}  // namespace
+
+std::string family_for_face(const WCHAR (&face)[LF_FACESIZE]) {
+    std::u16string_view name(face, std::find(face, face + LF_FACESIZE, u'\0') - face);
+    std::string utf8 = to_utf8(name, true).text;
+    for (const char *own : {"", "Nina", "System", "Tahoma"})
+        if (same_face(utf8, own)) return kStandIn;
+    // fontconfig takes the first family of the list that the machine has.
+    return utf8 + "," + kStandIn;
+}
+
+TextEngine::TextEngine() {
+    font_map_ = pango_cairo_font_map_new();
+    if (!font_map_) throw std::runtime_error("pango has no font map");
+    smooth_ = make_context(font_map_, true);
+    sharp_ = make_context(font_map_, false);
+}
+
+TextEngine::~TextEngine() {
+    faces_.clear();
+    g_object_unref(sharp_);
+    g_object_unref(smooth_);
+    g_object_unref(font_map_);
+}
+
+std::shared_ptr<const FontFace> TextEngine::face(const LOGFONTW &lf) {
+    std::string key = face_key(lf);
+    if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+
+    auto f = std::make_shared<FontFace>();
+    f->family_ = family_for_face(lf.lfFaceName);
+    f->underline_ = lf.lfUnderline != 0;
+    f->strikeout_ = lf.lfStrikeOut != 0;
+    f->antialias_ = lf.lfQuality != NONANTIALIASED_QUALITY;
+    f->desc_.reset(pango_font_description_new());
+    PangoFontDescription *d = f->desc_.get();
+    pango_font_description_set_family(d, f->family_.c_str());
+    LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+
+    // A negative height is the character height (the em), a positive one the cell height,
+    // zero the platform's default of 12 pixels.
+    int em = 12;
+    if (lf.lfHeight < 0) {
+        em = -lf.lfHeight;
+    } else if (lf.lfHeight > 0) {
+        auto it = cell_per_em_.find(f->family_);
+        if (it == cell_per_em_.end()) {
+            // Cell height of a large em gives the family's proportion.
+            pango_font_description_set_absolute_size(d, 1000.0 * PANGO_SCALE);
+            Layout l = layout(*f, u"x", {}, false);
+            PangoRectangle logical;
+            pango_layout_get_extents(l.get(), nullptr, &logical);
+            it = cell_per_em_.emplace(f->family_, logical.height / (1000.0 * PANGO_SCALE)).first;
+        }
+        em = std::max(1, static_cast<int>(std::lround(lf.lfHeight / it->second)));
+    }
+    pango_font_description_set_absolute_size(d, static_cast<double>(em) * PANGO_SCALE);
+    measure_metrics(*f, em);
+    return faces_.emplace(std::move(key), std::move(f)).first->second;
+}
+
+void TextEngine::measure_metrics(FontFace &face, int em) {
+    Layout l = layout(face, u"x", {}, false);
+    PangoRectangle logical;
+    pango_layout_get_extents(l.get(), nullptr, &logical);
+    FontMetrics &m = face.metrics_;
+    m.ascent = PANGO_PIXELS_CEIL(pango_layout_get_baseline(l.get()));
+    m.height = std::max(m.ascent, PANGO_PIXELS_CEIL(logical.height));
+    m.descent = m.height - m.ascent;
+    m.internal_leading = std::max(0, m.height - em);
+    m.ave_char_width = PANGO_PIXELS(logical.width);
+    m.max_char_width = 0;
+    for (const char16_t *probe : {u"W", u"M", u"@", u"\u2014"})
+        m.max_char_width = std::max(m.max_char_width, width(face, probe, false));
+}
+
+TextEngine::Layout TextEngine::layout(const FontFace &face, std::u16string_view text,
+                                      std::span<const std::size_t> underlined, bool expand_tabs) {
+    Layout l(pango_layout_new(face.antialias() ? smooth_ : sharp_));
+    PangoLayout *p = l.get();
+    pango_layout_set_font_description(p, face.description());
+    pango_layout_set_auto_dir(p, FALSE);
+    // One line whatever it holds: line breaks were dealt with before.
+    pango_layout_set_single_paragraph_mode(p, TRUE);
+    Utf8 u = to_utf8(text, expand_tabs);
+    pango_layout_set_text(p, u.text.data(), static_cast<int>(u.text.size()));
+
+    PangoAttrList *attrs = pango_attr_list_new();
+    if (face.underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (face.strikeout()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    for (std::size_t i : underlined) {
+        if (i >= text.size()) continue;
+        PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        a->start_index = static_cast<guint>(u.offset[i]);
+        a->end_index = static_cast<guint>(u.offset[i + 1]);
+        pango_attr_list_insert(attrs, a);
+    }
+    pango_layout_set_attributes(p, attrs);
+    pango_attr_list_unref(attrs);
+
+    if (expand_tabs) {
+        auto tabs = static_cast<int>(std::count(text.begin(), text.end(), u'\t'));
+        if (tabs > 0) {
+            int stop = std::max(1, 8 * face.metrics().ave_char_width);
+            PangoTabArray *array = pango_tab_array_new(tabs, TRUE);
+            for (int i = 0; i < tabs; ++i) pango_tab_array_set_tab(array, i, PANGO_TAB_LEFT, (i + 1) * stop);
+            pango_layout_set_tabs(p, array);
+            pango_tab_array_free(array);
+        }
+    }
+    return l;
+}
+
+int TextEngine::width(const FontFace &face, std::u16string_view text, bool expand_tabs) {
+    if (text.empty()) return 0;
+    Layout l = layout(face, text, {}, expand_tabs);
+    PangoRectangle logical;
+    pango_layout_get_extents(l.get(), nullptr, &logical);
+    return PANGO_PIXELS(logical.width);
+}
+
+void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
+                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+    if (text.empty()) return;
+    Layout l = layout(face, text, underlined, expand_tabs);
+    int baseline = PANGO_PIXELS(pango_layout_get_baseline(l.get()));
+    cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
+    cairo_move_to(cr, x, top + face.metrics().ascent - baseline);
+    pango_cairo_show_layout(cr, l.get());
+}
+
+}  // namespace phone::gdi

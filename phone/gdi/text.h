@@ -1,0 +1,89 @@
+// Text on pango: logical fonts turned into real ones through fontconfig, their metrics
+// in whole pixels as GDI reports them, and lines of text measured and drawn.
+#pragma once
+
+#include <windows.h>
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace phone::gdi {
+
+struct FontMetrics {
+    int height = 0;  // ascent + descent: the distance from one line to the next
+    int ascent = 0;
+    int descent = 0;
+    int internal_leading = 0;
+    int ave_char_width = 0;
+    int max_char_width = 0;
+};
+
+// A logical font made real.
+class FontFace {
+public:
+    const PangoFontDescription *description() const { return desc_.get(); }
+    const FontMetrics &metrics() const { return metrics_; }
+    bool underline() const { return underline_; }
+    bool strikeout() const { return strikeout_; }
+    bool antialias() const { return antialias_; }
+    const std::string &family() const { return family_; }
+
+private:
+    friend class TextEngine;
+    struct DescFree {
+        void operator()(PangoFontDescription *d) const { pango_font_description_free(d); }
+    };
+    std::unique_ptr<PangoFontDescription, DescFree> desc_;
+    FontMetrics metrics_;
+    std::string family_;
+    bool underline_ = false;
+    bool strikeout_ = false;
+    bool antialias_ = true;
+};
+
+// The family fontconfig is asked for: the platform's own faces map to DejaVu Sans, which
+// also stands in for any face the machine lacks.
+std::string family_for_face(const WCHAR (&face)[LF_FACESIZE]);
+
+class TextEngine {
+public:
+    TextEngine();
+    ~TextEngine();
+    TextEngine(const TextEngine &) = delete;
+    TextEngine &operator=(const TextEngine &) = delete;
+
+    // The same description always gives the same face.
+    std::shared_ptr<const FontFace> face(const LOGFONTW &lf);
+
+    // Width of one line: the advance of its characters, tabs expanded when asked (stops
+    // every eight average character widths).
+    int width(const FontFace &face, std::u16string_view text, bool expand_tabs);
+
+    // Draws one line with its cell's top-left corner at (x, top), the baseline at
+    // top + ascent. Characters at the indexes in `underlined` are underlined.
+    void draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
+              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour);
+
+private:
+    struct LayoutFree {
+        void operator()(PangoLayout *l) const { g_object_unref(l); }
+    };
+    using Layout = std::unique_ptr<PangoLayout, LayoutFree>;
+    Layout layout(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
+                  bool expand_tabs);
+    void measure_metrics(FontFace &face, int em);
+
+    PangoFontMap *font_map_ = nullptr;
+    PangoContext *smooth_ = nullptr;  // antialiased text
+    PangoContext *sharp_ = nullptr;   // NONANTIALIASED_QUALITY
+    std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> faces_;
+    std::map<std::string, double, std::less<>> cell_per_em_;  // by family
+};
+
+}  // namespace phone::gdi

@@ -1,0 +1,102 @@
+#include "phone/gdi/text_layout.h"
+
+namespace phone::gdi {
+
+namespace {
+
+// The paragraphs of a text: CR LF, a lone CR and a lone LF each end one. A break at the
+// very end starts no further line.
+std::vector<std::u16string_view> paragraphs(std::u16string_view text) {
+    std::vector<std::u16string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        out.push_back(text.substr(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+TextLine slice(const TextLine &line, std::size_t from, std::size_t to) {
+    TextLine out{line.text.substr(from, to - from), {}};
+    for (std::size_t u : line.underlined)
+        if (u >= from && u < to) out.underlined.push_back(u - from);
+    return out;
+}
+
+// Greedy word wrap: as many words as fit, but always at least one, since DrawTextW never
+// splits a word; the blanks at a break are dropped.
+void wrap(const TextLine &line, int max_width, const MeasureFn &measure, std::vector<TextLine> &out) {
+    const std::u16string &t = line.text;
+    const std::size_t n = t.size();
+    std::size_t pos = 0;
+    do {
+        std::size_t end = std::u16string::npos;
+        std::size_t i = pos;
+        while (i < n) {
+            std::size_t j = i;
+            while (j < n && t[j] == u' ') ++j;
+            if (j == n && end != std::u16string::npos) break;  // trailing blanks end no line
+            while (j < n && t[j] != u' ') ++j;
+            if (end != std::u16string::npos &&
+                measure(std::u16string_view(t).substr(pos, j - pos)) > max_width)
+                break;
+            end = j;
+            i = j;
+        }
+        if (end == std::u16string::npos) end = n;  // an empty paragraph is one empty line
+        out.push_back(slice(line, pos, end));
+        pos = end;
+        while (pos < n && t[pos] == u' ') ++pos;
+    } while (pos < n);
+}
+
+}  // namespace
+
+TextLine strip_prefixes(std::u16string_view text) {
+    TextLine out;
+    out.text.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c != u'&') {
+            out.text.push_back(c);
+            continue;
+        }
+        if (i + 1 >= text.size()) break;  // a lone '&' at the end shows nothing
+        if (text[i + 1] == u'&') {
+            out.text.push_back(u'&');
+            ++i;
+        } else {
+            out.underlined.push_back(out.text.size());
+        }
+    }
+    return out;
+}
+
+std::vector<TextLine> break_text(std::u16string_view text, UINT format, int max_width, const MeasureFn &measure) {
+    std::vector<TextLine> out;
+    auto prepare = [&](std::u16string_view para) {
+        return (format & DT_NOPREFIX) ? TextLine{std::u16string(para), {}} : strip_prefixes(para);
+    };
+    if (format & DT_SINGLELINE) {
+        // Line breaks do not break a single line; they are not drawn either.
+        std::u16string joined;
+        for (char16_t c : text)
+            if (c != u'\r' && c != u'\n') joined.push_back(c);
+        if (!text.empty()) out.push_back(prepare(joined));
+        return out;
+    }
+    for (std::u16string_view para : paragraphs(text)) {
+        TextLine line = prepare(para);
+        if (format & DT_WORDBREAK)
+            wrap(line, max_width, measure, out);
+        else
+            out.push_back(std::move(line));
+    }
+    return out;
+}
+
+}  // namespace phone::gdi

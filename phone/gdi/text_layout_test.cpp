@@ -1,0 +1,85 @@
+#include "phone/gdi/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace phone::gdi {
+namespace {
+
+// Every character 10 pixels wide.
+int fixed_width(std::u16string_view s) { return static_cast<int>(s.size()) * 10; }
+
+struct BreakCase {
+    const char *name;
+    std::u16string text;
+    UINT format;
+    int width;
+    std::vector<std::u16string> lines;
+};
+
+class BreakTextTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakTextTest, CutsLinesAsDrawTextDoes) {
+    const BreakCase &c = GetParam();
+    std::vector<std::u16string> got;
+    for (const TextLine &l : break_text(c.text, c.format, c.width, fixed_width)) got.push_back(l.text);
+    EXPECT_EQ(got, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BreakTextTest,
+    ::testing::Values(
+        BreakCase{"empty", u"", 0, 100, {}},
+        BreakCase{"one_line", u"abc", 0, 100, {u"abc"}},
+        BreakCase{"crlf_lf_and_cr_each_break", u"a\r\nb\nc\rd", 0, 100, {u"a", u"b", u"c", u"d"}},
+        BreakCase{"empty_line_between", u"a\r\n\r\nb", 0, 100, {u"a", u"", u"b"}},
+        BreakCase{"break_at_end_adds_no_line", u"a\r\n", 0, 100, {u"a"}},
+        BreakCase{"single_line_ignores_breaks", u"a\r\nb", DT_SINGLELINE, 100, {u"ab"}},
+        BreakCase{"no_wordbreak_overflows", u"aaa bbb ccc", 0, 50, {u"aaa bbb ccc"}},
+        BreakCase{"wordbreak_fills_lines", u"aaa bbb ccc", DT_WORDBREAK, 70, {u"aaa bbb", u"ccc"}},
+        BreakCase{"wordbreak_exact_fit", u"aaa bbb", DT_WORDBREAK, 70, {u"aaa bbb"}},
+        BreakCase{"wordbreak_drops_blanks_at_break", u"aaa    bbb", DT_WORDBREAK, 50, {u"aaa", u"bbb"}},
+        BreakCase{"long_word_is_not_split", u"abcdefgh ij", DT_WORDBREAK, 30, {u"abcdefgh", u"ij"}},
+        BreakCase{"wordbreak_keeps_paragraphs", u"aa bb\r\ncc", DT_WORDBREAK, 30, {u"aa", u"bb", u"cc"}},
+        BreakCase{"single_line_wins_over_wordbreak", u"aaa bbb", DT_SINGLELINE | DT_WORDBREAK, 30, {u"aaa bbb"}},
+        BreakCase{"prefix_removed_before_measuring", u"&aa &bb", DT_WORDBREAK, 50, {u"aa bb"}},
+        BreakCase{"noprefix_keeps_ampersands", u"&aa &bb", DT_WORDBREAK | DT_NOPREFIX, 50, {u"&aa", u"&bb"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PrefixCase {
+    const char *name;
+    std::u16string text;
+    std::u16string shown;
+    std::vector<std::size_t> underlined;
+};
+
+class PrefixTest : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(PrefixTest, MarksTheCharacterAfterAnAmpersand) {
+    const PrefixCase &c = GetParam();
+    TextLine l = strip_prefixes(c.text);
+    EXPECT_EQ(l.text, c.shown);
+    EXPECT_EQ(l.underlined, c.underlined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, PrefixTest,
+                         ::testing::Values(PrefixCase{"none", u"Open", u"Open", {}},
+                                           PrefixCase{"first", u"&Open", u"Open", {0}},
+                                           PrefixCase{"middle", u"Op&en", u"Open", {2}},
+                                           PrefixCase{"double_is_literal", u"A&&B", u"A&B", {}},
+                                           PrefixCase{"double_then_prefix", u"&&&x", u"&x", {1}},
+                                           PrefixCase{"lone_at_end", u"ab&", u"ab", {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BreakText, MnemonicFollowsItsCharacterOntoTheNextLine) {
+    std::vector<TextLine> lines = break_text(u"aaa b&cc", DT_WORDBREAK, 40, fixed_width);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, u"bcc");
+    EXPECT_EQ(lines[1].underlined, std::vector<std::size_t>{1});
+    EXPECT_TRUE(lines[0].underlined.empty());
+}
+
+}  // namespace
+}  // namespace phone::gdi
