@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "phone/device/phone.h"
+#include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/testing/byte_builder.h"
 
@@ -403,6 +404,26 @@ TEST_F(ProgramResources, IconsAndBitmaps) {
     EXPECT_FALSE(modules.load_bitmap_image(instance_, u"NONE"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
     EXPECT_FALSE(modules.load_icon_image(nullptr, MAKEINTRESOURCE(1))) << "no predefined icons";
+}
+
+TEST_F(ProgramResources, LoadIconAndLoadBitmapMakeGdiObjects) {
+    Gdi &gdi = phone_.kernel().gdi();
+    HICON icon = LoadIconW(instance_, MAKEINTRESOURCE(1));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdi.icon_size(icon).cx, 32);
+    EXPECT_EQ(gdi.icon_count(0), 1u);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_EQ(gdi.icon_count(0), 0u);
+
+    HBITMAP logo = LoadBitmapW(instance_, u"LOGO");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(gdi.bitmap_size(logo).cx, 1);
+    EXPECT_EQ(gdi.bitmap_size(logo).cy, 1);
+    EXPECT_TRUE(DeleteObject(logo));
+
+    EXPECT_EQ(LoadIconW(instance_, MAKEINTRESOURCE(9)), nullptr);
+    EXPECT_EQ(LoadBitmapW(instance_, u"BROKEN"), nullptr);
+    EXPECT_EQ(gdi.object_count(0), 0u);
 }
 
 TEST(ProgramModule, UnreadableResourcesStopTheStartWithTheReason) {
