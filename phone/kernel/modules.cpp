@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "phone/kernel/kernel.h"
 
@@ -239,6 +240,17 @@ std::optional<NameOrId> Modules::resource_at(const void *data) const {
     for (const auto &m : modules_)
         for (const ResourceEntry &e : m->resources().entries())
             if (m->data(e) == data) return e.name;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> Modules::resource_bytes_from(const void *data) const {
+    const auto *p = static_cast<const unsigned char *>(data);
+    for (const auto &m : modules_)
+        for (const ResourceEntry &e : m->resources().entries()) {
+            const unsigned char *start = m->data(e);
+            if (std::less_equal<>()(start, p) && std::less<>()(p, start + e.size))
+                return static_cast<std::size_t>(start + e.size - p);
+        }
     return std::nullopt;
 }
 

@@ -324,6 +324,15 @@ TEST_F(ProgramResources, FoundByOrdinalAndByName) {
     HRSRC bar = FindResourceW(instance_, MAKEINTRESOURCE(102), u"SHMENUBAR");
     const auto *bytes = static_cast<const std::uint8_t *>(LockResource(LoadResource(instance_, bar)));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 4), (std::vector<std::uint8_t>{9, 8, 7, 6}));
+
+    // A bare pointer into a resource finds its resource again, and what is left of it.
+    Modules &modules = phone_.kernel().modules();
+    EXPECT_EQ(modules.resource_at(bytes), NameOrId::ordinal(102));
+    EXPECT_EQ(modules.resource_bytes_from(bytes), 4u);
+    EXPECT_EQ(modules.resource_bytes_from(bytes + 3), 1u);
+    EXPECT_EQ(modules.resource_bytes_from(bytes + 4), std::nullopt) << "one past the end is outside it";
+    const std::uint8_t elsewhere[4] = {};
+    EXPECT_EQ(modules.resource_bytes_from(elsewhere), std::nullopt);
 }
 
 TEST_F(ProgramResources, MissingResourcesSayWhat) {
