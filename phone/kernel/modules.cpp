@@ -116,7 +116,7 @@ HMODULE Modules::load_library(const WCHAR *path) {
     const std::u16string key = library_key(path);
     const DWORD pid = kernel_.current_pid();
     if (!names_tapres(key) || !kernel_.config().tapres || kernel_.faulted("tapres")) {
-        kernel_.log("module.load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
+        kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
         ::SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -125,7 +125,7 @@ HMODULE Modules::load_library(const WCHAR *path) {
         tapres_ = modules_.size() - 1;
     }
     ++refs_[pid][*tapres_];
-    kernel_.log("module.load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", true}});
+    kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", true}});
     return reinterpret_cast<HMODULE>((*tapres_ + 1) << kHandleShift);
 }
 
@@ -140,7 +140,7 @@ bool Modules::free_library(HMODULE module) {
     }
     if (--held->second[index] == 0) held->second.erase(index);
     if (held->second.empty()) refs_.erase(held);
-    kernel_.log("module.free", {{"name", modules_[index]->name()}, {"pid", pid}});
+    kernel_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", 1}});
     return true;
 }
 
@@ -172,7 +172,7 @@ void Modules::release_all(DWORD pid) {
     auto it = refs_.find(pid);
     if (it == refs_.end()) return;
     for (const auto &[index, count] : it->second)
-        kernel_.log("module.free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", count}});
+        kernel_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", count}});
     refs_.erase(it);
 }
 
@@ -327,7 +327,7 @@ int Modules::load_string(HINSTANCE instance, UINT id, WCHAR *buffer, int buffer_
 
 std::optional<ArgbImage> Modules::decode_failed(const Module &m, const char *what, const std::string &reason) {
     last_format_error_ = m.name() + ": " + what + ": " + reason;
-    kernel_.log("resource.bad", {{"module", m.name()}, {"reason", last_format_error_}});
+    kernel_.log("resource-error", {{"module", m.name()}, {"reason", last_format_error_}});
     ::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return std::nullopt;
 }

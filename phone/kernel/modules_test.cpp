@@ -11,6 +11,7 @@
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/testing/byte_builder.h"
+#include "phone/testing/log_capture.h"
 
 namespace phone {
 namespace {
@@ -136,6 +137,7 @@ TEST(SystemLibrary, AProcessLosesItsReferencesWhenItEnds) {
         Config cfg;
         cfg.locale = "de_DE";
         Phone phone(cfg);
+        testing::LogCapture log(phone.kernel());
         phone.add_program({"user", &LibraryUserMain});
         Process *p = phone.launch("user", cmdline);
         ASSERT_NE(p, nullptr);
@@ -147,6 +149,14 @@ TEST(SystemLibrary, AProcessLosesItsReferencesWhenItEnds) {
         EXPECT_EQ(phone.kernel().modules().library_refs(p->pid), 0u) << to_utf8(cmdline);
         // The driver never held the process's references.
         EXPECT_FALSE(FreeLibrary(g_use.library));
+        // Two loads, and as many references given back, by FreeLibrary or at the end.
+        std::int64_t loaded = 0, freed = 0;
+        for (const auto &e : log.of("library-load"))
+            if (e.num("pid") == p->pid && e.num("ok")) ++loaded;
+        for (const auto &e : log.of("library-free"))
+            if (e.num("pid") == p->pid) freed += e.num("refs");
+        EXPECT_EQ(loaded, 2);
+        EXPECT_EQ(freed, 2) << to_utf8(cmdline);
     }
 }
 
