@@ -1,8 +1,13 @@
 #include "alarms/alarm_screen.h"
 
-// The screen's templates are not in the resources yet, so the dialog is never created
-// and this procedure never runs.
+// The screen's procedure arrives with the controls it drives; until then the dialog
+// shows its controls and nothing more.
 INT_PTR CALLBACK AlarmScreenProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return FALSE;
+    return msg == WM_INITDIALOG;
+}
+
+LPWSTR DefaultAlarmText(int slot)
+{
+    return NULL;
 }

@@ -7,8 +7,26 @@
 #define IDD_ABOUT 201
 #define IDD_ALARMS_LANDSCAPE 203
 
+// Menus, each with its menu-bar record of the same id
+#define IDR_ALARMS_MENUBAR 101
+#define IDR_ABOUT_MENUBAR 102
+
+// Strings
+#define IDS_ABOUT 976
+#define IDS_VERSION 977
+#define IDS_MENU 40327
+#define IDS_CANCEL 40329
+#define IDS_DONE 40330
+
 // Commands
 #define IDM_CANCEL 40022
+#define IDM_DONE 40023
 #define IDM_OPEN_ALARMS 40024
+#define IDM_SOUNDS 40025
+#define IDM_ALL_OFF 40026
+#define IDM_ALL_ON 40027
+#define IDM_DATE_TIME 40028
+#define IDM_MENU 40036
+#define IDM_ABOUT 40045
 
 #endif

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct Config {
     std::set<std::string> faults;
     // Steps (thread switches and message retrievals) one run to idle may take.
     std::uint64_t step_budget = 2'000'000;
+};
+
+// A phone that cannot boot: the front end prints the message and exits with exit_code.
+struct BootError : std::runtime_error {
+    enum : int {
+        BadData = 2,     // a data file that cannot be read, parsed or written
+        FolderInUse = 3  // another phone holds the data folder
+    };
+    int exit_code;
+    BootError(const std::string &message, int code) : std::runtime_error(message), exit_code(code) {}
 };
 
 }  // namespace phone

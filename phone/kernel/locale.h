@@ -3,14 +3,59 @@
 
 #include <windows.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "phone/kernel/locale_data.h"
+
 namespace phone {
 
 class Kernel;
 
 class Locale {
 public:
+    // The locale of the kernel's config; an unknown name throws std::invalid_argument.
     explicit Locale(Kernel &kernel);
     ~Locale();
+    Locale(const Locale &) = delete;
+    Locale &operator=(const Locale &) = delete;
+
+    const std::string &name() const { return data_.name(); }
+
+    // Changes the phone's locale while programs run and tells them with a WM_WININICHANGE
+    // broadcast, as the device's Regional Settings do. An unknown name throws
+    // std::invalid_argument and the locale stays. The new locale brings its own clock;
+    // overrides stay.
+    void set_locale(std::string name);
+    // 12- or 24-hour clock, as the Settings program's Date and Time page sets it: changes
+    // the time picture and what follows from it (LOCALE_ITIME, the designator's place),
+    // then broadcasts.
+    void set_hour_clock(bool twenty_four);
+
+    // An answer that replaces the locale's own for one item, until cleared. Throws
+    // std::invalid_argument for an item the phone does not answer.
+    void set_override(LCTYPE type, std::u16string value);
+    void clear_overrides();
+
+    // The answer for a GetLocaleInfoW query; nullopt for a locale other than the phone's
+    // or an item the phone does not know.
+    std::optional<std::u16string> lookup(LCID lcid, LCTYPE type) const;
+
+private:
+    void broadcast_change();
+
+    Kernel &kernel_;
+    LocaleData data_;
+    std::map<LCTYPE, std::u16string> overrides_;
 };
+
+// Hands an answer to a caller's buffer with GetLocaleInfoW's rules: a capacity of 0 asks
+// for the size with the terminating NUL and writes nothing; a buffer too small gets the
+// answer cut to its capacity, without a NUL, and the result is 0 with `error`
+// ERROR_INSUFFICIENT_BUFFER. Otherwise the result counts the units written with the NUL
+// and `error` is left alone.
+int copy_locale_answer(std::u16string_view answer, WCHAR *buffer, int capacity, DWORD &error);
 
 }  // namespace phone

@@ -1,19 +1,86 @@
 // The phone's registry: an in-memory tree of keys with typed values whose bytes are kept
 // exactly, persisted in the registry editor's text format.
+//
+// With a data folder (Config::data_dir, unless Config::memory) the tree lives in
+// DIR/registry.reg. The file is read at boot, Config::imports are merged into it, and it
+// is replaced whole whenever a key with changes is closed (or flushed), so a phone killed
+// at any moment leaves the old file or the new one. One phone per folder.
+//
+// Key handles belong to the process that opened them (pid 0 is the driver); the ones a
+// process leaves open are closed when it ends.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "phone/kernel/reg_tree.h"
+
 namespace phone {
 
 class Kernel;
+class DataFolder;
 
 class Registry {
 public:
+    // Throws BootError: 2 for a registry or import file that cannot be read or parsed
+    // (the file is left as it was), 3 when another phone holds the data folder.
     explicit Registry(Kernel &kernel);
     ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    // ---- for the Win32 surface; handles are the calling process's (Kernel::current_pid)
+    LONG open(HKEY parent, std::u16string_view subkey, HKEY &out);
+    LONG create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &created);
+    // Null, with the error in `error`, when the handle is bad or the value is missing.
+    const RegValue *find_value(HKEY key, std::u16string_view name, LONG &error) const;
+    LONG set_value(HKEY key, std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
+    LONG delete_value(HKEY key, std::u16string_view name);
+    LONG close(HKEY key);
+    LONG flush(HKEY key);
+
     // Number of registry key handles a process still has open.
     std::size_t open_keys(DWORD pid) const;
+    // Closes what a process left open, saving the keys it changed.
+    void close_all(DWORD pid);
+
+    // ---- for the phone and tests; paths are full: "HKEY_LOCAL_MACHINE\Software\..."
+    const RegTree &tree() const { return tree_; }
+    bool has_key(std::u16string_view path) const { return tree_.find(path) != nullptr; }
+    const RegValue *value(std::u16string_view path, std::u16string_view name) const;
+    // Sets a value from outside the phone's programs, making its key; saved at once.
+    void put(std::u16string_view path, std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
+    // The registry as its file would hold it.
+    std::string text() const;
+    // DIR/registry.reg, or empty for a phone kept in memory.
+    const std::filesystem::path &file() const { return file_; }
+    // Writes the file now if anything changed. False when it could not be written; the
+    // changes stay in memory and the next save tries again.
+    bool save();
+
+private:
+    struct OpenKey {
+        DWORD pid;
+        RegKey *key;
+    };
+    RegKey *resolve(HKEY key) const;
+    HKEY add_handle(RegKey *key);
+    void load(const std::filesystem::path &path, bool must_exist);
+    void log_set(const RegKey &key, const RegValue &value);
+
+    Kernel &kernel_;
+    RegTree tree_;
+    std::unique_ptr<DataFolder> folder_;
+    std::filesystem::path file_;
+    std::map<std::uintptr_t, OpenKey> handles_;
+    std::uintptr_t next_handle_ = 0x10000;
 };
 
 }  // namespace phone

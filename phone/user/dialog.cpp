@@ -145,7 +145,10 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
 
     HWND first = first_tab_stop(dlg);
     LRESULT init = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-    if (!wm().get(dlg)) return nullptr;
+    if (!wm().get(dlg)) {
+        DeleteObject(state->font);
+        return nullptr;
+    }
     if (init && first && wm().get(first)) SetFocus(first);
     if ((t.style & WS_VISIBLE) && !state->ended) {
         HWND keep = GetFocus();
@@ -185,6 +188,8 @@ bool dialog_key(HWND dlg, const MSG &msg) {
 INT_PTR run_modal(HWND dlg) {
     DialogState *s = state_of_dialog(dlg);
     HWND owner = s ? s->owner : nullptr;
+    // The dialog may be destroyed from outside (with its owner); its font goes all the same.
+    HFONT font = s ? s->font : nullptr;
     bool owner_was_enabled = owner && IsWindowEnabled(owner);
     if (owner_was_enabled) EnableWindow(owner, FALSE);
     INT_PTR result = 0;
@@ -207,12 +212,8 @@ INT_PTR run_modal(HWND dlg) {
         }
     }
     if (owner_was_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-    if (Window *w = wm().get(dlg)) {
-        auto keep = wm().hold(dlg);
-        HFONT font = static_cast<DialogState *>(w->extra.get())->font;
-        DestroyWindow(dlg);
-        DeleteObject(font);
-    }
+    if (wm().get(dlg)) DestroyWindow(dlg);
+    if (font) DeleteObject(font);
     if (owner && IsWindow(owner) && IsWindowVisible(owner)) wm().activate(owner);
     return result;
 }

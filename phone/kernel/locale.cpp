@@ -1,0 +1,78 @@
+#include "phone/kernel/locale.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "phone/kernel/kernel.h"
+
+namespace phone {
+
+Locale::Locale(Kernel &kernel) : kernel_(kernel), data_(kernel.config().locale) {}
+
+Locale::~Locale() = default;
+
+void Locale::set_locale(std::string name) {
+    LocaleData data(name);  // throws before anything changes
+    data_ = std::move(data);
+    kernel_.mutable_config().locale = data_.name();
+    kernel_.log("locale", {{"name", data_.name()}});
+    broadcast_change();
+}
+
+void Locale::set_hour_clock(bool twenty_four) {
+    data_.set_hour_clock(twenty_four);
+    kernel_.log("hour_clock", {{"twenty_four", twenty_four}});
+    broadcast_change();
+}
+
+void Locale::set_override(LCTYPE type, std::u16string value) {
+    if (!LocaleData::answers(type))
+        throw std::invalid_argument("locale override: the phone has no locale item " + std::to_string(type));
+    overrides_[type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE)] = std::move(value);
+}
+
+void Locale::clear_overrides() { overrides_.clear(); }
+
+std::optional<std::u16string> Locale::lookup(LCID lcid, LCTYPE type) const {
+    // 0 is the neutral locale, which stands for the user's.
+    if (lcid != 0 && lcid != LOCALE_USER_DEFAULT && lcid != LOCALE_SYSTEM_DEFAULT &&
+        (data_.lcid() == 0 || lcid != data_.lcid()))
+        return std::nullopt;
+    bool user_settings = (type & LOCALE_NOUSEROVERRIDE) == 0;
+    LCTYPE item = type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE);
+    if (!LocaleData::answers(item))
+        return std::nullopt;
+    if (user_settings) {
+        auto it = overrides_.find(item);
+        if (it != overrides_.end())
+            return it->second;
+    }
+    return data_.item(item, user_settings);
+}
+
+void Locale::broadcast_change() { PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0); }
+
+int copy_locale_answer(std::u16string_view answer, WCHAR *buffer, int capacity, DWORD &error) {
+    if (capacity < 0) {
+        error = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    int needed = static_cast<int>(answer.size()) + 1;
+    if (capacity == 0)
+        return needed;
+    if (!buffer) {
+        error = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    if (capacity < needed) {
+        // The platform fills the buffer it was given and leaves no terminator.
+        std::copy_n(answer.begin(), capacity, buffer);
+        error = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    std::copy(answer.begin(), answer.end(), buffer);
+    buffer[answer.size()] = 0;
+    return needed;
+}
+
+}  // namespace phone

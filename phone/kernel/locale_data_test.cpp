@@ -1,0 +1,153 @@
+#include "phone/kernel/locale_data.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace phone {
+namespace {
+
+struct RealLocale {
+    const char *name;
+    std::u16string monday, monday_abbrev, sunday;
+    std::u16string itime, itlzero, stime, stimeformat, markposn, am, first_day, english;
+};
+
+void PrintTo(const RealLocale &c, std::ostream *os) { *os << c.name; }
+
+class LocaleDataReal : public testing::TestWithParam<RealLocale> {};
+
+TEST_P(LocaleDataReal, AnswersAsThePlatform) {
+    const auto &c = GetParam();
+    LocaleData d(c.name);
+    EXPECT_EQ(d.item(LOCALE_SDAYNAME1), c.monday);
+    EXPECT_EQ(d.item(LOCALE_SABBREVDAYNAME1), c.monday_abbrev);
+    EXPECT_EQ(d.item(LOCALE_SDAYNAME7), c.sunday);
+    EXPECT_EQ(d.item(LOCALE_ITIME), c.itime);
+    EXPECT_EQ(d.item(LOCALE_ITLZERO), c.itlzero);
+    EXPECT_EQ(d.item(LOCALE_STIME), c.stime);
+    EXPECT_EQ(d.item(LOCALE_STIMEFORMAT), c.stimeformat);
+    EXPECT_EQ(d.item(LOCALE_ITIMEMARKPOSN), c.markposn);
+    EXPECT_EQ(d.item(LOCALE_S1159), c.am);
+    EXPECT_EQ(d.item(LOCALE_IFIRSTDAYOFWEEK), c.first_day);
+    EXPECT_EQ(d.item(LOCALE_SENGLANGUAGE), c.english);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleDataReal,
+    testing::Values(
+        RealLocale{"en_US", u"Monday", u"Mon", u"Sunday", u"0", u"0", u":", u"h:mm:ss tt", u"0", u"AM", u"6", u"English"},
+        RealLocale{"en_GB", u"Monday", u"Mon", u"Sunday", u"1", u"1", u":", u"HH:mm:ss", u"0", u"am", u"0", u"English"},
+        RealLocale{"fi_FI", u"maanantai", u"ma", u"sunnuntai", u"1", u"0", u".", u"H.mm.ss", u"0", u"ap.", u"0",
+                   u"Finnish"},
+        RealLocale{"ko_KR", u"\uC6D4\uC694\uC77C", u"\uC6D4", u"\uC77C\uC694\uC77C", u"0", u"0", u":", u"tt h:mm:ss",
+                   u"1", u"\uC624\uC804", u"6", u"Korean"},
+        RealLocale{"de_DE", u"Montag", u"Mo.", u"Sonntag", u"1", u"1", u":", u"HH:mm:ss", u"0", u"AM", u"0", u"German"},
+        RealLocale{"fr_FR", u"lundi", u"lun.", u"dimanche", u"1", u"1", u":", u"HH:mm:ss", u"0", u"AM", u"0",
+                   u"French"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LocaleData, DaysRunMondayToSunday) {
+    LocaleData d("en_US");
+    const char16_t *expected[] = {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"};
+    const char16_t *abbrev[] = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(d.item(LOCALE_SDAYNAME1 + i), expected[i]) << i;
+        EXPECT_EQ(d.item(LOCALE_SABBREVDAYNAME1 + i), abbrev[i]) << i;
+    }
+}
+
+// The device's data: French and German abbreviations end in a full stop, French names
+// are in lower case.
+TEST(LocaleData, FrenchAndGermanDayNamesAsTheDeviceHasThem) {
+    for (const char *name : {"fr_FR", "de_DE"}) {
+        LocaleData d(name);
+        for (int i = 0; i < 7; ++i) {
+            auto abbrev = d.item(LOCALE_SABBREVDAYNAME1 + i).value();
+            ASSERT_FALSE(abbrev.empty());
+            EXPECT_EQ(abbrev.back(), u'.') << name << " day " << i;
+        }
+    }
+    LocaleData fr("fr_FR");
+    for (int i = 0; i < 7; ++i) {
+        auto full = fr.item(LOCALE_SDAYNAME1 + i).value();
+        ASSERT_FALSE(full.empty());
+        EXPECT_TRUE(full[0] >= u'a' && full[0] <= u'z') << "day " << i;
+    }
+}
+
+TEST(LocaleData, DesignatorsAndLanguage) {
+    LocaleData d("de_DE");
+    EXPECT_EQ(d.item(LOCALE_S2359), u"PM");
+    EXPECT_EQ(d.item(LOCALE_SLANGUAGE), u"Deutsch (Deutschland)");
+    EXPECT_EQ(d.lcid(), 0x0407u);
+}
+
+TEST(LocaleData, KnownNames) {
+    for (const char *name : {"en_US", "de_DE", "de", "fi_FI", "zh_CN", "de-DE"})
+        EXPECT_TRUE(LocaleData::known(name)) << name;
+    for (const char *name : {"", "root", "xx_YY", "zz", "de_XX", "de_DE.UTF-8", "C"})
+        EXPECT_FALSE(LocaleData::known(name)) << name;
+}
+
+TEST(LocaleData, UnknownNameIsAClearError) {
+    try {
+        LocaleData d("xx_YY");
+        FAIL() << "no error for xx_YY";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find("unknown locale \"xx_YY\""), std::string::npos) << e.what();
+    }
+}
+
+TEST(LocaleData, UnknownItemHasNoAnswer) {
+    LocaleData d("en_US");
+    EXPECT_FALSE(d.item(0x1234).has_value());
+    EXPECT_FALSE(LocaleData::answers(0x1234));
+    EXPECT_FALSE(LocaleData::answers(LOCALE_SABBREVDAYNAME7 + 1));
+    EXPECT_TRUE(LocaleData::answers(LOCALE_STIME | LOCALE_NOUSEROVERRIDE));
+}
+
+struct ClockCase {
+    const char *name;
+    bool twenty_four;
+    std::u16string picture, itime, itlzero, markposn;
+};
+
+void PrintTo(const ClockCase &c, std::ostream *os) {
+    *os << c.name << (c.twenty_four ? " on 24 hours" : " on 12 hours");
+}
+
+class LocaleDataHourClock : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(LocaleDataHourClock, ChangesPictureAndWhatFollows) {
+    const auto &c = GetParam();
+    LocaleData d(c.name);
+    auto own = d.item(LOCALE_STIMEFORMAT);
+    auto separator = d.item(LOCALE_STIME);
+    d.set_hour_clock(c.twenty_four);
+    EXPECT_EQ(d.item(LOCALE_STIMEFORMAT), c.picture);
+    EXPECT_EQ(d.item(LOCALE_ITIME), c.itime);
+    EXPECT_EQ(d.item(LOCALE_ITLZERO), c.itlzero);
+    EXPECT_EQ(d.item(LOCALE_ITIMEMARKPOSN), c.markposn);
+    EXPECT_EQ(d.item(LOCALE_STIME), separator);
+    // Without the user's settings the locale's own clock answers.
+    EXPECT_EQ(d.item(LOCALE_STIMEFORMAT, false), own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataHourClock,
+                         testing::Values(ClockCase{"en_US", true, u"H:mm:ss", u"1", u"0", u"0"},
+                                         ClockCase{"en_US", false, u"h:mm:ss tt", u"0", u"0", u"0"},
+                                         ClockCase{"en_GB", false, u"hh:mm:ss tt", u"0", u"1", u"0"},
+                                         ClockCase{"fi_FI", false, u"h.mm.ss tt", u"0", u"0", u"0"},
+                                         ClockCase{"ko_KR", true, u"H:mm:ss", u"1", u"0", u"0"},
+                                         ClockCase{"ja_JP", false, u"tt h:mm:ss", u"0", u"0", u"1"}));
+
+TEST(LocaleData, ClockChoiceGoesBackToTheLocalesOwn) {
+    LocaleData d("ko_KR");
+    d.set_hour_clock(true);
+    d.set_hour_clock(false);
+    EXPECT_EQ(d.item(LOCALE_STIMEFORMAT), u"tt h:mm:ss");
+}
+
+}  // namespace
+}  // namespace phone

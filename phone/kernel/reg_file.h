@@ -1,0 +1,66 @@
+// The registry editor's text format ("Windows Registry Editor Version 5.00"): how the
+// phone keeps its registry on disk and how .reg files are imported.
+//
+//   [HKEY_LOCAL_MACHINE\Software\Microsoft\Clock\0]
+//   "AlarmText"="Wake up"          REG_SZ that is clean text ending in its one NUL
+//   "Len_AlarmText"=dword:00000007  REG_DWORD of exactly 4 bytes
+//   "AlarmTime"=hex:e0,01           REG_BINARY
+//   "Odd"=hex(1):41,00              any other type, or REG_SZ that is not clean text
+//   @="..."                         the key's default value
+//   [-HKEY_...]  "name"=-           (imports) remove a key or a value
+//
+// Long hex lists continue on the next line after a trailing backslash. Every value comes
+// back from the file byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "phone/kernel/reg_tree.h"
+
+namespace phone {
+
+struct RegParseError : std::runtime_error {
+    int line;
+    std::string reason;
+    RegParseError(int line_, std::string reason_)
+        : std::runtime_error("line " + std::to_string(line_) + ": " + reason_), line(line_), reason(std::move(reason_)) {}
+};
+
+// One step of a .reg file, applied in order.
+struct RegEdit {
+    enum class Kind { Key, DeleteKey, Value, DeleteValue };
+    Kind kind = Kind::Key;
+    int line = 0;
+    std::u16string key;  // the full path, "HKEY_LOCAL_MACHINE\..."
+    RegValue value;      // Value: the value; DeleteValue: its name
+};
+
+inline constexpr std::string_view reg_header = "Windows Registry Editor Version 5.00";
+
+// Reads a whole file (UTF-8, with or without BOM, or UTF-16LE with BOM). Throws
+// RegParseError for the first line that does not parse.
+std::vector<RegEdit> parse_reg(std::string_view file);
+void apply_reg(RegTree &tree, const std::vector<RegEdit> &edits);
+
+// The whole tree as a file: every key except empty roots, values in their order.
+std::string format_reg(const RegTree &tree);
+// One value's entry, `"name"=...`, with its continuation lines and no final newline.
+std::string format_value(const RegValue &value);
+// A REG_SZ whose bytes the quoted form gives back exactly.
+bool is_clean_text(const RegValue &value);
+
+// Quoted text with \\ and \" escaped, as UTF-8.
+std::string quote_text(std::u16string_view text);
+// Reads quoted text from s[pos] (an opening quote) and moves pos past the closing one.
+// False, with a reason, when it is not well formed.
+bool read_quoted(std::string_view s, std::size_t &pos, std::u16string &out, std::string &reason);
+
+std::string utf16_to_utf8(std::u16string_view s);  // unpaired surrogates become U+FFFD
+bool utf8_to_utf16(std::string_view s, std::u16string &out);  // false on bad UTF-8
+std::string hex_bytes(const std::vector<std::uint8_t> &data);  // "e001", for logs
+
+}  // namespace phone

@@ -1,0 +1,95 @@
+// The registry's key tree: keys and values named case-insensitively but keeping their
+// case, values with a type and exact bytes. No handles, no files, no kernel.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace phone {
+
+// Names compare as the platform compares them: unit by unit, upper-cased.
+std::u16string fold_name(std::u16string_view name);
+bool same_name(std::u16string_view a, std::u16string_view b);
+
+struct RegValue {
+    std::u16string name;  // "" is the key's default value
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+    bool operator==(const RegValue &) const = default;
+};
+
+class RegKey {
+public:
+    RegKey(std::u16string name, RegKey *parent) : name_(std::move(name)), parent_(parent) {}
+    RegKey(const RegKey &) = delete;
+    RegKey &operator=(const RegKey &) = delete;
+
+    const std::u16string &name() const { return name_; }
+    RegKey *parent() const { return parent_; }
+    // "HKEY_LOCAL_MACHINE\Software\...", each part in its stored case.
+    std::u16string path() const;
+
+    RegKey *child(std::u16string_view name) const;
+    // The child of that name, made when missing (`created` says which).
+    RegKey &make_child(std::u16string_view name, bool &created);
+    bool remove_child(std::u16string_view name);
+    // Children in the order of their folded names, as the registry editor lists them.
+    std::vector<const RegKey *> children() const;
+
+    const RegValue *value(std::u16string_view name) const;
+    // Values in the order they were first set.
+    const std::vector<RegValue> &values() const { return values_; }
+    // Sets type and bytes; a value that exists keeps its place and the case of its name.
+    // Returns false when type and bytes were already those.
+    bool set_value(std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
+    bool remove_value(std::u16string_view name);
+
+    // Changed since the last save.
+    bool dirty() const { return dirty_; }
+    void set_dirty(bool d) { dirty_ = d; }
+
+private:
+    std::u16string name_;
+    RegKey *parent_;
+    std::map<std::u16string, std::unique_ptr<RegKey>> children_;  // by folded name
+    std::vector<RegValue> values_;
+    bool dirty_ = false;
+};
+
+// The four roots and the keys under them.
+class RegTree {
+public:
+    RegTree();
+    static constexpr std::u16string_view root_names[] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER",
+                                                         u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
+    RegKey *root(std::u16string_view name);
+    const RegKey *root(std::u16string_view name) const;
+    const std::vector<std::unique_ptr<RegKey>> &roots() const { return roots_; }
+
+    // A full path "ROOT\a\b"; null when any part is missing.
+    RegKey *find(std::u16string_view path);
+    const RegKey *find(std::u16string_view path) const;
+    // Makes the missing keys of a full path; null when the root is unknown or a part is bad.
+    RegKey *make(std::u16string_view path);
+    // Removes a key with everything under it; roots stay.
+    bool remove(std::u16string_view path);
+
+    void mark_all_clean();
+    bool any_dirty() const;
+
+private:
+    std::vector<std::unique_ptr<RegKey>> roots_;
+};
+
+// Splits "a\b\c" into its parts; nullopt when a part is empty or not a valid key name.
+std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view path);
+// A key or value name the phone can keep and write to its file: no control characters
+// and no unpaired surrogates.
+bool valid_name(std::u16string_view name);
+
+}  // namespace phone

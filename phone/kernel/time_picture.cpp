@@ -1,0 +1,244 @@
+#include "phone/kernel/time_picture.h"
+
+#include <algorithm>
+
+namespace phone {
+
+namespace {
+
+using Kind = PictureToken::Kind;
+
+bool is_ascii_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+bool is_space(char16_t c) { return c == u' ' || c == u'\t'; }
+
+void add_literal(TimePicture &out, std::u16string_view text) {
+    if (text.empty())
+        return;
+    if (!out.empty() && out.back().kind == Kind::Literal)
+        out.back().text += text;
+    else
+        out.push_back({Kind::Literal, 1, std::u16string(text)});
+}
+
+void add_field(TimePicture &out, Kind kind, std::size_t run) {
+    out.push_back({kind, run >= 2 ? 2 : 1, {}});
+}
+
+// Literal text up to the closing quote; a doubled quote inside stands for one quote.
+// `i` is just past the opening quote and ends just past the closing one.
+std::u16string read_quoted(std::u16string_view s, std::size_t &i) {
+    std::u16string text;
+    while (i < s.size()) {
+        if (s[i] == u'\'') {
+            if (i + 1 < s.size() && s[i + 1] == u'\'') {
+                text += u'\'';
+                i += 2;
+                continue;
+            }
+            ++i;
+            return text;
+        }
+        text += s[i++];
+    }
+    return text;
+}
+
+std::size_t run_length(std::u16string_view s, std::size_t i) {
+    std::size_t j = i;
+    while (j < s.size() && s[j] == s[i])
+        ++j;
+    return j - i;
+}
+
+// Drops whitespace at the picture's two ends and literals left empty.
+void trim_ends(TimePicture &p) {
+    if (!p.empty() && p.front().kind == Kind::Literal) {
+        auto &t = p.front().text;
+        t.erase(t.begin(), std::find_if(t.begin(), t.end(), [](char16_t c) { return !is_space(c); }));
+    }
+    if (!p.empty() && p.back().kind == Kind::Literal) {
+        auto &t = p.back().text;
+        t.erase(std::find_if(t.rbegin(), t.rend(), [](char16_t c) { return !is_space(c); }).base(), t.end());
+    }
+    std::erase_if(p, [](const PictureToken &t) { return t.kind == Kind::Literal && t.text.empty(); });
+}
+
+// Joins literals that a removed field left side by side.
+TimePicture merged(const TimePicture &p) {
+    TimePicture out;
+    for (const auto &t : p) {
+        if (t.kind == Kind::Literal)
+            add_literal(out, t.text);
+        else
+            out.push_back(t);
+    }
+    return out;
+}
+
+bool is_hour(const PictureToken &t) { return t.kind == Kind::Hour12 || t.kind == Kind::Hour24; }
+
+}  // namespace
+
+TimePicture parse_picture(std::u16string_view s) {
+    TimePicture out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char16_t c = s[i];
+        if (c == u'\'') {
+            ++i;
+            add_literal(out, read_quoted(s, i));
+            continue;
+        }
+        Kind kind;
+        switch (c) {
+        case u'h': kind = Kind::Hour12; break;
+        case u'H': kind = Kind::Hour24; break;
+        case u'm': kind = Kind::Minute; break;
+        case u's': kind = Kind::Second; break;
+        case u't': kind = Kind::Designator; break;
+        default:
+            add_literal(out, s.substr(i, 1));
+            ++i;
+            continue;
+        }
+        std::size_t run = run_length(s, i);
+        add_field(out, kind, run);
+        i += run;
+    }
+    return out;
+}
+
+std::u16string format_picture(const TimePicture &p) {
+    std::u16string out;
+    for (const auto &t : p) {
+        char16_t letter = 0;
+        switch (t.kind) {
+        case Kind::Hour12: letter = u'h'; break;
+        case Kind::Hour24: letter = u'H'; break;
+        case Kind::Minute: letter = u'm'; break;
+        case Kind::Second: letter = u's'; break;
+        case Kind::Designator: letter = u't'; break;
+        case Kind::Literal: {
+            bool quote = t.text.find_first_of(u"hHmst'") != std::u16string::npos;
+            if (!quote) {
+                out += t.text;
+                break;
+            }
+            out += u'\'';
+            for (char16_t c : t.text) {
+                out += c;
+                if (c == u'\'')
+                    out += u'\'';
+            }
+            out += u'\'';
+            break;
+        }
+        }
+        if (letter)
+            out.append(t.width >= 2 ? 2 : 1, letter);
+    }
+    return out;
+}
+
+TimePicture picture_from_icu(std::u16string_view s) {
+    TimePicture out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char16_t c = s[i];
+        if (c == u'\'') {
+            // In ICU patterns, too, '' is a quotation mark and '...' quotes letters.
+            if (i + 1 < s.size() && s[i + 1] == u'\'') {
+                add_literal(out, u"'");
+                i += 2;
+                continue;
+            }
+            ++i;
+            add_literal(out, read_quoted(s, i));
+            continue;
+        }
+        if (!is_ascii_letter(c)) {
+            char16_t plain = (c == u'\u202F' || c == u'\u00A0') ? u' ' : c;
+            add_literal(out, std::u16string_view(&plain, 1));
+            ++i;
+            continue;
+        }
+        std::size_t run = run_length(s, i);
+        i += run;
+        switch (c) {
+        case u'h':
+        case u'K':  // 0 to 11: the platform has only 1 to 12
+            add_field(out, Kind::Hour12, run);
+            break;
+        case u'H':
+        case u'k':  // 1 to 24: the platform has only 0 to 23
+            add_field(out, Kind::Hour24, run);
+            break;
+        case u'm': add_field(out, Kind::Minute, run); break;
+        case u's': add_field(out, Kind::Second, run); break;
+        case u'a':
+        case u'b':
+        case u'B': add_field(out, Kind::Designator, 2); break;
+        default: break;  // no such field in the platform's pictures
+        }
+    }
+    TimePicture result = merged(out);
+    trim_ends(result);
+    return result;
+}
+
+PictureTraits traits_of(const TimePicture &p) {
+    PictureTraits traits;
+    auto hour = std::find_if(p.begin(), p.end(), is_hour);
+    if (hour == p.end())
+        return traits;
+    traits.twelve_hour = hour->kind == Kind::Hour12;
+    traits.leading_zero = hour->width >= 2;
+    auto next = hour + 1;
+    traits.separator = (next != p.end() && next->kind == Kind::Literal) ? next->text : std::u16string();
+    traits.designator_first =
+        std::any_of(p.begin(), hour, [](const PictureToken &t) { return t.kind == Kind::Designator; });
+    return traits;
+}
+
+TimePicture with_hour_clock(TimePicture p, bool twenty_four, bool designator_first) {
+    for (auto &t : p) {
+        if (is_hour(t))
+            t.kind = twenty_four ? Kind::Hour24 : Kind::Hour12;
+    }
+    bool has_designator =
+        std::any_of(p.begin(), p.end(), [](const PictureToken &t) { return t.kind == Kind::Designator; });
+    if (twenty_four) {
+        // The designator takes the space on one side with it: before it, or else after it.
+        TimePicture out;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (p[i].kind != Kind::Designator) {
+                out.push_back(p[i]);
+                continue;
+            }
+            if (!out.empty() && out.back().kind == Kind::Literal && !out.back().text.empty() &&
+                is_space(out.back().text.back())) {
+                auto &text = out.back().text;
+                while (!text.empty() && is_space(text.back()))
+                    text.pop_back();
+            } else if (i + 1 < p.size() && p[i + 1].kind == Kind::Literal) {
+                auto &text = p[i + 1].text;
+                text.erase(text.begin(),
+                           std::find_if(text.begin(), text.end(), [](char16_t c) { return !is_space(c); }));
+            }
+        }
+        p = merged(out);
+    } else if (!has_designator) {
+        PictureToken designator{Kind::Designator, 2, {}};
+        PictureToken space{Kind::Literal, 1, u" "};
+        if (designator_first)
+            p.insert(p.begin(), {designator, space});
+        else
+            p.insert(p.end(), {space, designator});
+        p = merged(p);
+    }
+    trim_ends(p);
+    return p;
+}
+
+}  // namespace phone

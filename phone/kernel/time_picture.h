@@ -1,0 +1,47 @@
+// Time pictures in the platform's letters (h hh H HH m mm s ss t tt, literals in single
+// quotes), read from ICU patterns and from the platform's own form, and what a picture says
+// about the clock: 12 or 24 hours, leading zero, separator, designator first or last.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace phone {
+
+struct PictureToken {
+    enum class Kind { Hour12, Hour24, Minute, Second, Designator, Literal };
+    Kind kind = Kind::Literal;
+    int width = 1;        // letters of a field: 1 (h, m, s, t) or 2 (hh, mm, ss, tt)
+    std::u16string text;  // a literal's text, without quotes
+};
+using TimePicture = std::vector<PictureToken>;
+
+// Reads a picture in the platform's letters. Runs of more than two letters count as two;
+// a doubled quote is one quotation mark, inside or outside quotes; an unclosed quote runs
+// to the end.
+TimePicture parse_picture(std::u16string_view picture);
+
+// Writes a picture in the platform's letters. Literals that hold one of the platform's
+// letters or a quotation mark are quoted, all others stand as they are.
+std::u16string format_picture(const TimePicture &picture);
+
+// Converts an ICU (CLDR) time pattern. h and K become the 12-hour hour, H and k the
+// 24-hour hour, a, b and B the designator tt; fields the platform's pictures lack (zones,
+// fractions) are dropped. No-break spaces become plain spaces, as in the device's pictures.
+TimePicture picture_from_icu(std::u16string_view pattern);
+
+struct PictureTraits {
+    bool twelve_hour = false;
+    bool leading_zero = false;
+    std::u16string separator = u":";  // between the hour and the next field
+    bool designator_first = false;    // the designator comes before the hour
+};
+PictureTraits traits_of(const TimePicture &picture);
+
+// The picture on the other clock: the hour fields change letter and keep their width; for
+// 24 hours the designator goes (with the space beside it), for 12 hours one is added at
+// the front or the back unless the picture has one.
+TimePicture with_hour_clock(TimePicture picture, bool twenty_four, bool designator_first);
+
+}  // namespace phone

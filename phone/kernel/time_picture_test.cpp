@@ -1,0 +1,123 @@
+#include "phone/kernel/time_picture.h"
+
+#include <gtest/gtest.h>
+
+namespace phone {
+namespace {
+
+struct IcuCase {
+    std::u16string pattern;
+    std::u16string picture;
+};
+
+void PrintTo(const IcuCase &c, std::ostream *os) { *os << testing::PrintToString(c.pattern); }
+
+class PictureFromIcu : public testing::TestWithParam<IcuCase> {};
+
+TEST_P(PictureFromIcu, SpeaksThePlatformsLetters) {
+    EXPECT_EQ(format_picture(picture_from_icu(GetParam().pattern)), GetParam().picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PictureFromIcu,
+    testing::Values(IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},      // en_US: narrow no-break space
+                    IcuCase{u"h:mm:ss\u00A0a", u"h:mm:ss tt"},      // no-break space
+                    IcuCase{u"a h:mm:ss", u"tt h:mm:ss"},           // ko_KR
+                    IcuCase{u"HH:mm:ss", u"HH:mm:ss"},              // en_GB
+                    IcuCase{u"H.mm.ss", u"H.mm.ss"},                // fi_FI
+                    IcuCase{u"aK:mm:ss", u"tth:mm:ss"},             // ja_JP's 12-hour form
+                    IcuCase{u"kk:mm", u"HH:mm"},
+                    IcuCase{u"hh:mm:ss aaaa", u"hh:mm:ss tt"},
+                    IcuCase{u"h:mm B", u"h:mm tt"},
+                    IcuCase{u"HH:mm:ss z", u"HH:mm:ss"},            // zone dropped with its space
+                    IcuCase{u"HH:mm:ss.SSS", u"HH:mm:ss."},
+                    IcuCase{u"H 'h' mm", u"H' h 'mm"},              // quoted letter stays quoted
+                    IcuCase{u"HH'h'mm", u"HH'h'mm"},
+                    IcuCase{u"HH 'Uhr'", u"HH' Uhr'"},               // the h in it needs quotes
+                    IcuCase{u"HH 'UTC'", u"HH UTC"},               // no platform letter: no quotes
+                    IcuCase{u"H.mm 'o''clock'", u"H.mm' o''clock'"},
+                    IcuCase{u"HH''mm", u"HH''''mm"},
+                    IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}));
+
+struct TraitsCase {
+    std::u16string picture;
+    bool twelve_hour;
+    bool leading_zero;
+    std::u16string separator;
+    bool designator_first;
+};
+
+void PrintTo(const TraitsCase &c, std::ostream *os) { *os << testing::PrintToString(c.picture); }
+
+class PictureTraitsOf : public testing::TestWithParam<TraitsCase> {};
+
+TEST_P(PictureTraitsOf, ReadsTheClock) {
+    const auto &c = GetParam();
+    PictureTraits t = traits_of(parse_picture(c.picture));
+    EXPECT_EQ(t.twelve_hour, c.twelve_hour);
+    EXPECT_EQ(t.leading_zero, c.leading_zero);
+    EXPECT_EQ(t.separator, c.separator);
+    EXPECT_EQ(t.designator_first, c.designator_first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureTraitsOf,
+                         testing::Values(TraitsCase{u"h:mm:ss tt", true, false, u":", false},
+                                         TraitsCase{u"tt h:mm:ss", true, false, u":", true},
+                                         TraitsCase{u"tthh:mm", true, true, u":", true},
+                                         TraitsCase{u"HH:mm:ss", false, true, u":", false},
+                                         TraitsCase{u"H.mm.ss", false, false, u".", false},
+                                         TraitsCase{u"hhh:mm", true, true, u":", false},
+                                         TraitsCase{u"H' h 'mm", false, false, u" h ", false},
+                                         TraitsCase{u"HH::mm", false, true, u"::", false},
+                                         TraitsCase{u"HHmm", false, true, u"", false},
+                                         TraitsCase{u"mm:ss", false, false, u":", false},
+                                         TraitsCase{u"", false, false, u":", false}));
+
+struct ClockCase {
+    std::u16string picture;
+    bool twenty_four;
+    bool designator_first;
+    std::u16string result;
+};
+
+void PrintTo(const ClockCase &c, std::ostream *os) {
+    *os << testing::PrintToString(c.picture) << (c.twenty_four ? " to 24 hours" : " to 12 hours");
+}
+
+class PictureWithHourClock : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(PictureWithHourClock, ChangesOnlyTheClock) {
+    const auto &c = GetParam();
+    EXPECT_EQ(format_picture(with_hour_clock(parse_picture(c.picture), c.twenty_four, c.designator_first)),
+              c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureWithHourClock,
+                         testing::Values(ClockCase{u"h:mm:ss tt", true, false, u"H:mm:ss"},
+                                         ClockCase{u"hh:mm:ss tt", true, false, u"HH:mm:ss"},
+                                         ClockCase{u"tt h:mm:ss", true, true, u"H:mm:ss"},
+                                         ClockCase{u"h:mm tt' Uhr'", true, false, u"H:mm' Uhr'"},
+                                         ClockCase{u"HH:mm:ss", false, false, u"hh:mm:ss tt"},
+                                         ClockCase{u"H.mm.ss", false, false, u"h.mm.ss tt"},
+                                         ClockCase{u"H:mm:ss", false, true, u"tt h:mm:ss"},
+                                         ClockCase{u"h:mm:ss tt", false, true, u"h:mm:ss tt"},
+                                         ClockCase{u"HH:mm:ss", true, false, u"HH:mm:ss"}));
+
+TEST(ParsePicture, QuotesAndLongRuns) {
+    TimePicture p = parse_picture(u"hhhh 'it''s' tt'");
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].kind, PictureToken::Kind::Hour12);
+    EXPECT_EQ(p[0].width, 2);
+    EXPECT_EQ(p[1].kind, PictureToken::Kind::Literal);
+    EXPECT_EQ(p[1].text, u" it's ");
+    EXPECT_EQ(p[2].kind, PictureToken::Kind::Designator);
+    EXPECT_EQ(p[2].width, 2);
+    EXPECT_EQ(format_picture(p), u"hh' it''s 'tt");
+}
+
+TEST(ParsePicture, SingleDesignatorLetterStaysSingle) {
+    EXPECT_EQ(format_picture(parse_picture(u"h:mm t")), u"h:mm t");
+}
+
+}  // namespace
+}  // namespace phone
