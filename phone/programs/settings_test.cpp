@@ -30,11 +30,12 @@ int FrontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     return 0;
 }
 
-struct SettingsProgramTest : ::testing::Test {
+// A phone with a program that can be in front of Settings, and ways to look at Settings.
+struct SettingsPhone {
     phone::Phone phone;
     LogCapture log{phone.kernel()};
 
-    SettingsProgramTest() { phone.add_program({"front", &FrontMain}); }
+    SettingsPhone() { phone.add_program({"front", &FrontMain}); }
 
     HWND main() const { return phone.find_window(kMain); }
     HWND page() const { return phone.find_window(kPage); }
@@ -64,7 +65,9 @@ struct SettingsProgramTest : ::testing::Test {
     }
 };
 
-TEST_F(SettingsProgramTest, OpensTheNamedPageInFrontOnceItHasLoaded) {
+struct SettingsProgramTest : ::testing::Test, SettingsPhone {};
+
+TEST(SettingsProgram, OpensTheNamedPageInFrontOnceItHasLoaded) {
     struct Case {
         const char16_t *command_line;
         const char16_t *front_class;
@@ -79,20 +82,18 @@ TEST_F(SettingsProgramTest, OpensTheNamedPageInFrontOnceItHasLoaded) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(phone::to_utf8(c.command_line));
-        phone::Phone on;
-        LogCapture events(on.kernel());
-        on.add_program({"front", &FrontMain});
-        on.launch("front");
-        phone::Process *settings = on.launch("settings", c.command_line);
+        SettingsPhone on;
+        on.phone.launch("front");
+        phone::Process *settings = on.phone.launch("settings", c.command_line);
         ASSERT_TRUE(settings && settings->running);
 
-        HWND front = on.foreground();
-        EXPECT_EQ(on.class_of(front), c.front_class);
-        EXPECT_EQ(on.text_of(front), c.front_title);
-        HWND main_window = on.find_window(kMain);
+        HWND front = on.phone.foreground();
+        EXPECT_EQ(on.phone.class_of(front), c.front_class);
+        EXPECT_EQ(on.phone.text_of(front), c.front_title);
+        HWND main_window = on.main();
         ASSERT_NE(main_window, nullptr);
         if (front == main_window) {
-            EXPECT_EQ(on.find_window(kPage), nullptr) << "an unknown page shows the main window only";
+            EXPECT_EQ(on.page(), nullptr) << "an unknown page shows the main window only";
             EXPECT_TRUE(IsWindowEnabled(main_window));
         } else {
             EXPECT_EQ(GetWindow(front, GW_OWNER), main_window);
@@ -101,7 +102,7 @@ TEST_F(SettingsProgramTest, OpensTheNamedPageInFrontOnceItHasLoaded) {
         }
         // Nothing of Settings came to the front before its page had loaded.
         std::vector<phone::testing::LoggedEvent> fronts;
-        for (auto &e : events.of("foreground"))
+        for (auto &e : on.log.of("foreground"))
             if (e.str("program") == "settings") fronts.push_back(e);
         ASSERT_EQ(fronts.size(), 1u);
         EXPECT_EQ(fronts[0].str("title"), phone::to_utf8(c.front_title));
@@ -167,47 +168,44 @@ TEST_F(SettingsProgramTest, ASecondStartHandsItsPageToTheRunningInstance) {
     EXPECT_TRUE(IsWindowVisible(first_main));
 }
 
-TEST_F(SettingsProgramTest, CancelAndBackCloseTheChoiceListThenThePage) {
+TEST(SettingsProgram, CancelAndBackCloseTheChoiceListThenThePage) {
     enum class Close { Cancel, Back };
     for (Close how : {Close::Cancel, Close::Back}) {
         SCOPED_TRACE(how == Close::Cancel ? "IDCANCEL" : "Back");
-        phone::Phone on;
-        on.add_program({"front", &FrontMain});
-        on.launch("front");
-        HWND front = on.foreground();
-        on.launch("settings", u"sounds.cpl.xml");
-        HWND sounds = on.find_window(kPage);
-        ASSERT_EQ(on.foreground(), sounds);
+        SettingsPhone on;
+        on.phone.launch("front");
+        HWND front = on.phone.foreground();
+        on.phone.launch("settings", u"sounds.cpl.xml");
+        HWND sounds = on.page();
+        ASSERT_EQ(on.phone.foreground(), sounds);
 
-        on.press(VK_TACTION);
-        HWND list = on.find_window(kChoice);
+        on.phone.press(VK_TACTION);
+        HWND list = on.choice();
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(on.foreground(), list);
-        EXPECT_EQ(on.text_of(list), u"Ring type");
+        EXPECT_EQ(on.phone.foreground(), list);
+        EXPECT_EQ(on.phone.text_of(list), u"Ring type");
         EXPECT_EQ(GetWindow(list, GW_OWNER), sounds);
         EXPECT_FALSE(IsWindowEnabled(sounds)) << "the choice list is modal over the page";
-        EXPECT_EQ(selected_label(list), u"Ring") << "it opens on the current choice";
+        EXPECT_EQ(on.selected_label(list), u"Ring") << "it opens on the current choice";
 
         auto close = [&](HWND h) {
-            if (how == Close::Cancel) {
-                SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
-                on.run();
-            } else {
-                on.press(VK_TBACK);
-            }
+            if (how == Close::Cancel)
+                on.send_command(h, IDCANCEL);
+            else
+                on.phone.press(VK_TBACK);
         };
         close(list);
         EXPECT_FALSE(IsWindow(list));
-        EXPECT_EQ(on.foreground(), sounds);
+        EXPECT_EQ(on.phone.foreground(), sounds);
         EXPECT_TRUE(IsWindowEnabled(sounds));
 
         close(sounds);
         EXPECT_FALSE(IsWindow(sounds));
-        HWND main_window = on.find_window(kMain);
+        HWND main_window = on.main();
         ASSERT_NE(main_window, nullptr) << "Settings runs on";
         EXPECT_TRUE(IsWindowEnabled(main_window));
         EXPECT_FALSE(IsWindowVisible(main_window)) << "a page started by name has no main screen behind it";
-        EXPECT_EQ(on.foreground(), front) << "closing the page goes back to where the user was";
+        EXPECT_EQ(on.phone.foreground(), front) << "closing the page goes back to where the user was";
     }
 }
 
