@@ -107,7 +107,7 @@ void OpenSoundsPage(void)
         Sleep(FOREGROUND_POLL_MS);
     }
 
-    // The page lists one more sound above the one we want on each older version.
+    // Older versions list more sounds above the alarm's, one more for each version back.
     int Presses = Major >= 5 ? 7 : Major == 4 ? 8 : 9;
     for (int i = 0; i < Presses; i++)
         PressKey(VK_DOWN);
