@@ -16,6 +16,7 @@ void register_controls(Kernel &kernel);
 void register_button_class(WindowManager &wm);
 void register_edit_class(WindowManager &wm);
 void register_static_class(WindowManager &wm);
+void register_datetime_class(WindowManager &wm);
 
 // The state a control keeps in its window, made on first use.
 template <typename T>
