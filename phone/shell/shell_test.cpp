@@ -375,6 +375,8 @@ TEST_F(ShellTest, DigitsPickItemsAndTheTenthHasNoNumber) {
 
 TEST_F(ShellTest, BackLeavesASubMenuThenClosesTheMenuWithoutCancelling) {
     start();
+    const DWORD pid = phone().process("dialoghost")->pid;
+    const std::size_t gdi = phone().gdi_objects(pid);
     phone().press(VK_TSOFT2);
     phone().press('3');
     ASSERT_EQ(shell().open_menu().size(), 2u);
@@ -387,6 +389,7 @@ TEST_F(ShellTest, BackLeavesASubMenuThenClosesTheMenuWithoutCancelling) {
     EXPECT_TRUE(popups().empty());
     EXPECT_TRUE(commands.empty()) << "Back closed the menu and went no further";
     EXPECT_TRUE(alive());
+    EXPECT_EQ(phone().gdi_objects(pid), gdi) << "the menu's drawing left nothing behind";
     phone().press(VK_TBACK);  // now it is the dialog's
     EXPECT_EQ(command_ids(), std::vector<UINT>{IDCANCEL});
 }
