@@ -8,12 +8,12 @@
 
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
-#include "phone/testing/dialog_host.h"
+#include "phone/testing/test_program.h"
 #include "phone/testing/test_program_resources.h"
 
 namespace {
 
-using phone::testing::DialogHost;
+using phone::testing::TestProgram;
 
 constexpr int kPickers[] = {IDC_T_PICKER_0, IDC_T_PICKER_1, IDC_T_PICKER_2};
 
@@ -25,7 +25,7 @@ struct PickerMinutesTest : testing::Test {
 
     PickerMinutesTest() : PickerMinutesTest(phone::Config{}) {}
     explicit PickerMinutesTest(phone::Config cfg) : phone(cfg) {
-        DialogHost::install(phone.kernel(), IDD_T_PICKERS, [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        TestProgram::install(phone.kernel(), IDD_T_PICKERS, [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
             if (msg == WM_INITDIALOG) {
                 BuildTimeFormat();
                 for (int id : kPickers) SendDlgItemMessageW(d, id, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(TimeFormat));
@@ -38,7 +38,7 @@ struct PickerMinutesTest : testing::Test {
             }
             return FALSE;
         });
-        phone.launch("dialoghost");
+        phone.launch("testprogram");
         base.wYear = 2026;
         base.wMonth = 12;
         base.wDay = 18;
@@ -48,7 +48,7 @@ struct PickerMinutesTest : testing::Test {
         base.wSecond = 33;
         base.wMilliseconds = 250;
     }
-    HWND dlg() { return DialogHost::dialog(); }
+    HWND dlg() { return TestProgram::dialog(); }
     std::u16string shown(int id) {
         WCHAR buf[64] = {};
         GetDlgItemTextW(dlg(), id, buf, 64);

@@ -14,14 +14,14 @@
 #include "phone/device/journal.h"
 #include "phone/device/phone.h"
 #include "phone/shell/shell.h"
-#include "phone/testing/dialog_host.h"
+#include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/test_program_resources.h"
 #include "phone/user/window_manager.h"
 
 namespace {
 
-using phone::testing::DialogHost;
+using phone::testing::TestProgram;
 using phone::testing::LogCapture;
 
 enum class Frame { About, AboutWithBack, AlarmScreen };
@@ -47,10 +47,10 @@ struct FrameTest : testing::Test {
 
     phone::Phone &phone() { return *phone_; }
     phone::Shell &shell() { return phone_->kernel().shell(); }
-    HWND dlg() { return DialogHost::dialog(); }
+    HWND dlg() { return TestProgram::dialog(); }
     HWND edit() { return GetDlgItem(dlg(), IDC_T_EDIT); }
     bool alive() { return phone().window(dlg()) != nullptr; }
-    std::optional<int> result() { return phone().exit_code(phone().process("dialoghost")); }
+    std::optional<int> result() { return phone().exit_code(phone().process("testprogram")); }
 
     void start(phone::Config config = {}) {
         log_.reset();
@@ -59,10 +59,10 @@ struct FrameTest : testing::Test {
         commands.clear();
         phone_ = std::make_unique<phone::Phone>(config);
         log_ = std::make_unique<LogCapture>(phone_->kernel());
-        DialogHost::install(phone_->kernel(), IDD_T_FRAME, [this](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+        TestProgram::install(phone_->kernel(), IDD_T_FRAME, [this](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
             switch (msg) {
                 case WM_INITDIALOG:
-                    AppInstance = DialogHost::instance();
+                    AppInstance = TestProgram::instance();
                     OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
                     GetVersionExW(&OsVersion);
                     SetWindowTextW(d, u"Before");
@@ -91,7 +91,7 @@ struct FrameTest : testing::Test {
                     return FALSE;
             }
         });
-        phone_->launch("dialoghost");
+        phone_->launch("testprogram");
     }
 };
 

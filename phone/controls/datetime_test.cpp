@@ -11,12 +11,12 @@
 #include "phone/controls/controls.h"
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
-#include "phone/testing/dialog_host.h"
+#include "phone/testing/test_program.h"
 #include "phone/testing/test_program_resources.h"
 
 namespace {
 
-using phone::testing::DialogHost;
+using phone::testing::TestProgram;
 
 SYSTEMTIME at(int h, int m, int s = 0) {
     SYSTEMTIME st{};
@@ -35,7 +35,7 @@ struct PickerTest : testing::Test {
     std::vector<HWND> colour_asks;          // controls that asked WM_CTLCOLOREDIT
 
     PickerTest() {
-        DialogHost::install(phone.kernel(), IDD_T_PICKERS, [this](HWND, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+        TestProgram::install(phone.kernel(), IDD_T_PICKERS, [this](HWND, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
             if (msg == WM_INITDIALOG) return TRUE;
             if (msg == WM_NOTIFY) {
                 auto *hdr = reinterpret_cast<NMHDR *>(lp);
@@ -44,9 +44,9 @@ struct PickerTest : testing::Test {
             if (msg == WM_CTLCOLOREDIT) colour_asks.push_back(reinterpret_cast<HWND>(lp));
             return FALSE;
         });
-        phone.launch("dialoghost");
+        phone.launch("testprogram");
     }
-    HWND picker(int id = IDC_T_PICKER_0) { return GetDlgItem(DialogHost::dialog(), id); }
+    HWND picker(int id = IDC_T_PICKER_0) { return GetDlgItem(TestProgram::dialog(), id); }
     BOOL set_time(SYSTEMTIME st, int id = IDC_T_PICKER_0) {
         return static_cast<BOOL>(SendMessageW(picker(id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)));
     }
@@ -212,7 +212,7 @@ TEST_F(PickerTest, PaintsWithTheParentsColoursAndHighlightsTheFieldWhenFocused) 
     // The phone's highlight colour is somewhere in the focused picker, and nowhere in
     // the other.
     auto has_highlight = [&](HWND h) {
-        phone::Window *top = phone.window(DialogHost::dialog());
+        phone::Window *top = phone.window(TestProgram::dialog());
         phone::Window *w = phone.window(h);
         cairo_surface_t *s = top->surface;
         cairo_surface_flush(s);

@@ -15,14 +15,14 @@
 
 #include "phone/device/journal.h"
 #include "phone/device/phone.h"
-#include "phone/testing/dialog_host.h"
+#include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/test_program_resources.h"
 #include "phone/user/window_manager.h"
 
 namespace {
 
-using phone::testing::DialogHost;
+using phone::testing::TestProgram;
 using phone::testing::LogCapture;
 
 constexpr LPARAM kTakeOver = MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
@@ -49,7 +49,7 @@ struct ShellTest : testing::Test {
 
     phone::Phone &phone() { return *phone_; }
     phone::Shell &shell() { return phone_->kernel().shell(); }
-    HWND dlg() { return DialogHost::dialog(); }
+    HWND dlg() { return TestProgram::dialog(); }
 
     void start(phone::Config config = {}) {
         log_.reset();
@@ -59,7 +59,7 @@ struct ShellTest : testing::Test {
         override_answers.clear();
         phone_ = std::make_unique<phone::Phone>(config);
         log_ = std::make_unique<LogCapture>(phone_->kernel());
-        DialogHost::install(phone_->kernel(), IDD_T_FRAME, [this](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+        TestProgram::install(phone_->kernel(), IDD_T_FRAME, [this](HWND d, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
             switch (msg) {
                 case WM_INITDIALOG: {
                     if (full_screen) {
@@ -71,7 +71,7 @@ struct ShellTest : testing::Test {
                     mbi.hwndParent = d;
                     mbi.dwFlags = bar_flags;
                     mbi.nToolBarId = record;
-                    mbi.hInstRes = DialogHost::instance();
+                    mbi.hInstRes = TestProgram::instance();
                     bar_ok = SHCreateMenuBar(&mbi);
                     bar = mbi.hwndMB;
                     for (auto [vk, bits] : overrides) override_answers.push_back(SendMessageW(bar, SHCMBM_OVERRIDEKEY, vk, bits));
@@ -94,7 +94,7 @@ struct ShellTest : testing::Test {
                     return FALSE;
             }
         });
-        phone_->launch("dialoghost");
+        phone_->launch("testprogram");
         ASSERT_NE(dlg(), nullptr);
     }
 
@@ -175,7 +175,7 @@ TEST_F(ShellTest, MenuBarComesFromTheRecordWithLabelsFromTheStringTable) {
 TEST_F(ShellTest, MenuBarGoesWithItsDialog) {
     start();
     phone().press(VK_TBACK);  // not taken over: the dialog's Cancel
-    EXPECT_EQ(phone().exit_code(phone().process("dialoghost")), 2);
+    EXPECT_EQ(phone().exit_code(phone().process("testprogram")), 2);
     EXPECT_FALSE(IsWindow(bar));
     EXPECT_EQ(shell().foreground_menu_bar(), nullptr);
     EXPECT_EQ(shell().soft_keys().left, u"");
@@ -207,7 +207,7 @@ TEST_F(ShellTest, BadMenuBarRequestsFailWithoutABar) {
             mbi.cbSize = c.size == 0 ? static_cast<DWORD>(sizeof(SHMENUBARINFO)) : c.size == 0xFFFFFFFF ? 0 : c.size;
             mbi.hwndParent = dlg();
             mbi.nToolBarId = c.record;
-            mbi.hInstRes = DialogHost::instance();
+            mbi.hInstRes = TestProgram::instance();
             mbi.nBmpId = 77;
             mbi.cBmpImages = c.bmp_images;
             mbi.hwndMB = reinterpret_cast<HWND>(1);
@@ -375,7 +375,7 @@ TEST_F(ShellTest, DigitsPickItemsAndTheTenthHasNoNumber) {
 
 TEST_F(ShellTest, BackLeavesASubMenuThenClosesTheMenuWithoutCancelling) {
     start();
-    const DWORD pid = phone().process("dialoghost")->pid;
+    const DWORD pid = phone().process("testprogram")->pid;
     const std::size_t gdi = phone().gdi_objects(pid);
     phone().press(VK_TSOFT2);
     phone().press('3');
@@ -500,7 +500,7 @@ TEST_F(ShellTest, VolumeAndRecordKeepTheirDefaultsWhenNotTakenOver) {
     phone().press(VK_TRECORD);
     auto r = log_->of("record");
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].str("program"), "dialoghost");
+    EXPECT_EQ(r[0].str("program"), "testprogram");
     EXPECT_TRUE(hotkeys.empty());
     EXPECT_TRUE(commands.empty());
     EXPECT_TRUE(alive());

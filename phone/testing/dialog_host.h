@@ -1,39 +1,44 @@
-// Test support: a program of the phone, "dialoghost", that runs one dialog of the tests'
-// own resources (test_program.rc) and ends with the dialog's result as its exit code.
-// The dialog's procedure is the test's: it runs on the program's thread, while the test
-// waits for the phone to be idle.
+// Test support: a modal dialog from a template made in memory, run by a little program
+// on the phone, so that a test can drive controls with the phone's keys.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "phone/kernel/kernel.h"
-
-extern const unsigned char phone_test_program_res[];
-extern const std::size_t phone_test_program_res_size;
+#include "phone/device/phone.h"
 
 namespace phone::testing {
 
+struct DialogItem {
+    std::u16string window_class;
+    DWORD style;  // WS_CHILD and WS_VISIBLE are added
+    WORD id;
+    short x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+};
+
+// A DLGTEMPLATE with DS_SETFONT ("Nina", 10 points), WS_POPUP | WS_VISIBLE | WS_CAPTION,
+// an empty title and the items in order.
+std::vector<std::uint8_t> dialog_template(const std::vector<DialogItem> &items, short cx = 126, short cy = 200);
+
+// Runs one modal dialog with the given procedure in the program "dialog-host", which
+// ends with the dialog's result. One host at a time.
 class DialogHost {
 public:
-    using Handler = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
+    DialogHost(Phone &phone, const std::vector<DialogItem> &items, DLGPROC proc);
+    ~DialogHost();
+    DialogHost(const DialogHost &) = delete;
+    DialogHost &operator=(const DialogHost &) = delete;
 
-    // Adds the program to the phone; `handler` is the dialog procedure (null: a dialog
-    // that takes the default for everything and answers WM_INITDIALOG with TRUE).
-    static void install(Kernel &kernel, int template_id, Handler handler = nullptr);
-
-    static HINSTANCE instance() { return instance_; }
-    static HWND dialog() { return dialog_; }
+    HWND dialog() const { return dialog_; }
+    HWND item(int id) const { return GetDlgItem(dialog_, id); }
+    Process *process() const { return process_; }
 
 private:
-    static int Main(HINSTANCE, HINSTANCE, LPWSTR, int);
-    static INT_PTR CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-
-    static inline int template_id_ = 0;
-    static inline Handler handler_;
-    static inline HINSTANCE instance_ = nullptr;
-    static inline HWND dialog_ = nullptr;
+    HWND dialog_ = nullptr;
+    Process *process_ = nullptr;
 };
 
 }  // namespace phone::testing
