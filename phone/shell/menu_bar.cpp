@@ -60,9 +60,6 @@ struct PopupView {
     std::size_t level = 0;
 };
 
-std::u16string shown(const MenuItem &item) { return menu_item_text(item); }
-
-
 struct PopupLayout {
     int width = 0, height = 0;
     int row = 0, separator = 0, number = 0, arrow = 0;
@@ -82,7 +79,7 @@ PopupLayout layout_of(const std::vector<MenuItem> &items) {
     l.arrow = 14;
     int widest = 0;
     for (const MenuItem &item : items) {
-        std::u16string text = shown(item);
+        std::u16string text = menu_item_text(item);
         SIZE sz{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &sz);
         widest = std::max<int>(widest, sz.cx);
@@ -152,7 +149,7 @@ void paint_popup(HWND h, HDC dc) {
             RECT nr{row.left + 2, row.top, row.left + l.number, row.bottom};
             DrawTextW(dc, &digit, 1, &nr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
-        std::u16string text = shown(item);
+        std::u16string text = menu_item_text(item);
         RECT tr{row.left + l.number + 2, row.top, row.right - l.arrow, row.bottom};
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (item.popup) draw_arrow(dc, row.right - l.arrow + 4, (row.top + row.bottom) / 2, text_colour);
@@ -333,7 +330,7 @@ std::vector<SoftKey> soft_keys_from_menu(HINSTANCE instance, UINT menu_id) {
         SoftKey k;
         k.command = item.popup ? 0 : item.id;
         k.enabled = !MenuNavigator::grayed(item);
-        k.label = shown(item);
+        k.label = menu_item_text(item);
         if (item.popup) k.popup = item;
         keys.push_back(std::move(k));
     }
