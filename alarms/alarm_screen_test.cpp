@@ -344,3 +344,40 @@ TEST_F(AlarmScreenTest, ALandscapeScreenUsesItsOwnTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlarmScreenTest, SoundsFromTheMenuAndBackKeepTheUnsavedEdits) {
+    boot();
+    open();
+    log->clear();
+    menu({'2'});  // All Alarms On, not saved
+    menu({'3', '1'});  // Settings > Sounds
+    HWND page = phone->foreground();
+    ASSERT_NE(page, screen());
+    EXPECT_EQ(phone->process("settings")->name, "settings");
+    LRESULT selected = SendMessageW(page, LB_GETCURSEL, 0, 0);
+    WCHAR label[64] = {};
+    SendMessageW(page, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(label));
+    EXPECT_EQ(std::u16string(label), u"Alarm clock") << "seven Down presses and one Up on version 5";
+    phone->press(VK_TBACK);
+    EXPECT_EQ(phone->foreground(), screen());
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);
+    EXPECT_TRUE(log->of("registry-set").empty()) << "nothing saved";
+}
+
+TEST_F(AlarmScreenTest, DateAndTimeFromTheMenuSwitchesTheClockAndThePickersFollow) {
+    boot();
+    open();
+    EXPECT_EQ(text(id(0, IDC_ALARM_TIME)), u"8:00 AM");
+    menu({'3', '2'});  // Settings > Date and Time
+    phone->advance(1000);
+    ASSERT_NE(phone->foreground(), screen());
+    phone->press(VK_RIGHT);  // the clock row: 24 hours
+    phone->press(VK_TBACK);
+    EXPECT_EQ(phone->foreground(), screen());
+    EXPECT_EQ(text(id(0, IDC_ALARM_TIME)), u"8:00") << "24 hours, the hour without a leading zero as en_US has it";
+    EXPECT_TRUE(log->of("key-inject").empty()) << "Date and Time never injects keys";
+}
+
+}  // namespace
