@@ -198,6 +198,13 @@ TEST_F(AlarmScreenTest, RoadOfOneEdit) {
 TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {
     boot();
     open();
+    RECT rc;
+    GetWindowRect(screen(), &rc);
+    RECT work = phone->kernel().windows().work_area();
+    EXPECT_TRUE(EqualRect(&rc, &work)) << "the screen covers the work area";
+    GetWindowRect(item(id(2, IDC_ALARM_DAYS)), &rc);
+    EXPECT_LE(rc.right, 240) << "the controls fit the screen";
+    EXPECT_LE(rc.bottom, 320 - phone->kernel().windows().soft_key_bar_height());
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_UNCHECKED);
@@ -341,6 +348,7 @@ TEST_F(AlarmScreenTest, ALandscapeScreenUsesItsOwnTemplate) {
     GetWindowRect(item(id(0, IDC_ALARM_TIME)), &picker);
     GetWindowRect(item(id(0, IDC_ALARM_DAYS)), &days);
     EXPECT_EQ(picker.top, days.top) << "time and days share a line";
+    EXPECT_LE(days.right, 320) << "the day list ends on the screen";
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
         lf.lfHeight = height;
         lf.lfWeight = weight;
         lf.lfUnderline = underline;
-        std::memcpy(lf.lfFaceName, u"Nina", 5 * sizeof(WCHAR));
+        std::memcpy(lf.lfFaceName, u"Tahoma", 7 * sizeof(WCHAR));
         return gdi.create_font(pid, &lf);
     }
     TEXTMETRICW metrics() {
@@ -509,6 +509,19 @@ TEST_F(GdiTest, TextMetricsAgreeWithExtents) {
     gdi.text_extent(dc, u"Alarm", 5, &wide);
     EXPECT_GT(wide.cx, one.cx) << "bold is wider";
     EXPECT_EQ(metrics().tmWeight, FW_BOLD);
+}
+
+TEST_F(GdiTest, NinaIsNarrowEnoughForTheDialogsLaidOutInIt) {
+    // Dialog templates 126 units wide are made for the screen's 240 pixels at 131 dpi.
+    LOGFONTW lf{};
+    lf.lfHeight = -(10 * 131 + 36) / 72;
+    std::memcpy(lf.lfFaceName, u"Nina", 5 * sizeof(WCHAR));
+    gdi.select_object(dc, gdi.create_font(kAlarms, &lf));
+    SIZE letters{};
+    ASSERT_TRUE(gdi.text_extent(dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters));
+    int base_x = (letters.cx / 26 + 1) / 2;
+    EXPECT_LE(126 * base_x / 4, 240);
+    EXPECT_GE(126 * base_x / 4, 200) << "and not so narrow that the text cannot be read";
 }
 
 TEST_F(GdiTest, PositiveHeightIsTheCellHeight) {

@@ -65,6 +65,11 @@ bool same_face(std::string_view a, std::string_view b) {
 }
 
 constexpr const char *kStandIn = "DejaVu Sans";
+constexpr const char *kNarrowStandIn = "DejaVu Sans Condensed,DejaVu Sans";
+// Nina's letters are much narrower than its stand-in's: drawn at seven tenths of the size,
+// the stand-in's average letter comes out as wide as Nina's, so that dialogs laid out in
+// Nina's dialog units (126 units across a 240-pixel screen) fit the screen.
+constexpr double kNarrowScale = 0.7;
 
 PangoContext *make_context(PangoFontMap *map, bool antialias) {
     PangoContext *ctx = pango_font_map_create_context(map);
@@ -98,7 +103,9 @@ std::string face_key(const LOGFONTW &lf) {
 std::string family_for_face(const WCHAR (&face)[LF_FACESIZE]) {
     std::u16string_view name(face, std::find(face, face + LF_FACESIZE, u'\0') - face);
     std::string utf8 = to_utf8(name, true).text;
-    for (const char *own : {"", "Nina", "System", "Tahoma"})
+    // Nina, the phone's narrow face for dialogs, stands in as the condensed cut.
+    if (same_face(utf8, "Nina")) return kNarrowStandIn;
+    for (const char *own : {"", "System", "Tahoma"})
         if (same_face(utf8, own)) return kStandIn;
     // fontconfig takes the first family of the list that the machine has.
     return utf8 + "," + kStandIn;
@@ -151,6 +158,7 @@ std::shared_ptr<const FontFace> TextEngine::face(const LOGFONTW &lf) {
         }
         em = std::max(1, static_cast<int>(std::lround(lf.lfHeight / it->second)));
     }
+    if (f->family_ == kNarrowStandIn) em = std::max(1, static_cast<int>(std::lround(em * kNarrowScale)));
     pango_font_description_set_absolute_size(d, static_cast<double>(em) * PANGO_SCALE);
     measure_metrics(*f, em);
     return faces_.emplace(std::move(key), std::move(f)).first->second;
