@@ -150,6 +150,7 @@ private:
             auto locale = normalize_locale_name(value);
             if (!locale) return fail("--locale: " + in_quotes(value) + " is not a locale name such as de_DE");
             c.locale = *locale;
+            cl_.locale_given = true;
         } else if (name == "--time") {
             return time(value);
         } else if (name == "--keys") {
@@ -219,6 +220,8 @@ HostEnvironment HostEnvironment::current() {
     h.lc_all = env("LC_ALL");
     h.lc_messages = env("LC_MESSAGES");
     h.lang = env("LANG");
+    h.display = env("DISPLAY");
+    h.wayland_display = env("WAYLAND_DISPLAY");
     return h;
 }
 
