@@ -55,6 +55,13 @@ struct StartupTest : ::testing::Test {
         phone.add_program({"holder", &HolderMain});
         phone.add_program({"other", &OtherMain});
     }
+    // Asks the running editor to close, as another program would.
+    void close_editor(phone::Phone &on) {
+        HWND main = on.find_window(MAIN_WINDOW_CLASS);
+        ASSERT_NE(main, nullptr);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        on.run();
+    }
     phone::testing::LoggedEvent exit_of(const phone::Process *p) {
         for (auto &e : log.of("exit"))
             if (e.num("pid") == p->pid) return e;
@@ -66,6 +73,8 @@ struct StartupTest : ::testing::Test {
 TEST_F(StartupTest, NormalRunEndsWithZeroAndReleasesEverything) {
     phone::Process *p = phone.launch("alarms", u"whatever the command line says");
     ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->running) << "the alarm screen is open";
+    close_editor(phone);
     EXPECT_EQ(phone.exit_code(p), 0);
     auto exit = exit_of(p);
     EXPECT_EQ(exit.num("gdi"), 0) << "fonts and device contexts are released before the end";
@@ -153,6 +162,7 @@ TEST_F(StartupTest, TemplateFollowsTheScreenShape) {
         LogCapture shaped_log(shaped.kernel());
         shaped.add_program(alarms_program());
         phone::Process *p = shaped.launch("alarms");
+        close_editor(shaped);
         EXPECT_EQ(shaped.exit_code(p), 0);
         std::vector<std::string> dialogs;
         for (auto &e : shaped_log.of("find-resource"))

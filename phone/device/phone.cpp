@@ -5,6 +5,22 @@
 #include "phone/gdi/gdi.h"
 #include "phone/user/window_manager.h"
 
+// LeakSanitizer: fontconfig and the drawing libraries keep process-wide caches until exit.
+// These are theirs, not the phone's.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libcairo.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libharfbuzz.so\n"
+           "leak:libfreetype.so\n";
+}
+
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
+
 namespace phone {
 
 Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {}

@@ -50,8 +50,8 @@ COLORREF WINAPI GetBkColor(HDC hdc) { return engine().bk_colour(hdc); }
 int WINAPI SetBkMode(HDC hdc, int mode) { return engine().set_bk_mode(hdc, mode); }
 int WINAPI GetBkMode(HDC hdc) { return engine().bk_mode(hdc); }
 BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) { return engine().draw_icon(hDC, X, Y, hIcon); }
-// An icon is a GDI object of its own kind on this phone; destroying it deletes it.
-BOOL WINAPI DestroyIcon(HICON hIcon) { return hIcon && engine().delete_object(hIcon); }
 
 DWORD WINAPI GetSysColor(int nIndex) { return engine().sys_colour(nIndex); }
 HBRUSH WINAPI GetSysColorBrush(int nIndex) { return engine().sys_colour_brush(nIndex); }
+// Icons live in the GDI's table, as a kind DeleteObject does not take.
+BOOL WINAPI DestroyIcon(HICON hIcon) { return engine().destroy_icon(hIcon); }

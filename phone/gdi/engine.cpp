@@ -319,7 +319,7 @@ HGDIOBJ Engine::select_object(HDC hdc, HGDIOBJ h) {
 
 // ---------------------------------------------------------------- lines and areas
 
-void Engine::draw_pen_path(HDC hdc, DcObject &d, const POINT *points, int count) {
+void Engine::draw_pen_path(DcObject &d, const POINT *points, int count) {
     const LOGPEN &pen = table_.find(d.pen, Kind::Pen)->as<PenObject>().log;
     if (pen.lopnStyle == PS_NULL || count < 2) return;
     Canvas canvas(d);
@@ -350,7 +350,7 @@ BOOL Engine::polyline(HDC hdc, const POINT *points, int count) {
         fail(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    draw_pen_path(hdc, *d, points, count);
+    draw_pen_path(*d, points, count);
     return TRUE;
 }
 
@@ -366,7 +366,7 @@ BOOL Engine::line_to(HDC hdc, int x, int y) {
     DcObject *d = dc(hdc);
     if (!d) return FALSE;
     POINT pts[2] = {d->position, {x, y}};
-    draw_pen_path(hdc, *d, pts, 2);
+    draw_pen_path(*d, pts, 2);
     d->position = {x, y};
     return TRUE;
 }
@@ -392,7 +392,7 @@ BOOL Engine::rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (right - left < 1 || bottom - top < 1) return TRUE;
     // The frame runs along the inside edge: right and bottom are outside the rectangle.
     const POINT frame[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
-    draw_pen_path(hdc, *d, frame, 5);
+    draw_pen_path(*d, frame, 5);
     return TRUE;
 }
 
@@ -498,14 +498,17 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
         text_.draw(canvas.cr, face, canvas.ox + x, canvas.oy + y, s, {}, false, d->text_colour);
         return TRUE;
     }
-    // Each character at the advance the caller gives.
+    // Each character at the advance the caller gives (one per UTF-16 unit).
     int total = 0;
     for (std::size_t i = 0; i < s.size(); ++i) total += dx[i];
     if (d->bk_mode == OPAQUE) canvas.fill(x, y, total, h, d->bk_colour);
     int at = x;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        text_.draw(canvas.cr, face, canvas.ox + at, canvas.oy + y, s.substr(i, 1), {}, false, d->text_colour);
+        bool pair = s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000;
+        std::size_t n = pair ? 2 : 1;
+        text_.draw(canvas.cr, face, canvas.ox + at, canvas.oy + y, s.substr(i, n), {}, false, d->text_colour);
         at += dx[i];
+        if (pair) at += dx[++i];
     }
     return TRUE;
 }

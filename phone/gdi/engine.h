@@ -100,7 +100,7 @@ private:
     Handle add(DWORD pid, Kind kind, auto data, bool permanent = false);
     Handle add_image(DWORD pid, Kind kind, int width, int height, std::vector<std::uint32_t> &pixels);
     void deselect_all(DcObject &dc);
-    void draw_pen_path(HDC hdc, DcObject &dc, const POINT *points, int count);
+    void draw_pen_path(DcObject &dc, const POINT *points, int count);
     BOOL draw_surface(HDC hdc, int x, int y, const SurfaceRef &pixels);
     void fail(DWORD error);
 

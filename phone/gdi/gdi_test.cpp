@@ -243,12 +243,13 @@ TEST_F(GdiTest, GetObjectOfAFontRoundTripsItsLogfont) {
     ASSERT_EQ(gdi.get_object(f, sizeof back, &back), 92);
     EXPECT_EQ(std::memcmp(&back, &lf, sizeof lf), 0);
 
-    // A short buffer takes the start of the record.
+    // A short buffer takes the start of the record: here all but the face name.
     LOGFONTW part;
     std::memset(&part, 0, sizeof part);
     EXPECT_EQ(gdi.get_object(f, 28, &part), 28);
     EXPECT_EQ(part.lfHeight, -16);
-    EXPECT_EQ(part.lfItalic, 0) << "beyond the 28 bytes asked for";
+    EXPECT_EQ(part.lfPitchAndFamily, VARIABLE_PITCH | FF_SWISS);
+    EXPECT_EQ(part.lfFaceName[0], 0) << "beyond the 28 bytes asked for";
     gdi.delete_object(f);
 }
 
@@ -521,6 +522,7 @@ struct AlignCase {
     int dx_num, dx_den;  // horizontal offset as a fraction of the free width
     bool vertical;       // offset vertically by half the free height
 };
+void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.name; }
 
 class DrawTextAlignTest : public GdiTest, public ::testing::WithParamInterface<AlignCase> {};
 
@@ -568,6 +570,7 @@ struct CalcCase {
     int width;
     int lines;
 };
+void PrintTo(const CalcCase &c, std::ostream *os) { *os << c.name; }
 
 class DrawTextCalcTest : public GdiTest, public ::testing::WithParamInterface<CalcCase> {};
 
@@ -586,6 +589,8 @@ TEST_P(DrawTextCalcTest, FitsTheRectangleToTheTextAndDrawsNothing) {
         SIZE ext{};
         gdi.text_extent(dc, c.text.c_str(), static_cast<int>(c.text.size()), &ext);
         EXPECT_EQ(r.right, 3 + ext.cx);
+    } else if (c.lines == 0) {
+        EXPECT_EQ(r.right, 3);
     } else {
         EXPECT_LE(r.right, 3 + c.width);
         EXPECT_GT(r.right, 3);
@@ -597,9 +602,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CalcCase{"single", u"Alarms", DT_SINGLELINE, 70, 1},
                       CalcCase{"single_wider_than_box", u"Alarms management", DT_SINGLELINE, 10, 1},
                       CalcCase{"two_paragraphs", u"Help\r\nsupport", 0, 70, 2},
-                      CalcCase{"word_wrapped", u"Alarms management for SmartPhone", DT_WORDBREAK | DT_CENTER, 70, 3},
                       CalcCase{"empty", u"", DT_SINGLELINE, 70, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GdiTest, CalcRectOfWrappedTextTakesTheWidestLine) {
+    gdi.select_object(dc, font(-12));
+    SIZE both{}, first{}, second{};
+    gdi.text_extent(dc, u"Alarms management", 17, &both);
+    gdi.text_extent(dc, u"Alarms", 6, &first);
+    gdi.text_extent(dc, u"management", 10, &second);
+    // One pixel too narrow for both words on one line.
+    RECT r{3, 5, 3 + both.cx - 1, 500};
+    int h = gdi.draw_text(dc, u"Alarms management", -1, &r, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+    EXPECT_EQ(h, 2 * both.cy);
+    EXPECT_EQ(r.bottom, 5 + 2 * both.cy);
+    EXPECT_EQ(r.right, 3 + std::max(first.cx, second.cx));
+    r = {3, 5, 3 + both.cx, 500};
+    EXPECT_EQ(gdi.draw_text(dc, u"Alarms management", -1, &r, DT_WORDBREAK | DT_CALCRECT), both.cy);
+}
 
 TEST_F(GdiTest, CalcRectWidensTheBoxForAWordLongerThanIt) {
     gdi.select_object(dc, font(-12));
@@ -678,6 +698,23 @@ TEST_F(GdiTest, OpaqueModeFillsTheTextBackground) {
             EXPECT_EQ(red, 0);
         }
     }
+}
+
+TEST_F(GdiTest, ExtTextOutPlacesCharactersAtTheGivenAdvancesAndFillsAnOpaqueRectangle) {
+    gdi.select_object(dc, font(-12));
+    gdi.set_bk_mode(dc, TRANSPARENT);
+    gdi.set_bk_colour(dc, RGB(255, 0, 0));
+    const int dx[] = {30, 30};
+    RECT r{0, 40, 10, 50};
+    EXPECT_TRUE(gdi.ext_text_out(dc, 2, 2, ETO_OPAQUE, &r, u"ll", 2, dx));
+    // Two narrow strokes 30 pixels apart, and the rectangle in the background colour.
+    Box first = ink({0, 0, 30, 30}), second = ink({30, 0, 80, 30});
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.left - first.left, 30);
+    EXPECT_EQ(screen.pixel(0, 40), RGB(255, 0, 0));
+    EXPECT_EQ(screen.pixel(9, 49), RGB(255, 0, 0));
+    EXPECT_EQ(screen.pixel(10, 49), kWhite);
 }
 
 TEST_F(GdiTest, TextIsClippedToTheRectangleUnlessNoClip) {

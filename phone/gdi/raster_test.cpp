@@ -12,6 +12,7 @@ struct LineCase {
     POINT from, to;
     std::vector<Pixel> pixels;
 };
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
 
 class LinePixelsTest : public ::testing::TestWithParam<LineCase> {};
 

@@ -227,3 +227,5 @@ void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u1
 }
 
 }  // namespace phone::gdi
+
+// The leak checker's suppressions for the font libraries are in phone/device/phone.cpp.

@@ -18,6 +18,7 @@ struct BreakCase {
     int width;
     std::vector<std::u16string> lines;
 };
+void PrintTo(const BreakCase &c, std::ostream *os) { *os << c.name; }
 
 class BreakTextTest : public ::testing::TestWithParam<BreakCase> {};
 
@@ -54,6 +55,7 @@ struct PrefixCase {
     std::u16string shown;
     std::vector<std::size_t> underlined;
 };
+void PrintTo(const PrefixCase &c, std::ostream *os) { *os << c.name; }
 
 class PrefixTest : public ::testing::TestWithParam<PrefixCase> {};
 

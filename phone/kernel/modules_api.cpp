@@ -1,6 +1,7 @@
 // The platform's module and resource functions, on the phone's module table.
 #include <windows.h>
 
+#include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/modules.h"
 
@@ -34,13 +35,11 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
     std::optional<phone::ArgbImage> image = kernel().modules().load_icon_image(hInstance, lpIconName);
     if (!image) return nullptr;
-    // MERGE(gdi): return kernel().gdi().create_icon_argb(*image);
-    return nullptr;
+    return kernel().gdi().create_icon_argb(image->width, image->height, std::move(image->pixels));
 }
 
 HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
     std::optional<phone::ArgbImage> image = kernel().modules().load_bitmap_image(hInstance, lpBitmapName);
     if (!image) return nullptr;
-    // MERGE(gdi): return kernel().gdi().create_bitmap_argb(*image);
-    return nullptr;
+    return kernel().gdi().create_bitmap_argb(image->width, image->height, std::move(image->pixels));
 }

@@ -80,7 +80,9 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
     Kernel &k = kernel();
     DialogTemplate t;
     try {
-        t = parse_dialog_template(tmpl, 0x10000);
+        // A template from a resource is read within its size; one built in memory by the
+        // program comes with no size, so the parser stops at its own end.
+        t = parse_dialog_template(tmpl, k.modules().resource_bytes_from(tmpl).value_or(0x10000));
     } catch (const ResourceFormatError &e) {
         k.log("dialog-error", {{"reason", e.what()}});
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
@@ -145,7 +147,10 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
 
     HWND first = first_tab_stop(dlg);
     LRESULT init = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-    if (!wm().get(dlg)) return nullptr;
+    if (!wm().get(dlg)) {
+        DeleteObject(state->font);
+        return nullptr;
+    }
     if (init && first && wm().get(first)) SetFocus(first);
     if ((t.style & WS_VISIBLE) && !state->ended) {
         HWND keep = GetFocus();
@@ -185,6 +190,8 @@ bool dialog_key(HWND dlg, const MSG &msg) {
 INT_PTR run_modal(HWND dlg) {
     DialogState *s = state_of_dialog(dlg);
     HWND owner = s ? s->owner : nullptr;
+    // The dialog may be destroyed from outside (with its owner); its font goes all the same.
+    HFONT font = s ? s->font : nullptr;
     bool owner_was_enabled = owner && IsWindowEnabled(owner);
     if (owner_was_enabled) EnableWindow(owner, FALSE);
     INT_PTR result = 0;
@@ -207,12 +214,8 @@ INT_PTR run_modal(HWND dlg) {
         }
     }
     if (owner_was_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-    if (Window *w = wm().get(dlg)) {
-        auto keep = wm().hold(dlg);
-        HFONT font = static_cast<DialogState *>(w->extra.get())->font;
-        DestroyWindow(dlg);
-        DeleteObject(font);
-    }
+    if (wm().get(dlg)) DestroyWindow(dlg);
+    if (font) DeleteObject(font);
     if (owner && IsWindow(owner) && IsWindowVisible(owner)) wm().activate(owner);
     return result;
 }
