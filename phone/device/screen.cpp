@@ -11,9 +11,6 @@ namespace phone {
 
 namespace {
 
-// The screen where no window covers it.
-constexpr double kBackground[3] = {0.16, 0.16, 0.18};
-
 void unite(RECT &into, const RECT &r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     if (into.right <= into.left || into.bottom <= into.top) {
@@ -80,7 +77,7 @@ std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, st
 }
 
 Screen::Screen(Kernel &kernel)
-    : kernel_(kernel), surface_(kernel.config().screen_width, kernel.config().screen_height, RGB(0x29, 0x29, 0x2E)) {}
+    : kernel_(kernel), surface_(kernel.config().screen_width, kernel.config().screen_height, kScreenBackground) {}
 
 RECT Screen::title_bar_rect() const { return RECT{0, 0, width(), kernel_.windows().title_bar_height()}; }
 
@@ -133,7 +130,8 @@ void Screen::compose(const RECT &area) {
     cairo_t *cr = cairo_create(surface_.get());
     cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, kBackground[0], kBackground[1], kBackground[2]);
+    cairo_set_source_rgb(cr, GetRValue(kScreenBackground) / 255.0, GetGValue(kScreenBackground) / 255.0,
+                         GetBValue(kScreenBackground) / 255.0);
     cairo_paint(cr);
 
     WindowManager &wm = kernel_.windows();

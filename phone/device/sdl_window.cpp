@@ -43,10 +43,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
         cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t *cr = cairo_create(scratch);
         const double px = legend_font_px(zoom);
-        double widest = text_width(cr, "Volume 10 of 10", TextStyle{px, true});
-        for (const LegendRow &row : key_legend())
-            widest = std::max(widest, text_width(cr, std::string(row.host), TextStyle{px, true}) +
-                                          text_width(cr, std::string(row.phone), TextStyle{px}) + px * 1.5);
+        double host = 0, key = 0;
+        for (const LegendRow &row : key_legend()) {
+            host = std::max(host, text_width(cr, std::string(row.host), TextStyle{px, true}));
+            key = std::max(key, text_width(cr, std::string(row.phone), TextStyle{px}));
+        }
+        const double widest = std::max(host + px * 1.5 + key, text_width(cr, "Volume 10 of 10", TextStyle{px, true}));
         cairo_destroy(cr);
         cairo_surface_destroy(scratch);
         w->legend_width_ = static_cast<int>(widest + px * 3);
@@ -97,7 +99,9 @@ SdlWindow::~SdlWindow() {
     if (screen_texture_) SDL_DestroyTexture(screen_texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up until the process ends (start_video says so): quitting it would
+    // unload the X libraries it opened, and the leak checker could no longer tell whose
+    // caches are left at exit.
 }
 
 void SdlWindow::draw_legend() {
