@@ -240,10 +240,11 @@ bool write_window_dump(Kernel &kernel, const std::filesystem::path &file, std::s
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;
     std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
+    if (!ok) ec = std::error_code(errno, std::generic_category());
+    else std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        error = "cannot write the window dump " + file.string() + ": " + ec.message();
         std::filesystem::remove(tmp, ec);
-        error = "cannot write the window dump " + file.string();
         return false;
     }
     return true;
