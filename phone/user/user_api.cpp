@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/user/window_manager.h"
 
@@ -43,8 +44,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) { return wm().show(hWnd, nCmdSho
 BOOL WINAPI UpdateWindow(HWND hWnd) {
     phone::Window *w = win(hWnd);
     if (!w) return FALSE;
-    // Paints the window now, without going through the queue.
-    if (w->needs_paint && wm().is_visible(hWnd) && w->thread == kernel().current_thread())
+    // Paints the window now, without going through the queue; a window whose redrawing
+    // is off (WM_SETREDRAW) is not painted.
+    if (w->needs_paint && w->redraw && wm().is_visible(hWnd) && w->thread == kernel().current_thread())
         SendMessageW(hWnd, WM_PAINT, 0, 0);
     return TRUE;
 }
@@ -334,7 +336,9 @@ HDC WINAPI GetDC(HWND hWnd) { return wm().get_dc(hWnd); }
 
 int WINAPI ReleaseDC(HWND, HDC hDC) {
     if (!hDC) return 0;
-    return DeleteDC(hDC);
+    // A window's DC is given back, never deleted: DeleteDC takes memory DCs only.
+    kernel().gdi().release_dc(hDC);
+    return 1;
 }
 
 // ---------------------------------------------------------------- rectangles

@@ -652,8 +652,9 @@ void WindowManager::activate(HWND h) {
         auto it = saved_focus_.find(h);
         HWND restore = it != saved_focus_.end() && get(it->second) ? it->second : nullptr;
         if (old != h || !queue(w->thread).focus) send(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
-        if (restore && get(restore) && queue(w->thread).focus != restore &&
-            top_level_of(queue(w->thread).focus) != h)
+        // A window coming back to the front gets back the control that had its focus.
+        HWND now = queue(w->thread).focus;
+        if (restore && get(restore) && now != restore && (!now || now == h || top_level_of(now) != h))
             set_focus(restore);
     } else if (old != h) {
         // Another program's window: its own thread handles the activation.
@@ -771,12 +772,21 @@ void WindowManager::end_paint(HWND, const PAINTSTRUCT &ps) {
 
 // ---------------------------------------------------------------- input
 
+HWND WindowManager::input_target() {
+    // Keys go to the focused window of the window in front; a focus left elsewhere by
+    // its thread (the window in front has not set its own yet) does not take them.
+    Window *fg = get(foreground_);
+    if (!fg || !fg->thread) return nullptr;
+    HWND focus = queue(fg->thread).focus;
+    if (get(focus) && top_level_of(focus) == foreground_) return focus;
+    return foreground_;
+}
+
 void WindowManager::key_event(BYTE vk, bool down, bool injected) {
     if (key_filter && key_filter(vk, down)) return;
+    HWND target = input_target();
+    if (!target) return;
     Window *fg = get(foreground_);
-    if (!fg || !fg->thread) return;
-    HWND target = queue(fg->thread).focus;
-    if (!get(target)) target = foreground_;
     MSG m{};
     m.hwnd = target;
     m.message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -789,10 +799,9 @@ void WindowManager::key_event(BYTE vk, bool down, bool injected) {
 }
 
 void WindowManager::char_event(WCHAR c) {
+    HWND target = input_target();
+    if (!target) return;
     Window *fg = get(foreground_);
-    if (!fg || !fg->thread) return;
-    HWND target = queue(fg->thread).focus;
-    if (!get(target)) target = foreground_;
     MSG m{};
     m.hwnd = target;
     m.message = WM_CHAR;
