@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <aygshell.h>
 #include <tpcshell.h>
+
+#include <set>
 
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
 #include "phone/testing/panel_program.h"
+#include "phone/testing/test_program.h"
+#include "phone/testing/test_program_resources.h"
 #include "phone/user/window_manager.h"
 
 namespace {
@@ -162,6 +167,95 @@ TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
     EXPECT_EQ(phone::surface_pixel(png, 120, panel_rect().top + 20), kPanelColors[0]);
     cairo_surface_destroy(png);
     EXPECT_FALSE(screen.write_png("/nonexistent-folder/shot.png"));
+}
+
+// A full-screen dialog with a menu bar from the tests' own resources.
+class SoftKeyBarTest : public ::testing::Test {
+protected:
+    void start(UINT record) {
+        phone::testing::TestProgram::install(phone_.kernel(), IDD_T_FRAME, [record](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+            if (msg != WM_INITDIALOG) return FALSE;
+            SHINITDLGINFO shidi{SHIDIM_FLAGS, d, SHIDIF_SIZEDLGFULLSCREEN};
+            SHInitDialog(&shidi);
+            SHMENUBARINFO mbi{};
+            mbi.cbSize = sizeof(SHMENUBARINFO);
+            mbi.hwndParent = d;
+            mbi.nToolBarId = record;
+            mbi.hInstRes = phone::testing::TestProgram::instance();
+            SHCreateMenuBar(&mbi);
+            return TRUE;
+        });
+        phone_.launch("testprogram");
+        ASSERT_NE(phone::testing::TestProgram::dialog(), nullptr);
+    }
+    // Pixels of the bar's strip that are not the screen's own background.
+    int drawn_in_bar(const phone::Screen &screen) const {
+        int n = 0;
+        const RECT bar = screen.soft_key_bar_rect();
+        for (int y = bar.top; y < bar.bottom; ++y)
+            for (int x = bar.left; x < bar.right; ++x) n += screen.surface().pixel(x, y) != phone::kScreenBackground;
+        return n;
+    }
+    phone::Phone phone_;
+};
+
+TEST_F(SoftKeyBarTest, TheBarShowsTheMenuBarsLabels) {
+    start(IDR_T_MENUBAR);
+    phone::Screen screen(phone_.kernel());
+    screen.update();
+    EXPECT_TRUE(screen.bars().soft_key_bar());
+    EXPECT_EQ(screen.bars().keys.left, u"Done");
+    EXPECT_EQ(screen.bars().keys.right, u"Menu");
+    const RECT bar = screen.soft_key_bar_rect();
+    EXPECT_EQ(bar.bottom, 320);
+    EXPECT_EQ(bar.top, 320 - phone_.kernel().windows().soft_key_bar_height());
+    EXPECT_EQ(drawn_in_bar(screen), (bar.right - bar.left) * (bar.bottom - bar.top)) << "the bar fills its strip";
+    // The labels are drawn: the bar's left and right halves are not one flat colour.
+    std::set<COLORREF> left, right;
+    for (int x = 0; x < 120; ++x) {
+        left.insert(screen.surface().pixel(x, (bar.top + bar.bottom) / 2));
+        right.insert(screen.surface().pixel(120 + x, (bar.top + bar.bottom) / 2));
+    }
+    EXPECT_GT(left.size(), 3u);
+    EXPECT_GT(right.size(), 3u);
+}
+
+TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
+    start(IDR_T_MENUBAR);
+    phone::Screen screen(phone_.kernel());
+    screen.update();
+    phone::Surface before(240, 320);
+    cairo_t *cr = cairo_create(before.get());
+    cairo_set_source_surface(cr, screen.surface().get(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+
+    phone_.press(VK_TSOFT2);
+    auto menu = phone_.kernel().shell().open_menu();
+    ASSERT_FALSE(menu.empty());
+    const RECT popup = phone_.window(menu[0].window)->rect;
+    RECT dirty = screen.update();
+    EXPECT_TRUE(contains(dirty, popup));
+    int changed = 0;
+    for (int y = popup.top; y < popup.bottom; ++y)
+        for (int x = popup.left; x < popup.right; ++x) changed += screen.surface().pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(changed, 0) << "the menu shows";
+
+    phone_.press(VK_TBACK);
+    ASSERT_TRUE(phone_.kernel().shell().open_menu().empty());
+    screen.update();
+    for (int y = popup.top; y < popup.bottom; ++y)
+        for (int x = popup.left; x < popup.right; ++x)
+            ASSERT_EQ(screen.surface().pixel(x, y), before.pixel(x, y)) << x << "," << y << ": the dialog is back";
+}
+
+TEST_F(SoftKeyBarTest, ADialogWithoutAMenuBarLeavesTheStripToTheScreen) {
+    start(4321);  // no such record: no bar
+    phone::Screen screen(phone_.kernel());
+    screen.update();
+    EXPECT_FALSE(screen.bars().soft_key_bar());
+    // The full-screen dialog ends above the strip, and nothing is drawn over it.
+    EXPECT_EQ(drawn_in_bar(screen), 0);
 }
 
 }  // namespace
