@@ -1,18 +1,13 @@
-// velun-alarms: boots a phone and runs the alarm editor on it.
-#include <cstdio>
+// velun-alarms: boots a phone and runs the alarm editor on it, in a window or headless.
+#include <iostream>
+#include <string>
+#include <vector>
 
-#include "phone/device/phone.h"
+#include "phone/device/front_end.h"
 #include "tools/alarms_program.h"
 
 int main(int argc, char **argv) {
-    phone::Phone phone;
-    phone.add_program(alarms_program());
-    phone::Process *p = phone.launch("alarms");
-    if (!p) return 1;
-    if (p->running) {
-        std::fprintf(stderr, "velun-alarms: the program still runs; powering the phone off\n");
-        phone.kernel().power_off();
-        return 3;
-    }
-    return *p->exit_code;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const phone::FrontEndProgram editor{alarms_program(), "the alarm editor", "1.30"};
+    return phone::run_front_end(args, editor, phone::HostEnvironment::current(), std::cout, std::cerr);
 }

@@ -150,6 +150,7 @@ private:
             auto locale = normalize_locale_name(value);
             if (!locale) return fail("--locale: " + in_quotes(value) + " is not a locale name such as de_DE");
             c.locale = *locale;
+            cl_.locale_given = true;
         } else if (name == "--time") {
             return time(value);
         } else if (name == "--keys") {
@@ -219,6 +220,8 @@ HostEnvironment HostEnvironment::current() {
     h.lc_all = env("LC_ALL");
     h.lc_messages = env("LC_MESSAGES");
     h.lang = env("LANG");
+    h.display = env("DISPLAY");
+    h.wayland_display = env("WAYLAND_DISPLAY");
     return h;
 }
 
@@ -317,8 +320,9 @@ unsigned os_minor_for(unsigned major) {
 std::string usage() {
     return "Usage: velun-alarms [OPTION]...\n"
            "Boots a phone and starts the alarm editor on it. With a display it opens the\n"
-           "phone in a window; with --keys, --headless or without a display it plays a key\n"
-           "script on the phone's own clock instead.\n"
+           "phone in a window, whose keys are listed beside the screen; closing the window\n"
+           "switches the phone off. With --keys or --headless no window opens: the phone\n"
+           "plays the key script on its own clock and stops.\n"
            "\n"
            "The phone's data:\n"
            "  --data DIR          keep the registry and notifications in DIR\n"
@@ -332,7 +336,7 @@ std::string usage() {
            "  --dpi N             screen resolution (131)\n"
            "  --os N              platform major version, 3 to 6 (5)\n"
            "  --locale NAME       locale such as de_DE (from the host's, else en_US)\n"
-           "  --time \"YYYY-MM-DD HH:MM\"  the phone's clock at boot\n"
+           "  --time \"YYYY-MM-DD HH:MM\"  the phone's clock at boot (the host's time)\n"
            "\n"
            "Driving it:\n"
            "  --keys SCRIPT       play a key script, e.g. \"down down 0 6 4 5 soft1\"\n"
@@ -348,7 +352,9 @@ std::string usage() {
            "start:PROGRAM[:\"command line\"], close:\"CLASS\", post:\"CLASS\":NUMBER, locale:NAME.\n"
            "\n"
            "Exit status: the alarm editor's exit code; 2 for a bad option or script word;\n"
-           "3 when the editor still runs after the script.\n";
+           "3 when the editor still runs after the script. A phone that cannot boot says\n"
+           "why and exits with 2 (a data file it cannot read) or 3 (its data folder is in\n"
+           "use by another phone).\n";
 }
 
 }  // namespace phone

@@ -21,6 +21,10 @@ struct HostEnvironment {
     std::string home;           // $HOME, else the password database's home directory
     std::string xdg_data_home;  // $XDG_DATA_HOME
     std::string lc_all, lc_messages, lang;
+    std::string display, wayland_display;  // $DISPLAY, $WAYLAND_DISPLAY
+
+    // A display a window could open on.
+    bool has_display() const { return !display.empty() || !wayland_display.empty(); }
 
     static HostEnvironment current();
 };
@@ -28,6 +32,7 @@ struct HostEnvironment {
 struct CommandLine {
     Config config;                  // the phone to boot
     bool time_given = false;        // --time set config's clock; otherwise the caller picks
+    bool locale_given = false;      // --locale set config's locale; otherwise it is the host's
     std::optional<std::string> keys;  // --keys: the script text, still to be parsed
     std::filesystem::path screenshot; // --screenshot: the last screen, as PNG
     std::filesystem::path log;        // --log: the event log, JSON Lines

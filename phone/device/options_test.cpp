@@ -33,6 +33,7 @@ TEST(CommandLine, DefaultsBootTheStandardPhoneWithPersistentData) {
     EXPECT_EQ(cl.config.os_major, 5u);
     EXPECT_EQ(cl.config.os_minor, 2u);
     EXPECT_EQ(cl.config.locale, "de_DE");  // from LANG, without its encoding
+    EXPECT_FALSE(cl.locale_given);
     EXPECT_FALSE(cl.time_given);
     EXPECT_FALSE(cl.keys);
     EXPECT_TRUE(cl.screenshot.empty());
@@ -63,7 +64,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         {{"--os", "3"}, [](auto &c) { EXPECT_EQ(c.config.os_major, 3u); EXPECT_EQ(c.config.os_minor, 0u); }},
         {{"--os=4"}, [](auto &c) { EXPECT_EQ(c.config.os_major, 4u); EXPECT_EQ(c.config.os_minor, 21u); }},
         {{"--os", "6"}, [](auto &c) { EXPECT_EQ(c.config.os_major, 6u); EXPECT_EQ(c.config.os_minor, 0u); }},
-        {{"--locale", "fr_FR"}, [](auto &c) { EXPECT_EQ(c.config.locale, "fr_FR"); }},
+        {{"--locale", "fr_FR"}, [](auto &c) { EXPECT_EQ(c.config.locale, "fr_FR"); EXPECT_TRUE(c.locale_given); }},
         {{"--locale=EN-gb"}, [](auto &c) { EXPECT_EQ(c.config.locale, "en_GB"); }},
         {{"--time", "2027-02-28 23:59"},
          [](auto &c) {

@@ -16,7 +16,9 @@ extern "C" const char *__lsan_default_suppressions() {
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libharfbuzz.so\n"
-           "leak:libfreetype.so\n";
+           "leak:libfreetype.so\n"
+           // SDL's session-bus connection, which libdbus keeps for the process.
+           "leak:libdbus-1.so\n";
 }
 
 extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }

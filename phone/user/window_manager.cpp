@@ -268,6 +268,7 @@ void WindowManager::destroy_tree(HWND h, bool send_messages) {
         else if (next) foreground_ = next, log_foreground();
     }
     if (was_visible && w.parent) invalidate(w.parent, true);
+    if (was_visible && !w.parent) layout_changed();
     windows_.erase(reinterpret_cast<std::uintptr_t>(h));
 }
 
@@ -277,6 +278,7 @@ bool WindowManager::show(HWND h, int cmd) {
     bool was = (w->style & WS_VISIBLE) != 0;
     bool want = cmd != SW_HIDE && cmd != SW_MINIMIZE;
     if (was == want) return was;
+    if (!w->parent) layout_changed();
     if (want) {
         w->style |= WS_VISIBLE;
         invalidate(h, true);
@@ -332,6 +334,7 @@ bool WindowManager::move(HWND h, int x, int y, int width, int height, bool repai
         cairo_surface_destroy(w->surface);
         w->surface = nullptr;
     }
+    if (!w->parent) layout_changed();
     send(h, WM_SIZE, 0, MAKELPARAM(width, height));
     if (repaint) {
         invalidate(h, true);
@@ -627,6 +630,7 @@ void WindowManager::raise_group(HWND h) {
         group.insert(group.begin(), h);
     }
     zorder_.insert(zorder_.begin(), group.begin(), group.end());
+    layout_changed();
 }
 
 void WindowManager::activate(HWND h) {
@@ -739,6 +743,8 @@ HDC WindowManager::get_dc(HWND h) {
     if (!w) return nullptr;
     Window *top = get(top_level_of(h));
     ensure_surface(*top);
+    // The drawing happens after this returns, but always before the driver looks again.
+    top->painted_at = ++generation_;
     RECT clip;
     paint_clip(*w, clip);
     POINT origin{w->rect.left - top->rect.left, w->rect.top - top->rect.top};

@@ -56,6 +56,7 @@ struct Window {
     std::shared_ptr<void> extra;
     DLGPROC dlgproc = nullptr;
     cairo_surface_t *surface = nullptr;  // top-level windows only
+    std::uint64_t painted_at = 0;        // top-level: the generation its surface last changed
     ~Window();
 };
 
@@ -135,6 +136,11 @@ public:
     // Paints every window that needs it right away, on its own thread (driver use: runs
     // the phone until idle first, so pending paints have been handled).
     bool anything_to_paint() const;
+    // For the screen: generation() grows whenever a top-level surface is drawn into (that
+    // window's painted_at takes the new value); layout_generation() whenever top-level
+    // windows appear, go, move or change their order.
+    std::uint64_t generation() const { return generation_; }
+    std::uint64_t layout_generation() const { return layout_generation_; }
 
     // ---- input
     // Delivers one key event to the phone, as the keyboard driver does: the shell sees it
@@ -165,6 +171,7 @@ private:
     void process_sent(Thread *t);
     void raise_group(HWND h);
     void log_foreground();
+    void layout_changed() { ++layout_generation_; }
 
     Kernel &kernel_;
     std::map<std::uintptr_t, std::shared_ptr<Window>> windows_;
@@ -175,6 +182,8 @@ private:
     HWND foreground_ = nullptr;
     std::uintptr_t next_handle_ = 0x10000;
     ATOM next_atom_ = 0xC000;
+    std::uint64_t generation_ = 0;
+    std::uint64_t layout_generation_ = 0;
 };
 
 std::u16string class_name_of(LPCWSTR name);  // a class name or an integer atom as "#N"

@@ -1,0 +1,197 @@
+#include "phone/device/front_end.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "phone/device/event_log.h"
+#include "phone/device/phone.h"
+#include "phone/device/screen.h"
+#include "phone/device/script.h"
+#include "phone/device/script_player.h"
+#include "phone/device/sdl_window.h"
+#include "phone/kernel/locale_data.h"
+
+namespace phone {
+
+namespace {
+
+constexpr std::string_view kName = "velun-alarms";
+
+class FrontEnd {
+public:
+    FrontEnd(const FrontEndProgram &program, const HostEnvironment &host, std::ostream &out, std::ostream &err)
+        : program_(program), host_(host), out_(out), err_(err) {}
+
+    int run(std::span<const std::string> args) {
+        CommandLineResult parsed = parse_command_line(args, host_);
+        if (!parsed.command_line) return fail(parsed.error, kExitUsage);
+        cl_ = std::move(*parsed.command_line);
+        if (cl_.help) {
+            out_ << usage();
+            return 0;
+        }
+        if (cl_.version) {
+            out_ << kName << " " << program_.version << "\n";
+            return 0;
+        }
+        // Everything that can be wrong with the words is found before the phone boots.
+        if (cl_.keys) {
+            ScriptResult script = parse_script(*cl_.keys);
+            if (script.error) return fail("--keys: " + script.error->message(), kExitUsage);
+            words_ = std::move(script.words);
+        }
+        if (int code = choose_locale()) return code;
+        if (!cl_.time_given) take_host_time();
+
+        bool window = cl_.wants_window(host_.has_display());
+        std::string no_window;
+        if (!host_.has_display()) no_window = "there is no display ($DISPLAY and $WAYLAND_DISPLAY are not set)";
+        if (window && !SdlWindow::start_video(no_window)) {
+            no_window = "no window can open (" + no_window + ")";
+            window = false;
+        }
+        if (!window && !cl_.keys && !cl_.headless && cl_.screenshot.empty()) {
+            // Someone who expected a window: nothing useful can run, so say what can.
+            err_ << kName << ": " << no_window << ".\n"
+                 << "Without a window the phone plays a key script on its own clock, for example:\n"
+                 << "  " << kName << " --keys 'down down action shot:alarms.png back' --screenshot last.png\n"
+                 << "or boots, runs " << program_.title << " until idle and stops with --headless.\n"
+                 << "See " << kName << " --help for the script's words.\n";
+            return kExitUsage;
+        }
+        cl_.config.virtual_time = !window;
+
+        if (!cl_.log.empty()) {
+            std::string error;
+            log_ = EventLog::open(cl_.log, error);
+            if (!log_) return fail(error, kExitUsage);
+        }
+        try {
+            phone_ = std::make_unique<Phone>(cl_.config);
+        } catch (const BootError &e) {
+            return fail(e.what(), e.exit_code);
+        } catch (const std::exception &e) {
+            return fail(std::string("the phone cannot boot: ") + e.what(), 1);
+        }
+        if (log_) phone_->kernel().set_log_sink(EventLog::sink(log_));
+        phone_->add_program(program_.program);
+        screen_ = std::make_unique<Screen>(phone_->kernel());
+
+        ScriptPlayer player(*phone_, *screen_, err_);
+        if (auto bad = player.check(words_)) return fail("--keys: " + bad->message(), kExitUsage);
+
+        try {
+            return window ? run_window() : run_headless(player);
+        } catch (const std::runtime_error &e) {
+            // The phone did not reach idle: a program is stuck in a loop.
+            err_ << kName << ": " << e.what() << "\n";
+            finish_screenshot();
+            phone_->kernel().power_off();
+            return kExitStillRunning;
+        }
+    }
+
+private:
+    int fail(const std::string &message, int code) {
+        err_ << kName << ": " << message << "\n";
+        return code;
+    }
+
+    int choose_locale() {
+        std::string &locale = cl_.config.locale;
+        if (LocaleData::known(locale)) return 0;
+        if (cl_.locale_given) return fail("--locale: the phone does not know the locale " + locale, kExitUsage);
+        // The host's locale may be one ICU has no data for; its language may still do.
+        std::string language = locale.substr(0, locale.find('_'));
+        locale = LocaleData::known(language) ? language : "en_US";
+        return 0;
+    }
+
+    void take_host_time() {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (!localtime_r(&now, &local)) return;
+        Config &c = cl_.config;
+        c.year = local.tm_year + 1900;
+        c.month = local.tm_mon + 1;
+        c.day = local.tm_mday;
+        c.hour = local.tm_hour;
+        c.minute = local.tm_min;
+    }
+
+    Process *start_program() {
+        Process *p = phone_->kernel().start(program_.program.name, u"");
+        if (!p) err_ << kName << ": " << program_.title << " could not start\n";
+        return p;
+    }
+
+    void finish_screenshot() {
+        if (cl_.screenshot.empty() || !screen_) return;
+        if (!screen_->write_png(cl_.screenshot)) err_ << kName << ": cannot write the screenshot " << cl_.screenshot.string() << "\n";
+    }
+
+    // The program's exit code, or kExitStillRunning (after a power off) when it runs on.
+    int program_result(Process &p) {
+        if (p.running) {
+            err_ << kName << ": " << program_.title << " still runs after the script; powering the phone off\n";
+            phone_->kernel().power_off();
+            return kExitStillRunning;
+        }
+        return p.exit_code.value_or(1);
+    }
+
+    int run_headless(ScriptPlayer &player) {
+        Process *p = start_program();
+        if (!p) return 1;
+        phone_->run();
+        player.play(words_);
+        phone_->run();
+        finish_screenshot();
+        return program_result(*p);
+    }
+
+    int run_window() {
+        std::string error;
+        Process *p = start_program();
+        if (!p) return 1;
+        phone_->run();
+        std::unique_ptr<SdlWindow> window = SdlWindow::open(*phone_, *screen_, cl_.zoom, error);
+        if (!window) {
+            phone_->kernel().power_off();
+            return fail(error, 1);
+        }
+        phone_->kernel().log("window", {{"width", window->width()}, {"height", window->height()}, {"zoom", cl_.zoom}});
+        const bool closed = window->run(*p);
+        finish_screenshot();
+        window.reset();
+        if (!closed) return p->exit_code.value_or(1);
+        // Closing the window is switching the phone off: programs are asked to close first.
+        phone_->kernel().power_off();
+        if (p->exit_code == -1) {
+            err_ << kName << ": " << program_.title << " did not end when the phone was switched off\n";
+            return kExitStillRunning;
+        }
+        return p->exit_code.value_or(1);
+    }
+
+    const FrontEndProgram &program_;
+    const HostEnvironment &host_;
+    std::ostream &out_;
+    std::ostream &err_;
+    CommandLine cl_;
+    std::vector<ScriptWord> words_;
+    std::shared_ptr<EventLog> log_;
+    std::unique_ptr<Phone> phone_;
+    std::unique_ptr<Screen> screen_;
+};
+
+}  // namespace
+
+int run_front_end(std::span<const std::string> args, const FrontEndProgram &program, const HostEnvironment &host,
+                  std::ostream &out, std::ostream &err) {
+    return FrontEnd(program, host, out, err).run(args);
+}
+
+}  // namespace phone

@@ -1,0 +1,203 @@
+#include "phone/device/screen.h"
+
+#include <algorithm>
+
+#include "phone/device/text_painter.h"
+#include "phone/kernel/kernel.h"
+#include "phone/kernel/locale.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+namespace {
+
+void unite(RECT &into, const RECT &r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (into.right <= into.left || into.bottom <= into.top) {
+        into = r;
+        return;
+    }
+    into.left = std::min(into.left, r.left);
+    into.top = std::min(into.top, r.top);
+    into.right = std::max(into.right, r.right);
+    into.bottom = std::max(into.bottom, r.bottom);
+}
+
+RECT clipped(RECT r, int width, int height) {
+    r.left = std::clamp<LONG>(r.left, 0, width);
+    r.right = std::clamp<LONG>(r.right, 0, width);
+    r.top = std::clamp<LONG>(r.top, 0, height);
+    r.bottom = std::clamp<LONG>(r.bottom, 0, height);
+    if (r.right <= r.left || r.bottom <= r.top) return RECT{};
+    return r;
+}
+
+// A clock field: "hh" and "mm" always two digits, "h" and "m" as many as needed.
+std::u16string number(int n, int width) {
+    std::u16string out;
+    if (n >= 10 || width >= 2) out += static_cast<char16_t>(u'0' + n / 10 % 10);
+    out += static_cast<char16_t>(u'0' + n % 10);
+    return out;
+}
+
+}  // namespace
+
+std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, std::u16string_view am,
+                          std::u16string_view pm) {
+    TimePicture tokens;
+    for (const PictureToken &t : picture) {
+        if (t.kind == PictureToken::Kind::Second) {
+            // The seconds go with the separator that leads to them.
+            if (!tokens.empty() && tokens.back().kind == PictureToken::Kind::Literal) tokens.pop_back();
+            continue;
+        }
+        tokens.push_back(t);
+    }
+    const int hour = time.wHour;
+    std::u16string out;
+    for (const PictureToken &t : tokens) {
+        switch (t.kind) {
+        case PictureToken::Kind::Hour12: out += number(hour % 12 == 0 ? 12 : hour % 12, t.width); break;
+        case PictureToken::Kind::Hour24: out += number(hour, t.width); break;
+        case PictureToken::Kind::Minute: out += number(time.wMinute, t.width); break;
+        case PictureToken::Kind::Second: break;
+        case PictureToken::Kind::Designator: {
+            std::u16string_view d = hour < 12 ? am : pm;
+            // "t" is the designator's first letter, "tt" all of it.
+            out += t.width == 1 ? d.substr(0, 1) : d;
+            break;
+        }
+        case PictureToken::Kind::Literal: out += t.text; break;
+        }
+    }
+    // A locale without designators leaves the blank that would have led to one.
+    while (!out.empty() && out.back() == u' ') out.pop_back();
+    while (!out.empty() && out.front() == u' ') out.erase(out.begin());
+    return out;
+}
+
+Screen::Screen(Kernel &kernel)
+    : kernel_(kernel), surface_(kernel.config().screen_width, kernel.config().screen_height, kScreenBackground) {}
+
+RECT Screen::title_bar_rect() const { return RECT{0, 0, width(), kernel_.windows().title_bar_height()}; }
+
+RECT Screen::soft_key_bar_rect() const {
+    return RECT{0, height() - kernel_.windows().soft_key_bar_height(), width(), height()};
+}
+
+Screen::Bars Screen::read_bars() const {
+    Bars b;
+    WindowManager &wm = kernel_.windows();
+    if (Window *fg = wm.get(wm.foreground())) b.title = fg->text;
+    SYSTEMTIME now{};
+    kernel_.local_time(now);
+    Locale &locale = kernel_.locale();
+    auto picture = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT).value_or(u"h:mm:ss tt");
+    b.clock = short_time(parse_picture(picture), now, locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S1159).value_or(u"AM"),
+                         locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM"));
+    b.keys = kernel_.shell().soft_keys();
+    return b;
+}
+
+RECT Screen::update() {
+    WindowManager &wm = kernel_.windows();
+    RECT dirty{};
+    if (!drawn_ || wm.layout_generation() != layout_generation_) {
+        dirty = RECT{0, 0, width(), height()};
+    } else if (wm.generation() != generation_) {
+        for (HWND h : wm.top_level()) {
+            Window *w = wm.get(h);
+            if (w && w->painted_at > generation_ && wm.is_visible(h)) unite(dirty, clipped(w->rect, width(), height()));
+        }
+    }
+    Bars now = read_bars();
+    if (!(now == bars_)) {
+        unite(dirty, title_bar_rect());
+        // The bar appears, changes or goes: its whole strip is drawn again either way.
+        if (now.soft_key_bar() || bars_.soft_key_bar()) unite(dirty, soft_key_bar_rect());
+        bars_ = std::move(now);
+    }
+    generation_ = wm.generation();
+    layout_generation_ = wm.layout_generation();
+    drawn_ = true;
+    dirty = clipped(dirty, width(), height());
+    if (dirty.right > dirty.left) compose(dirty);
+    return dirty;
+}
+
+void Screen::compose(const RECT &area) {
+    cairo_surface_flush(surface_.get());
+    cairo_t *cr = cairo_create(surface_.get());
+    cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, GetRValue(kScreenBackground) / 255.0, GetGValue(kScreenBackground) / 255.0,
+                         GetBValue(kScreenBackground) / 255.0);
+    cairo_paint(cr);
+
+    WindowManager &wm = kernel_.windows();
+    std::vector<HWND> order = wm.top_level();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Window *w = wm.get(*it);
+        if (!w || !w->surface || !wm.is_visible(*it)) continue;
+        cairo_surface_flush(w->surface);
+        cairo_set_source_surface(cr, w->surface, w->rect.left, w->rect.top);
+        cairo_rectangle(cr, w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+        cairo_fill(cr);
+    }
+    draw_title_bar(cr);
+    if (bars_.soft_key_bar()) draw_soft_key_bar(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_.get());
+}
+
+void Screen::draw_title_bar(cairo_t *cr) const {
+    const RECT r = title_bar_rect();
+    const double h = r.bottom - r.top;
+    cairo_pattern_t *fill = cairo_pattern_create_linear(0, r.top, 0, r.bottom);
+    cairo_pattern_add_color_stop_rgb(fill, 0, 0.20, 0.38, 0.72);
+    cairo_pattern_add_color_stop_rgb(fill, 1, 0.06, 0.18, 0.45);
+    cairo_set_source(cr, fill);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+
+    const double pad = h * 0.25;
+    TextStyle style{h * 0.5, true};
+    const std::string clock = to_utf8(bars_.clock);
+    const double clock_width = text_width(cr, clock, style);
+    draw_text_line(cr, clock, style, r.right - pad - clock_width, r.top, clock_width + 1, h, TextAlign::Right);
+    draw_text_line(cr, to_utf8(bars_.title), style, pad, r.top, r.right - 3 * pad - clock_width - pad, h,
+                   TextAlign::Left);
+}
+
+void Screen::draw_soft_key_bar(cairo_t *cr) const {
+    const RECT r = soft_key_bar_rect();
+    const double h = r.bottom - r.top, w = r.right - r.left;
+    cairo_pattern_t *fill = cairo_pattern_create_linear(0, r.top, 0, r.bottom);
+    cairo_pattern_add_color_stop_rgb(fill, 0, 0.30, 0.30, 0.33);
+    cairo_pattern_add_color_stop_rgb(fill, 1, 0.08, 0.08, 0.10);
+    cairo_set_source(cr, fill);
+    cairo_rectangle(cr, r.left, r.top, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+    // The divider between the two keys.
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.58);
+    cairo_rectangle(cr, r.left + w / 2 - 0.5, r.top + h * 0.2, 1, h * 0.6);
+    cairo_fill(cr);
+
+    const double pad = h * 0.3;
+    auto label = [&](const std::u16string &text, bool enabled, double x, TextAlign align) {
+        TextStyle style{h * 0.5, true};
+        if (!enabled) style.r = style.g = style.b = 0.55;
+        draw_text_line(cr, to_utf8(text), style, x, r.top, w / 2 - 2 * pad, h, align);
+    };
+    label(bars_.keys.left, bars_.keys.left_enabled, r.left + pad, TextAlign::Left);
+    label(bars_.keys.right, bars_.keys.right_enabled, r.left + w / 2 + pad, TextAlign::Right);
+}
+
+bool Screen::write_png(const std::filesystem::path &file) {
+    update();
+    return surface_.write_png(file);
+}
+
+}  // namespace phone

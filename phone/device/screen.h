@@ -1,0 +1,74 @@
+// The phone's screen as people see it: the title bar (the foreground window's title and
+// the clock), the visible top-level windows from back to front, and the soft-key bar of
+// the foreground window's menu bar. It redraws only what changed since it last looked.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "phone/gdi/surface.h"
+#include "phone/kernel/time_picture.h"
+#include "phone/shell/shell.h"
+
+namespace phone {
+
+class Kernel;
+
+// The screen where no window covers it.
+inline constexpr COLORREF kScreenBackground = RGB(0x29, 0x29, 0x2E);
+
+// The clock as the title bar shows it: the locale's time picture without its seconds
+// (and the separator before them), with the locale's designators.
+std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, std::u16string_view am,
+                          std::u16string_view pm);
+
+class Screen {
+public:
+    // A screen of the phone's size. Call update() before looking at it.
+    explicit Screen(Kernel &kernel);
+
+    // Brings the picture up to date with the phone (call it with the phone idle) and
+    // returns the part that changed, empty when nothing did. The first call draws it all.
+    RECT update();
+
+    const Surface &surface() const { return surface_; }
+    int width() const { return surface_.width(); }
+    int height() const { return surface_.height(); }
+    // Brings the picture up to date and writes it as PNG; false when it cannot be written.
+    bool write_png(const std::filesystem::path &file);
+
+    // What the bars show now.
+    struct Bars {
+        std::u16string title;
+        std::u16string clock;
+        Shell::SoftKeys keys;
+        // The soft-key bar is drawn only while the foreground window has a menu bar, that
+        // is while one of its labels is not empty; otherwise the windows show through.
+        bool soft_key_bar() const { return !keys.left.empty() || !keys.right.empty(); }
+        bool operator==(const Bars &o) const {
+            return title == o.title && clock == o.clock && keys.left == o.keys.left && keys.right == o.keys.right &&
+                   keys.left_enabled == o.keys.left_enabled && keys.right_enabled == o.keys.right_enabled;
+        }
+    };
+    const Bars &bars() const { return bars_; }
+
+    RECT title_bar_rect() const;
+    RECT soft_key_bar_rect() const;
+
+private:
+    Bars read_bars() const;
+    void compose(const RECT &area);
+    void draw_title_bar(cairo_t *cr) const;
+    void draw_soft_key_bar(cairo_t *cr) const;
+
+    Kernel &kernel_;
+    Surface surface_;
+    bool drawn_ = false;
+    std::uint64_t generation_ = 0;
+    std::uint64_t layout_generation_ = 0;
+    Bars bars_;
+};
+
+}  // namespace phone

@@ -1,0 +1,84 @@
+#include "phone/device/script_player.h"
+
+#include <stdexcept>
+#include <type_traits>
+
+#include "phone/device/window_dump.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/locale_data.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+namespace {
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+}  // namespace
+
+std::optional<ScriptError> ScriptPlayer::check(std::span<const ScriptWord> words) const {
+    for (const ScriptWord &w : words) {
+        if (auto *start = std::get_if<script::Start>(&w.action); start && !phone_.kernel().find_program(start->program))
+            return ScriptError{w.position, w.source, "the phone has no program \"" + start->program + "\""};
+        if (auto *locale = std::get_if<script::SetLocale>(&w.action); locale && !LocaleData::known(locale->name))
+            return ScriptError{w.position, w.source, "the phone does not know the locale " + locale->name};
+    }
+    return std::nullopt;
+}
+
+void ScriptPlayer::problem(const ScriptWord &word, const std::string &what) {
+    ++problems_;
+    err_ << "velun-alarms: " << ScriptError{word.position, word.source, what}.message() << "\n";
+}
+
+HWND ScriptPlayer::top_level_of_class(const std::string &window_class) const {
+    // The frontmost one when there are several.
+    return phone_.find_window(to_utf16(window_class));
+}
+
+void ScriptPlayer::play(const ScriptWord &word) {
+    std::visit(Overloaded{
+                   [&](const script::Key &k) { phone_.press(static_cast<BYTE>(k.vk)); },
+                   [&](const script::Text &t) { phone_.type(to_utf16(t.text)); },
+                   [&](const script::Wait &w) { phone_.advance(w.ms); },
+                   [&](const script::Shot &s) {
+                       if (!screen_.write_png(s.file)) problem(word, "cannot write the screenshot " + s.file.string());
+                   },
+                   [&](const script::Dump &d) {
+                       std::string error;
+                       if (!write_window_dump(phone_.kernel(), d.file, error)) problem(word, error);
+                   },
+                   [&](const script::Start &s) {
+                       if (!phone_.launch(s.program, to_utf16(s.cmdline)))
+                           problem(word, "the program \"" + s.program + "\" did not start");
+                   },
+                   [&](const script::Close &c) {
+                       HWND h = top_level_of_class(c.window_class);
+                       if (!h) return problem(word, "no top-level window of class \"" + c.window_class + "\"");
+                       phone_.kernel().windows().post(h, WM_CLOSE, 0, 0);
+                       phone_.run();
+                   },
+                   [&](const script::Post &p) {
+                       HWND h = top_level_of_class(p.window_class);
+                       if (!h) return problem(word, "no top-level window of class \"" + p.window_class + "\"");
+                       phone_.kernel().windows().post(h, p.message, 0, 0);
+                       phone_.run();
+                   },
+                   [&](const script::SetLocale &l) {
+                       try {
+                           phone_.kernel().locale().set_locale(l.name);
+                       } catch (const std::invalid_argument &e) {
+                           return problem(word, e.what());
+                       }
+                       phone_.run();
+                   },
+               },
+               word.action);
+}
+
+}  // namespace phone

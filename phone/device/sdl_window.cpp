@@ -1,0 +1,231 @@
+#include "phone/device/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "phone/device/key_map.h"
+#include "phone/device/text_painter.h"
+#include "phone/shell/shell.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+namespace {
+
+// The window's own colours around the phone's screen.
+constexpr SDL_Color kFrame{0x1C, 0x1C, 0x20, 0xFF};
+
+int legend_font_px(int zoom) { return std::max(11, 7 * zoom); }
+
+}  // namespace
+
+bool SdlWindow::start_video(std::string &error) {
+    // Nearest-pixel scaling keeps the phone's pixels sharp at every zoom.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        if (error.empty()) error = "SDL could not start its video";
+        return false;
+    }
+    return true;
+}
+
+SdlWindow::SdlWindow(Phone &phone, Screen &screen, int zoom) : phone_(phone), screen_(screen), zoom_(zoom) {}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoom, std::string &error) {
+    std::unique_ptr<SdlWindow> w(new SdlWindow(phone, screen, zoom));
+
+    // The legend's width is that of its widest row.
+    {
+        cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t *cr = cairo_create(scratch);
+        const double px = legend_font_px(zoom);
+        double host = 0, key = 0;
+        for (const LegendRow &row : key_legend()) {
+            host = std::max(host, text_width(cr, std::string(row.host), TextStyle{px, true}));
+            key = std::max(key, text_width(cr, std::string(row.phone), TextStyle{px}));
+        }
+        const double widest = std::max(host + px * 1.5 + key, text_width(cr, "Volume 10 of 10", TextStyle{px, true}));
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+        w->legend_width_ = static_cast<int>(widest + px * 3);
+    }
+    const int rows = static_cast<int>(key_legend().size()) + 4;
+    w->width_ = screen.width() * zoom + w->legend_width_;
+    w->height_ = std::max(screen.height() * zoom, rows * legend_font_px(zoom) * 2);
+
+    w->window_ = SDL_CreateWindow("Velun Alarms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width_,
+                                  w->height_, SDL_WINDOW_SHOWN);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // No vsync: a frame goes out as soon as it is drawn, so a key shows without waiting.
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
+    w->screen_texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           screen.width(), screen.height());
+    w->legend_texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           w->legend_width_, w->height_);
+    if (!w->screen_texture_ || !w->legend_texture_) {
+        error = std::string("cannot make the window's pictures: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(w->screen_texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(w->legend_texture_, SDL_BLENDMODE_NONE);
+    SDL_StartTextInput();
+
+    // The whole screen goes up once; later frames send only what changed.
+    screen.update();
+    cairo_surface_t *s = screen.surface().get();
+    cairo_surface_flush(s);
+    SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    w->draw_legend();
+    w->present();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_StopTextInput();
+    if (legend_texture_) SDL_DestroyTexture(legend_texture_);
+    if (screen_texture_) SDL_DestroyTexture(screen_texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    // SDL's video stays up until the process ends (start_video says so): quitting it would
+    // unload the X libraries it opened, and the leak checker could no longer tell whose
+    // caches are left at exit.
+}
+
+void SdlWindow::draw_legend() {
+    shown_volume_ = phone_.kernel().shell().volume();
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, legend_width_, height_);
+    cairo_t *cr = cairo_create(s);
+    cairo_set_source_rgb(cr, kFrame.r / 255.0, kFrame.g / 255.0, kFrame.b / 255.0);
+    cairo_paint(cr);
+    const double px = legend_font_px(zoom_);
+    const double row = px * 2;
+    const double left = px * 1.5;
+    double y = px;
+    draw_text_line(cr, "Keys", TextStyle{px * 1.15, true}, left, y, legend_width_ - left, row, TextAlign::Left);
+    y += row * 1.25;
+    double host_column = 0;
+    for (const LegendRow &r : key_legend())
+        host_column = std::max(host_column, text_width(cr, std::string(r.host), TextStyle{px, true}));
+    for (const LegendRow &r : key_legend()) {
+        draw_text_line(cr, std::string(r.host), TextStyle{px, true, 0.95, 0.85, 0.45}, left, y, host_column + 1, row,
+                       TextAlign::Left);
+        const double x = left + host_column + px * 1.5;
+        draw_text_line(cr, std::string(r.phone), TextStyle{px, false, 0.9, 0.9, 0.92}, x, y, legend_width_ - x, row,
+                       TextAlign::Left);
+        y += row;
+    }
+    y += row * 0.5;
+    const std::string volume = "Volume " + std::to_string(shown_volume_) + " of 10";
+    draw_text_line(cr, volume, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row,
+                   TextAlign::Left);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    cairo_surface_destroy(s);
+    needs_present_ = true;
+}
+
+void SdlWindow::handle(const SDL_Event &e) {
+    WindowManager &wm = phone_.kernel().windows();
+    switch (e.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        else needs_present_ = true;  // exposed, restored, moved: show the frame again
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (auto vk = held_key_for(e.key.keysym.sym)) {
+            wm.key_event(static_cast<BYTE>(*vk), e.type == SDL_KEYDOWN, false);
+            phone_.run();
+        }
+        break;
+    case SDL_TEXTINPUT:
+        for (const TypedInput &in : typed_input(e.text.text)) {
+            if (in.key) {
+                phone_.press(static_cast<BYTE>(*in.key));
+            } else {
+                wm.char_event(in.character);
+                phone_.run();
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+bool SdlWindow::frame(int timeout_ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(timeout_ms, 0))) {
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+    if (closed_) return false;
+    // On real time the run ends at the first wake-up still to come; the next frame runs it.
+    phone_.run();
+    const RECT dirty = screen_.update();
+    if (dirty.right > dirty.left && dirty.bottom > dirty.top) {
+        cairo_surface_t *s = screen_.surface().get();
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char *pixels = cairo_image_surface_get_data(s) + dirty.top * stride + dirty.left * 4;
+        const SDL_Rect r{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+        SDL_UpdateTexture(screen_texture_, &r, pixels, stride);
+        needs_present_ = true;
+    }
+    if (phone_.kernel().shell().volume() != shown_volume_) draw_legend();
+    if (needs_present_) present();
+    return true;
+}
+
+bool SdlWindow::run(const Process &program) {
+    while (program.running)
+        if (!frame(kFrameMs)) return true;
+    return false;
+}
+
+void SdlWindow::draw_frame() {
+    SDL_SetRenderDrawColor(renderer_, kFrame.r, kFrame.g, kFrame.b, kFrame.a);
+    SDL_RenderClear(renderer_);
+    const int sw = screen_.width() * zoom_, sh = screen_.height() * zoom_;
+    const SDL_Rect screen_rect{0, (height_ - sh) / 2, sw, sh};
+    SDL_RenderCopy(renderer_, screen_texture_, nullptr, &screen_rect);
+    const SDL_Rect legend_rect{sw, 0, legend_width_, height_};
+    SDL_RenderCopy(renderer_, legend_texture_, nullptr, &legend_rect);
+}
+
+void SdlWindow::present() {
+    draw_frame();
+    SDL_RenderPresent(renderer_);
+    last_present_ = std::chrono::steady_clock::now();
+    ++presents_;
+    needs_present_ = false;
+}
+
+bool SdlWindow::write_png(const std::filesystem::path &file) {
+    // The back buffer is undefined after a present: draw the frame again, read it back,
+    // then show it.
+    draw_frame();
+    Surface out(width_, height_);
+    cairo_surface_flush(out.get());
+    const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                          cairo_image_surface_get_data(out.get()),
+                                          cairo_image_surface_get_stride(out.get()));
+    cairo_surface_mark_dirty(out.get());
+    present();
+    return read == 0 && out.write_png(file);
+}
+
+}  // namespace phone

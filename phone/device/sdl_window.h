@@ -1,0 +1,78 @@
+// The phone in a desktop window: its screen at zoom times its size, a key legend beside
+// it, the host keyboard as the phone's keys, and the phone's clock on real time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "phone/device/phone.h"
+#include "phone/device/screen.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace phone {
+
+class SdlWindow {
+public:
+    // Starts SDL's video; false, with SDL's reason, when there is no display to use.
+    // Every window needs it; it lasts until the process ends.
+    static bool start_video(std::string &error);
+
+    // Opens the window for a booted phone (one of real time: Config::virtual_time false).
+    // Null, with the reason, when it cannot be made.
+    static std::unique_ptr<SdlWindow> open(Phone &phone, Screen &screen, int zoom, std::string &error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow &) = delete;
+    SdlWindow &operator=(const SdlWindow &) = delete;
+
+    // One frame: waits up to timeout_ms for input (not at all when some is there), gives
+    // it to the phone, runs the phone until idle and shows what changed. False once the
+    // window has been closed (or the process was asked to end). A phone that does not
+    // reach idle throws std::runtime_error with the kernel's message.
+    bool frame(int timeout_ms);
+
+    // Frames until the window is closed (true) or the program ends by itself (false).
+    bool run(const Process &program);
+
+    // The moment the last frame reached the screen, and how many did.
+    std::chrono::steady_clock::time_point last_present() const { return last_present_; }
+    std::uint64_t presents() const { return presents_; }
+    // The window's own pixels as they were last shown, as PNG.
+    bool write_png(const std::filesystem::path &file);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // One frame at 60 Hz, what a key press must be on screen within.
+    static constexpr int kFrameMs = 16;
+
+private:
+    SdlWindow(Phone &phone, Screen &screen, int zoom);
+    void handle(const SDL_Event &e);
+    void draw_legend();
+    void draw_frame();
+    void present();
+
+    Phone &phone_;
+    Screen &screen_;
+    int zoom_;
+    int legend_width_ = 0;
+    int width_ = 0, height_ = 0;
+    SDL_Window *window_ = nullptr;
+    SDL_Renderer *renderer_ = nullptr;
+    SDL_Texture *screen_texture_ = nullptr;
+    SDL_Texture *legend_texture_ = nullptr;
+    int shown_volume_ = -1;
+    bool closed_ = false;
+    bool needs_present_ = true;
+    std::chrono::steady_clock::time_point last_present_{};
+    std::uint64_t presents_ = 0;
+};
+
+}  // namespace phone

@@ -1,0 +1,61 @@
+#include "phone/device/text_painter.h"
+
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+
+namespace phone {
+
+namespace {
+
+struct LayoutFree {
+    void operator()(PangoLayout *l) const { g_object_unref(l); }
+};
+struct DescFree {
+    void operator()(PangoFontDescription *d) const { pango_font_description_free(d); }
+};
+using Layout = std::unique_ptr<PangoLayout, LayoutFree>;
+
+Layout make_layout(cairo_t *cr, std::string_view text, const TextStyle &style) {
+    Layout layout(pango_cairo_create_layout(cr));
+    // The system font of the phone maps to DejaVu Sans.
+    std::unique_ptr<PangoFontDescription, DescFree> desc(pango_font_description_from_string("DejaVu Sans"));
+    pango_font_description_set_weight(desc.get(), style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(desc.get(), style.pixel_size * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), desc.get());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    const std::string copy(text);
+    pango_layout_set_text(layout.get(), copy.c_str(), static_cast<int>(copy.size()));
+    return layout;
+}
+
+}  // namespace
+
+double text_width(cairo_t *cr, std::string_view text, const TextStyle &style) {
+    Layout layout = make_layout(cr, text, style);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, double x, double y, double width,
+                    double height, TextAlign align) {
+    if (text.empty() || width <= 0) return;
+    Layout layout = make_layout(cr, text, style);
+    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(layout.get(), align == TextAlign::Left     ? PANGO_ALIGN_LEFT
+                                             : align == TextAlign::Center ? PANGO_ALIGN_CENTER
+                                                                          : PANGO_ALIGN_RIGHT);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    const double text_height = static_cast<double>(logical.height) / PANGO_SCALE;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, style.r, style.g, style.b);
+    cairo_move_to(cr, x, y + (height - text_height) / 2);
+    pango_cairo_show_layout(cr, layout.get());
+    cairo_restore(cr);
+}
+
+}  // namespace phone

@@ -1,0 +1,253 @@
+#include "phone/device/window_dump.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <system_error>
+
+#include "phone/device/json.h"
+#include "phone/kernel/kernel.h"
+#include "phone/user/window_manager.h"
+
+namespace phone {
+
+namespace {
+
+bool is_check_button(const Window &w) {
+    switch (w.style & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return true;
+    default: return false;
+    }
+}
+
+class Dumper {
+public:
+    explicit Dumper(Kernel &kernel) : kernel_(kernel), wm_(kernel.windows()) {}
+
+    WindowDump run() {
+        WindowDump d;
+        d.screen_width = kernel_.config().screen_width;
+        d.screen_height = kernel_.config().screen_height;
+        d.t = kernel_.now_ms();
+        kernel_.local_time(d.local_time);
+        d.foreground = wm_.foreground();
+        if (Window *fg = wm_.get(d.foreground)) d.focus = wm_.focus_of(fg->thread);
+        if (!wm_.get(d.focus)) d.focus = nullptr;
+        focus_ = d.focus;
+        foreground_ = d.foreground;
+        for (HWND h : wm_.top_level())
+            if (auto info = look(h)) d.windows.push_back(std::move(*info));
+        return d;
+    }
+
+private:
+    std::optional<WindowInfo> look(HWND h) {
+        Window *w = wm_.get(h);
+        if (!w) return std::nullopt;
+        WindowInfo info;
+        info.handle = h;
+        info.window_class = w->cls ? to_utf8(w->cls->name) : std::string();
+        info.id = w->parent ? w->id : 0;
+        info.style = w->style;
+        info.exstyle = w->exstyle;
+        info.rect = w->rect;
+        info.text = to_utf8(w->text);
+        info.visible = wm_.is_visible(h);
+        info.enabled = (w->style & WS_DISABLED) == 0;
+        info.owner = w->owner;
+        info.pid = w->pid;
+        if (Process *p = kernel_.find_process(w->pid)) info.program = p->name;
+        info.focused = h == focus_;
+        info.foreground = h == foreground_;
+        const std::vector<HWND> children = w->children;
+        const std::u16string cls = w->cls ? w->cls->name : std::u16string();
+        const bool check = is_check_button(*w);
+        // Asking a control runs its thread; w may not outlive that, so it is not used below.
+        if (same_class_name(cls, u"listbox")) list_box(h, info);
+        else if (same_class_name(cls, u"button") && check) info.check = static_cast<int>(ask(h, BM_GETCHECK, 0, 0));
+        else if (same_class_name(cls, DATETIMEPICK_CLASSW)) picker(h, info);
+        for (HWND c : children)
+            if (auto child = look(c)) info.children.push_back(std::move(*child));
+        return info;
+    }
+
+    LRESULT ask(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return wm_.send(h, msg, wp, lp); }
+
+    void list_box(HWND h, WindowInfo &info) {
+        LRESULT count = ask(h, LB_GETCOUNT, 0, 0);
+        std::vector<ListItemInfo> items;
+        for (LRESULT i = 0; i < count && wm_.get(h); ++i) {
+            ListItemInfo item;
+            LRESULT len = ask(h, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+            if (len > 0) {
+                std::u16string buffer(static_cast<std::size_t>(len) + 1, u'\0');
+                LRESULT got = ask(h, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+                buffer.resize(got > 0 && got <= len ? static_cast<std::size_t>(got) : 0);
+                item.text = to_utf8(buffer);
+            }
+            item.selected = ask(h, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+            items.push_back(std::move(item));
+        }
+        info.items = std::move(items);
+        info.current = static_cast<int>(ask(h, LB_GETCURSEL, 0, 0));
+    }
+
+    void picker(HWND h, WindowInfo &info) {
+        TimePickerInfo p;
+        LRESULT r = ask(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&p.time));
+        p.status = r == GDT_VALID ? TimePickerInfo::Status::Valid
+                   : r == GDT_NONE ? TimePickerInfo::Status::None
+                                   : TimePickerInfo::Status::Error;
+        info.picker = p;
+        // A picker's window text is the time as it shows it, in its format.
+        LRESULT len = ask(h, WM_GETTEXTLENGTH, 0, 0);
+        std::u16string buffer(static_cast<std::size_t>(std::max<LRESULT>(len, 0)) + 1, u'\0');
+        LRESULT got = ask(h, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+        buffer.resize(got > 0 && static_cast<std::size_t>(got) < buffer.size() ? static_cast<std::size_t>(got) : 0);
+        info.text = to_utf8(buffer);
+    }
+
+    Kernel &kernel_;
+    WindowManager &wm_;
+    HWND focus_ = nullptr;
+    HWND foreground_ = nullptr;
+};
+
+void handle_value(json::Writer &out, HWND h) {
+    if (h)
+        out.value(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h)));
+    else
+        out.null();
+}
+
+std::string two(int n) { return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+
+std::string clock_text(const SYSTEMTIME &t) { return two(t.wHour) + ":" + two(t.wMinute) + ":" + two(t.wSecond); }
+
+std::string date_time_text(const SYSTEMTIME &t) {
+    return std::to_string(t.wYear) + "-" + two(t.wMonth) + "-" + two(t.wDay) + " " + clock_text(t);
+}
+
+void write_window(json::Writer &out, const WindowInfo &w) {
+    out.begin_object();
+    out.key("handle");
+    handle_value(out, w.handle);
+    out.key("class").value(w.window_class);
+    out.key("id").value(w.id);
+    out.key("style").value(static_cast<std::uint32_t>(w.style));
+    out.key("exstyle").value(static_cast<std::uint32_t>(w.exstyle));
+    out.key("rect").begin_object();
+    out.key("left").value(static_cast<std::int32_t>(w.rect.left));
+    out.key("top").value(static_cast<std::int32_t>(w.rect.top));
+    out.key("right").value(static_cast<std::int32_t>(w.rect.right));
+    out.key("bottom").value(static_cast<std::int32_t>(w.rect.bottom));
+    out.end_object();
+    out.key("text").value(w.text);
+    out.key("visible").value(w.visible);
+    out.key("enabled").value(w.enabled);
+    out.key("owner");
+    handle_value(out, w.owner);
+    out.key("program").value(w.program);
+    out.key("pid").value(static_cast<std::uint32_t>(w.pid));
+    out.key("focused").value(w.focused);
+    out.key("foreground").value(w.foreground);
+    if (w.items) {
+        out.key("items").begin_array();
+        for (const ListItemInfo &item : *w.items) {
+            out.begin_object();
+            out.key("text").value(item.text);
+            out.key("selected").value(item.selected);
+            out.end_object();
+        }
+        out.end_array();
+    }
+    if (w.current) out.key("current").value(*w.current);
+    if (w.check) out.key("check").value(*w.check);
+    if (w.picker) {
+        const char *status = w.picker->status == TimePickerInfo::Status::Valid  ? "valid"
+                             : w.picker->status == TimePickerInfo::Status::None ? "none"
+                                                                                : "error";
+        out.key("time_status").value(status);
+        out.key("time");
+        if (w.picker->status == TimePickerInfo::Status::Valid)
+            out.value(clock_text(w.picker->time));
+        else
+            out.null();
+    }
+    out.key("children").begin_array();
+    for (const WindowInfo &c : w.children) write_window(out, c);
+    out.end_array();
+    out.end_object();
+}
+
+const WindowInfo *find_in(const std::vector<WindowInfo> &list, const std::function<bool(const WindowInfo &)> &pred) {
+    for (const WindowInfo &w : list) {
+        if (pred(w)) return &w;
+        if (const WindowInfo *c = find_in(w.children, pred)) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const WindowInfo *WindowDump::find(HWND h) const {
+    return find_in(windows, [&](const WindowInfo &w) { return w.handle == h; });
+}
+
+const WindowInfo *WindowDump::find_class(std::string_view window_class) const {
+    const std::u16string wanted = to_utf16(window_class);
+    return find_in(windows, [&](const WindowInfo &w) { return same_class_name(to_utf16(w.window_class), wanted); });
+}
+
+WindowDump dump_windows(Kernel &kernel) { return Dumper(kernel).run(); }
+
+std::string to_json(const WindowDump &d) {
+    json::Writer out;
+    out.begin_object();
+    out.key("screen").begin_object();
+    out.key("width").value(d.screen_width);
+    out.key("height").value(d.screen_height);
+    out.end_object();
+    out.key("t").value(d.t);
+    out.key("time").value(date_time_text(d.local_time));
+    out.key("foreground");
+    handle_value(out, d.foreground);
+    out.key("focus");
+    handle_value(out, d.focus);
+    out.key("windows").begin_array();
+    for (const WindowInfo &w : d.windows) write_window(out, w);
+    out.end_array();
+    out.end_object();
+    return out.str() + "\n";
+}
+
+bool write_window_dump(Kernel &kernel, const std::filesystem::path &file, std::string &error) {
+    const std::string text = to_json(dump_windows(kernel));
+    // Through a temporary file, so a failed write leaves an earlier dump of that name whole.
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    std::FILE *f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        error = "cannot write the window dump " + file.string() + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (!ok) ec = std::error_code(errno, std::generic_category());
+    else std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        error = "cannot write the window dump " + file.string() + ": " + ec.message();
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace phone

@@ -1,0 +1,387 @@
+// velun-alarms as people and scripts run it: the real executable, headless and in a window
+// under Xvfb, its outputs (screenshots, the event log, the window dump) and its exit codes.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "phone/device/json.h"
+#include "phone/device/phone.h"
+#include "phone/gdi/surface.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using phone::json::Value;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string read_file(const fs::path &p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool on_path(const std::string &program) {
+    const char *path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+class VelunAlarms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / "velun_alarms_test" / (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+
+    fs::path file(const std::string &name) const { return dir_ / name; }
+
+    // Runs a program with the host's environment less its display, HOME in the test's
+    // folder, and extra variables; gives up after two minutes.
+    Outcome run_program(const std::vector<std::string> &argv, const std::vector<std::string> &extra_env = {}) {
+        std::vector<std::string> env;
+        for (char **e = environ; *e; ++e) {
+            std::string v = *e;
+            if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("HOME=")) continue;
+            env.push_back(v);
+        }
+        env.push_back("HOME=" + dir_.string());
+        for (const auto &v : extra_env) env.push_back(v);
+        std::vector<char *> cargv, cenv;
+        for (const auto &a : argv) cargv.push_back(const_cast<char *>(a.c_str()));
+        cargv.push_back(nullptr);
+        for (const auto &v : env) cenv.push_back(const_cast<char *>(v.c_str()));
+        cenv.push_back(nullptr);
+        const fs::path out = file("stdout.txt"), err = file("stderr.txt");
+
+        pid_t pid = fork();
+        if (pid == 0) {
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int in = open("/dev/null", O_RDONLY);
+            dup2(in, 0);
+            dup2(o, 1);
+            dup2(e, 2);
+            chdir(dir_.c_str());
+            execvpe(cargv[0], cargv.data(), cenv.data());
+            _exit(127);
+        }
+        Outcome r;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << argv[0] << " did not end within two minutes";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = read_file(out);
+        r.err = read_file(err);
+        return r;
+    }
+
+    Outcome velun(std::vector<std::string> args) {
+        args.insert(args.begin(), VELUN_ALARMS_EXE);
+        return run_program(args);
+    }
+
+    static Value parse(const std::string &text) {
+        auto r = phone::json::parse(text);
+        EXPECT_TRUE(r.value) << r.error << " in " << text.substr(0, 200);
+        return r.value ? *r.value : Value();
+    }
+
+    // Each line of the log, parsed; every one has "t" and "event" first.
+    static std::vector<Value> log_lines(const fs::path &p) {
+        std::vector<Value> lines;
+        std::ifstream in(p);
+        for (std::string line; std::getline(in, line);) {
+            Value v = parse(line);
+            if (v.type() != Value::Type::Object) continue;
+            const auto &members = v.as_object();
+            EXPECT_GE(members.size(), 2u) << line;
+            if (members.size() >= 2) {
+                EXPECT_EQ(members[0].first, "t") << line;
+                EXPECT_EQ(members[1].first, "event") << line;
+            }
+            lines.push_back(std::move(v));
+        }
+        return lines;
+    }
+
+    static std::vector<Value> events(const std::vector<Value> &lines, const std::string &name) {
+        std::vector<Value> out;
+        for (const Value &v : lines)
+            if (v["event"].as_string() == name) out.push_back(v);
+        return out;
+    }
+
+    struct Png {
+        int width = 0, height = 0;
+        COLORREF title_pixel = CLR_INVALID;
+    };
+    static Png png(const fs::path &p) {
+        Png r;
+        cairo_surface_t *s = cairo_image_surface_create_from_png(p.c_str());
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            r.width = cairo_image_surface_get_width(s);
+            r.height = cairo_image_surface_get_height(s);
+            r.title_pixel = phone::surface_pixel(s, r.width / 2, 4);
+        }
+        cairo_surface_destroy(s);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+const std::vector<std::string> kBase = {"--memory", "--time", "2026-12-18 09:00"};
+
+std::vector<std::string> with_base(std::vector<std::string> more) {
+    std::vector<std::string> all = kBase;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+// The title bar is blue, whatever the program shows below it.
+bool is_title_blue(COLORREF c) { return GetBValue(c) > 100 && GetBValue(c) > GetRValue(c) + 40; }
+
+TEST_F(VelunAlarms, AHeadlessRunWritesScreenshotsOfTheScreensSize) {
+    struct Case {
+        std::vector<std::string> screen;
+        int width, height;
+    };
+    for (const Case &c : {Case{{}, 240, 320}, Case{{"--screen", "320x240"}, 320, 240},
+                          Case{{"--screen", "176x220", "--dpi", "96"}, 176, 220}}) {
+        fs::remove(file("a.png"));
+        fs::remove(file("last.png"));
+        std::vector<std::string> args = with_base({"--keys", "down shot:a.png", "--screenshot", "last.png"});
+        args.insert(args.end(), c.screen.begin(), c.screen.end());
+        Outcome r = velun(args);
+        // The editor runs on after the script: the phone says so and powers off.
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_NE(r.err.find("still runs"), std::string::npos) << r.err;
+        for (const char *shot : {"a.png", "last.png"}) {
+            Png p = png(file(shot));
+            EXPECT_EQ(p.width, c.width) << shot;
+            EXPECT_EQ(p.height, c.height) << shot;
+            EXPECT_TRUE(is_title_blue(p.title_pixel)) << shot << std::hex << " " << p.title_pixel;
+        }
+    }
+}
+
+TEST_F(VelunAlarms, TheLogIsJsonLinesWithTheRunsEvents) {
+    Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", "down up"}));
+    EXPECT_EQ(r.code, 3) << r.err;
+    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    ASSERT_FALSE(lines.empty());
+
+    auto start = events(lines, "start");
+    ASSERT_FALSE(start.empty());
+    EXPECT_EQ(start[0]["program"].as_string(), "alarms");
+    EXPECT_EQ(start[0]["cmdline"].as_string(), "");
+    EXPECT_TRUE(start[0]["ok"].as_bool());
+    const std::int64_t pid = start[0]["pid"].as_int();
+    EXPECT_GT(pid, 0);
+
+    auto foreground = events(lines, "foreground");
+    ASSERT_FALSE(foreground.empty());
+    for (const char *f : {"class", "title", "program"}) EXPECT_NE(foreground[0].find(f), nullptr) << f;
+    EXPECT_EQ(foreground[0]["program"].as_string(), "alarms");
+
+    auto dialog = events(lines, "dialog");
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_EQ(dialog[0]["program"].as_string(), "alarms");
+    EXPECT_NE(dialog[0].find("template"), nullptr);
+
+    // Powering off ends the editor, and its exit is the last word of it.
+    auto exit = events(lines, "exit");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0]["program"].as_string(), "alarms");
+    EXPECT_EQ(exit[0]["pid"].as_int(), pid);
+    for (const char *f : {"code", "gdi", "handles"}) EXPECT_EQ(exit[0][f].type(), Value::Type::Integer) << f;
+
+    std::int64_t last_t = 0;
+    for (const Value &v : lines) {
+        EXPECT_GE(v["t"].as_int(), last_t) << "the phone's clock does not go back";
+        last_t = v["t"].as_int();
+    }
+}
+
+TEST_F(VelunAlarms, TheWindowDumpIsJsonWithEveryWindowsFields) {
+    Outcome r = velun(with_base({"--keys", "down dump:windows.json"}));
+    EXPECT_EQ(r.code, 3) << r.err;
+    Value doc = parse(read_file(file("windows.json")));
+    EXPECT_EQ(doc["screen"]["width"].as_int(), 240);
+    EXPECT_EQ(doc["time"].as_string(), "2026-12-18 09:00:00");
+    ASSERT_GT(doc["windows"].size(), 0u);
+
+    std::set<std::string> programs;
+    int in_front = 0, focused = 0;
+    std::function<void(const Value &)> check = [&](const Value &w) {
+        for (const char *f : {"handle", "class", "id", "style", "exstyle", "rect", "text", "visible", "enabled", "owner",
+                              "program", "pid", "focused", "foreground", "children"})
+            EXPECT_NE(w.find(f), nullptr) << f;
+        programs.insert(w["program"].as_string());
+        if (w["foreground"].as_bool()) {
+            ++in_front;
+            EXPECT_EQ(w["handle"].as_int(), doc["foreground"].as_int());
+        }
+        if (w["focused"].as_bool()) {
+            ++focused;
+            EXPECT_EQ(w["handle"].as_int(), doc["focus"].as_int());
+        }
+        for (std::size_t i = 0; i < w["children"].size(); ++i) check(w["children"][i]);
+    };
+    for (std::size_t i = 0; i < doc["windows"].size(); ++i) check(doc["windows"][i]);
+    EXPECT_EQ(programs, std::set<std::string>{"alarms"});
+    EXPECT_EQ(in_front, 1);
+    EXPECT_EQ(focused, 1);
+}
+
+TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
+    struct Case {
+        const char *script;
+        const char *named;
+    };
+    for (const Case &c : {Case{"shot:early.png down bogus up", "word 3 \"bogus\""},
+                          Case{"shot:early.png wait:soon", "word 2 \"wait:soon\""},
+                          Case{"shot:early.png text:\"open", "word 2"},
+                          Case{"shot:early.png start:nothere", "word 2 \"start:nothere\""},
+                          Case{"shot:early.png locale:xx_YY", "word 2 \"locale:xx_YY\""}}) {
+        fs::remove(file("events.jsonl"));
+        Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", c.script, "--screenshot", "last.png"}));
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(file("early.png"))) << c.script;
+        EXPECT_FALSE(fs::exists(file("last.png"))) << c.script;
+        // No log at all, or one that saw nothing start.
+        if (fs::exists(file("events.jsonl"))) {
+            EXPECT_TRUE(events(log_lines(file("events.jsonl")), "start").empty()) << c.script;
+        }
+    }
+}
+
+TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
+    Outcome r = velun(with_base({"--keys", "close:\"Velun Alarms\"", "--log", "events.jsonl"}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto exit = events(log_lines(file("events.jsonl")), "exit");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0]["code"].as_int(), 0);
+}
+
+TEST_F(VelunAlarms, WithoutADisplayOrAScriptItSaysHowToRunOne) {
+    Outcome r = velun(kBase);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--keys"), std::string::npos) << r.err;
+    // --headless is a run of the empty script.
+    Outcome headless = velun(with_base({"--headless"}));
+    EXPECT_EQ(headless.code, 3) << headless.err;
+}
+
+TEST_F(VelunAlarms, HelpVersionAndBadOptions) {
+    Outcome version = velun({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "velun-alarms 1.30\n");
+    Outcome help = velun({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: velun-alarms", 0), 0u) << help.out;
+    struct Case {
+        std::vector<std::string> args;
+        const char *named;
+    };
+    for (const Case &c : {Case{{"--zoom", "9"}, "--zoom"}, Case{{"--locale", "xx_YY"}, "--locale"},
+                          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"}}) {
+        Outcome r = velun(with_base(c.args));
+        EXPECT_EQ(r.code, 2) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+}
+
+TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
+    // A registry file that does not parse (2), a missing import (2), a folder another
+    // phone holds (3).
+    fs::create_directories(file("bad"));
+    std::ofstream(file("bad") / "registry.reg") << "this is not a registry file\n";
+    fs::create_directories(file("held"));
+    phone::Config held;
+    held.memory = false;
+    held.data_dir = file("held");
+    phone::Phone holder(held);
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string named;
+    };
+    for (const Case &c : {Case{{"--data", file("bad").string()}, 2, "registry.reg"},
+                          Case{{"--memory", "--import", file("missing.reg").string()}, 2, "missing.reg"},
+                          Case{{"--data", file("held").string()}, 3, "in use by another phone"}}) {
+        std::vector<std::string> args = {"--time", "2026-12-18 09:00", "--keys", "down"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = velun(args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(file("bad") / "registry.reg"), "this is not a registry file\n") << "left as it was";
+}
+
+TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian's xvfb package has it)";
+    // The window runs until it is closed; SIGTERM closes it as the window's close button does.
+    const std::string script =
+        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+                    "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+                    "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    auto window = events(lines, "window");
+    ASSERT_EQ(window.size(), 1u) << r.err;
+    EXPECT_EQ(window[0]["zoom"].as_int(), 2);
+    EXPECT_GT(window[0]["width"].as_int(), 2 * 240) << "the screen at zoom 2 and the legend beside it";
+    EXPECT_GE(window[0]["height"].as_int(), 2 * 320);
+    auto exit = events(lines, "exit");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0]["code"].as_int(), 0) << "the editor ended on the power-off's WM_CLOSE";
+
+    Png p = png(file("last.png"));
+    EXPECT_EQ(p.width, 240);
+    EXPECT_EQ(p.height, 320);
+    EXPECT_TRUE(is_title_blue(p.title_pixel));
+}
+
+}  // namespace
