@@ -19,6 +19,8 @@ extern "C" const char *__lsan_default_suppressions() {
            "leak:libfreetype.so\n";
 }
 
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
+
 namespace phone {
 
 Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {}

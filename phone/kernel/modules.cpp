@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "phone/kernel/kernel.h"
 
@@ -41,6 +42,9 @@ NameOrId resource_name(const WCHAR *p) {
 }
 
 std::string describe(const NameOrId &n) { return n.id ? "#" + std::to_string(*n.id) : to_utf8(n.name); }
+
+// For the event log: an ordinal as its number, a name as its text.
+std::string describe_bare(const NameOrId &n) { return n.id ? std::to_string(*n.id) : to_utf8(n.name); }
 
 // A library path as the loader compares it: lower case, ".dll" added to a name without
 // an extension (the platform's loader does the same).
@@ -112,7 +116,7 @@ HMODULE Modules::load_library(const WCHAR *path) {
     const std::u16string key = library_key(path);
     const DWORD pid = kernel_.current_pid();
     if (!names_tapres(key) || !kernel_.config().tapres || kernel_.faulted("tapres")) {
-        kernel_.log("module.load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
+        kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
         ::SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -121,7 +125,7 @@ HMODULE Modules::load_library(const WCHAR *path) {
         tapres_ = modules_.size() - 1;
     }
     ++refs_[pid][*tapres_];
-    kernel_.log("module.load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", true}});
+    kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", true}});
     return reinterpret_cast<HMODULE>((*tapres_ + 1) << kHandleShift);
 }
 
@@ -136,7 +140,7 @@ bool Modules::free_library(HMODULE module) {
     }
     if (--held->second[index] == 0) held->second.erase(index);
     if (held->second.empty()) refs_.erase(held);
-    kernel_.log("module.free", {{"name", modules_[index]->name()}, {"pid", pid}});
+    kernel_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", 1}});
     return true;
 }
 
@@ -168,7 +172,7 @@ void Modules::release_all(DWORD pid) {
     auto it = refs_.find(pid);
     if (it == refs_.end()) return;
     for (const auto &[index, count] : it->second)
-        kernel_.log("module.free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", count}});
+        kernel_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", count}});
     refs_.erase(it);
 }
 
@@ -203,8 +207,14 @@ std::uint16_t Modules::preferred_language() const {
 
 int Modules::icon_size() const { return (32 * kernel_.config().dpi + 48) / 96; }
 
-HRSRC Modules::find_resource(HMODULE module_handle_, const WCHAR *name, const WCHAR *type) {
-    const Module *m = module(module_handle_);
+HRSRC Modules::find_resource(HMODULE handle, const WCHAR *name, const WCHAR *type) {
+    const NameOrId t = type ? resource_name(type) : NameOrId{};
+    const NameOrId n = name ? resource_name(name) : NameOrId{};
+    const Module *m = module(handle);
+    const ResourceEntry *e = m && name && type ? m->resources().find(t, n, preferred_language()) : nullptr;
+    kernel_.log("find-resource",
+                {{"module", m ? m->name() : std::string()}, {"type", describe_bare(t)}, {"name", describe_bare(n)},
+                 {"found", e != nullptr}});
     if (!m) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -213,13 +223,6 @@ HRSRC Modules::find_resource(HMODULE module_handle_, const WCHAR *name, const WC
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const NameOrId t = resource_name(type);
-    const ResourceEntry *e = m->resources().find(t, resource_name(name), preferred_language());
-    auto as_text = [](const NameOrId &n) { return n.is_ordinal() ? std::to_string(*n.id) : to_utf8(n.name); };
-    kernel_.log("find-resource", {{"module", m->name()},
-                                  {"type", as_text(t)},
-                                  {"name", as_text(resource_name(name))},
-                                  {"found", e != nullptr}});
     if (!e) {
         if (m->resources().entries().empty())
             ::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
@@ -227,9 +230,8 @@ HRSRC Modules::find_resource(HMODULE module_handle_, const WCHAR *name, const WC
             ::SetLastError(m->resources().has_type(t) ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
-    const std::size_t module_index = std::find_if(modules_.begin(), modules_.end(),
-                                                  [m](const auto &p) { return p.get() == m; }) -
-                                     modules_.begin();
+    const std::size_t module_index =
+        std::find_if(modules_.begin(), modules_.end(), [m](const auto &p) { return p.get() == m; }) - modules_.begin();
     const std::size_t entry_index = e - m->resources().entries().data();
     return reinterpret_cast<HRSRC>((module_index + 1) << kHandleShift | (entry_index + 1));
 }
@@ -241,11 +243,22 @@ std::optional<NameOrId> Modules::resource_at(const void *data) const {
     return std::nullopt;
 }
 
-const ResourceEntry *Modules::entry(HMODULE module_handle_, HRSRC resource, const Module **owner) const {
+std::optional<std::size_t> Modules::resource_bytes_from(const void *data) const {
+    const auto *p = static_cast<const unsigned char *>(data);
+    for (const auto &m : modules_)
+        for (const ResourceEntry &e : m->resources().entries()) {
+            const unsigned char *start = m->data(e);
+            if (std::less_equal<>()(start, p) && std::less<>()(p, start + e.size))
+                return static_cast<std::size_t>(start + e.size - p);
+        }
+    return std::nullopt;
+}
+
+const ResourceEntry *Modules::entry(HMODULE handle, HRSRC resource, const Module **owner) const {
     const std::uintptr_t v = value_of(resource);
     const std::uintptr_t base = v & ~std::uintptr_t{0xFFFF};
     if ((v & 0xFFFF) == 0) return nullptr;
-    if (module_handle_ ? value_of(module_handle_) != base : module(nullptr) != usable(base)) return nullptr;
+    if (handle ? value_of(handle) != base : module(nullptr) != usable(base)) return nullptr;
     const Module *m = usable(base);
     if (!m) return nullptr;
     const std::size_t index = (v & 0xFFFF) - 1;
@@ -254,9 +267,9 @@ const ResourceEntry *Modules::entry(HMODULE module_handle_, HRSRC resource, cons
     return &m->resources().entries()[index];
 }
 
-HGLOBAL Modules::load_resource(HMODULE module_handle_, HRSRC resource) {
+HGLOBAL Modules::load_resource(HMODULE handle, HRSRC resource) {
     const Module *m = nullptr;
-    const ResourceEntry *e = entry(module_handle_, resource, &m);
+    const ResourceEntry *e = entry(handle, resource, &m);
     if (!e) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -265,9 +278,9 @@ HGLOBAL Modules::load_resource(HMODULE module_handle_, HRSRC resource) {
     return const_cast<unsigned char *>(m->data(*e));
 }
 
-DWORD Modules::sizeof_resource(HMODULE module_handle_, HRSRC resource) {
+DWORD Modules::sizeof_resource(HMODULE handle, HRSRC resource) {
     const Module *m = nullptr;
-    const ResourceEntry *e = entry(module_handle_, resource, &m);
+    const ResourceEntry *e = entry(handle, resource, &m);
     if (!e) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -314,7 +327,7 @@ int Modules::load_string(HINSTANCE instance, UINT id, WCHAR *buffer, int buffer_
 
 std::optional<ArgbImage> Modules::decode_failed(const Module &m, const char *what, const std::string &reason) {
     last_format_error_ = m.name() + ": " + what + ": " + reason;
-    kernel_.log("resource.bad", {{"module", m.name()}, {"reason", last_format_error_}});
+    kernel_.log("resource-error", {{"module", m.name()}, {"reason", last_format_error_}});
     ::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return std::nullopt;
 }

@@ -87,6 +87,9 @@ public:
     std::optional<ArgbImage> load_bitmap_image(HINSTANCE instance, const WCHAR *name);
     // The name of the resource whose loaded data this is (for the event log).
     std::optional<NameOrId> resource_at(const void *data) const;
+    // How many bytes of a module's resource lie from `data` to the resource's end, when
+    // `data` points into one; for callers handed a bare pointer (DialogBoxIndirectParamW).
+    std::optional<std::size_t> resource_bytes_from(const void *data) const;
     const std::string &last_format_error() const { return last_format_error_; }
 
     // The language resources are chosen in: the phone's locale, read at every call

@@ -67,7 +67,7 @@ struct DialogTemplate {
     NameOrId window_class;
     std::u16string title;
     // Present with DS_SETFONT: point size and face; weight, italic and charset only in
-    // the extended form (a standard template's font is FW_NORMAL, upright).
+    // the extended form (a standard template leaves the weight 0: not given).
     bool has_font = false;
     std::uint16_t point_size = 0;
     std::uint16_t weight = 0;

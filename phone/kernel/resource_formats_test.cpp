@@ -190,9 +190,9 @@ Bytes standard_menu() {
 Bytes extended_menu() {
     Bytes b;
     b.u16(1).u16(4).u32(9);
-    b.align(4).u32(0).u32(0).u32(10).u16(0x01).str(u"Menu").align(4).u32(33);
+    b.align(4).u32(0).u32(0).u32(10).u16(0x81).str(u"Menu").align(4).u32(33);
     b.align(4).u32(0).u32(0x8).u32(40001).u16(0).str(u"Settings");
-    b.align(4).u32(0x800).u32(0).u32(0).u16(0x80).str(u"");
+    b.align(4).u32(0x800).u32(0).u32(0).u16(0).str(u"");
     b.align(4).u32(0).u32(0x3).u32(40003).u16(0x80).str(u"Done");
     return b;
 }
@@ -299,9 +299,10 @@ TEST(MenuBarRecord, SizeMustMatchTheCount) {
         {"a word too many", 4 + 28, 1},
         {"a third button", 4 + 28, 7},
     };
+    const Bytes good_record = alarms_menu_bar();
     for (const Case &c : cases) {
         Bytes b;
-        const std::vector<std::uint8_t> &good = alarms_menu_bar().vec();
+        const std::vector<std::uint8_t> &good = good_record.vec();
         b.raw(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep)));
         for (unsigned i = 0; i < c.extra_words; ++i) b.u16(0);
         EXPECT_THROW(parse_menu_bar_record(b.data(), b.size()), ResourceFormatError) << c.what;

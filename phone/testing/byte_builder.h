@@ -42,7 +42,7 @@ private:
 
 // A resource type or name for a hand-made .res file: an ordinal or a string.
 struct ResId {
-    ResId(unsigned id) : ordinal(id) {}
+    ResId(int id) : ordinal(static_cast<unsigned>(id)) {}
     ResId(const char16_t *s) : name(s) {}
     unsigned ordinal = 0;
     std::u16string name;
@@ -51,7 +51,7 @@ struct ResId {
 // A .res file: the empty first entry, then each resource as the compiler writes it.
 class ResFile {
 public:
-    ResFile() { add(0u, 0u, 0, {}); }
+    ResFile() { add(0, 0, 0, {}); }
     ResFile &add(const ResId &type, const ResId &name, unsigned language, const std::vector<std::uint8_t> &data) {
         Bytes header;
         header.u32(static_cast<std::uint32_t>(data.size())).u32(0);

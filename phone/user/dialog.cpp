@@ -80,7 +80,9 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
     Kernel &k = kernel();
     DialogTemplate t;
     try {
-        t = parse_dialog_template(tmpl, 0x10000);
+        // A template from a resource is read within its size; one built in memory by the
+        // program comes with no size, so the parser stops at its own end.
+        t = parse_dialog_template(tmpl, k.modules().resource_bytes_from(tmpl).value_or(0x10000));
     } catch (const ResourceFormatError &e) {
         k.log("dialog-error", {{"reason", e.what()}});
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

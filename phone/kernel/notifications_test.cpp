@@ -1,0 +1,175 @@
+#include "phone/kernel/notifications.h"
+
+#include <gtest/gtest.h>
+#include <notify.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "phone/device/phone.h"
+#include "phone/kernel/data_folder.h"
+#include "phone/testing/log_capture.h"
+
+namespace phone {
+namespace {
+
+namespace fs = std::filesystem;
+
+SYSTEMTIME at(int y, int mo, int d, int h, int mi) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(y);
+    t.wMonth = static_cast<WORD>(mo);
+    t.wDay = static_cast<WORD>(d);
+    t.wHour = static_cast<WORD>(h);
+    t.wMinute = static_cast<WORD>(mi);
+    return t;
+}
+
+struct Trigger {
+    std::u16string application = u"clocknot";
+    std::u16string arguments = u"alarm 0";
+    CE_NOTIFICATION_TRIGGER t{};
+    explicit Trigger(SYSTEMTIME when, DWORD type = CNT_TIME) {
+        t.dwSize = sizeof t;
+        t.dwType = type;
+        t.lpszApplication = application.data();
+        t.lpszArguments = arguments.data();
+        t.stStartTime = when;
+        t.stEndTime = when;
+    }
+};
+
+std::uint32_t value_of(HANDLE h) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)); }
+HANDLE handle_of(std::uint32_t v) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(v)); }
+
+TEST(NotificationStore, HoldsWhatIsScheduledUntilItIsCleared) {
+    Phone phone;
+    testing::LogCapture log(phone.kernel());
+    Trigger first(at(2026, 12, 21, 7, 30)), second(at(2026, 12, 22, 7, 30));
+    second.arguments = u"alarm 1";
+    second.t.lpszArguments = second.arguments.data();
+    HANDLE a = CeSetUserNotificationEx(nullptr, &first.t, nullptr);
+    HANDLE b = CeSetUserNotificationEx(nullptr, &second.t, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+
+    auto list = phone.kernel().notifications().list();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].handle, value_of(a));
+    EXPECT_EQ(format_time(list[0].start), "2026-12-21 07:30:00");
+    EXPECT_EQ(list[0].start.wDayOfWeek, 1);  // a Monday
+    EXPECT_EQ(list[0].application, u"clocknot");
+    EXPECT_EQ(list[1].arguments, u"alarm 1");
+
+    EXPECT_TRUE(CeClearUserNotification(a));
+    // A handle that is not in the store is refused, as on the device.
+    EXPECT_FALSE(CeClearUserNotification(a));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    EXPECT_FALSE(CeClearUserNotification(handle_of(0x7777)));
+    EXPECT_EQ(CeSetUserNotificationEx(a, &first.t, nullptr), nullptr);
+    ASSERT_EQ(phone.kernel().notifications().list().size(), 1u);
+    EXPECT_EQ(phone.kernel().notifications().list()[0].handle, value_of(b));
+
+    auto adds = log.of("notification-add");
+    ASSERT_EQ(adds.size(), 2u);
+    EXPECT_EQ(adds[0].num("handle"), value_of(a));
+    EXPECT_EQ(adds[0].str("time"), "2026-12-21 07:30:00");
+    auto clears = log.of("notification-clear");
+    ASSERT_EQ(clears.size(), 3u);
+    EXPECT_EQ(clears[0].num("handle"), value_of(a));
+    EXPECT_EQ(clears[0].str("ok"), "true");
+    EXPECT_EQ(clears[1].str("ok"), "false");
+}
+
+TEST(NotificationStore, ChangingOneKeepsItsHandle) {
+    Phone phone;
+    Trigger t(at(2026, 12, 21, 7, 30));
+    HANDLE h = CeSetUserNotificationEx(nullptr, &t.t, nullptr);
+    t.t.stStartTime = at(2026, 12, 28, 6, 0);
+    EXPECT_EQ(CeSetUserNotificationEx(h, &t.t, nullptr), h);
+    ASSERT_EQ(phone.kernel().notifications().list().size(), 1u);
+    EXPECT_EQ(format_time(phone.kernel().notifications().find(value_of(h))->start), "2026-12-28 06:00:00");
+}
+
+TEST(NotificationStore, RefusesTriggersThatCannotBeKept) {
+    Phone phone;
+    CE_USER_NOTIFICATION user{};
+    struct Case {
+        const char *what;
+        void (*spoil)(CE_NOTIFICATION_TRIGGER &);
+        bool with_user;
+    } cases[] = {
+        {"wrong size", [](CE_NOTIFICATION_TRIGGER &t) { t.dwSize = 12; }, false},
+        {"no such date", [](CE_NOTIFICATION_TRIGGER &t) { t.stStartTime.wDay = 31, t.stStartTime.wMonth = 2; }, false},
+        {"no such hour", [](CE_NOTIFICATION_TRIGGER &t) { t.stStartTime.wHour = 24; }, false},
+        {"timed run without an application", [](CE_NOTIFICATION_TRIGGER &t) { t.lpszApplication = nullptr; }, false},
+        {"period without a user notification", [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = CNT_PERIOD; }, false},
+        {"unknown type", [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = 9; }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Trigger t(at(2026, 12, 21, 7, 30));
+        c.spoil(t.t);
+        EXPECT_EQ(CeSetUserNotificationEx(nullptr, &t.t, c.with_user ? &user : nullptr), nullptr);
+    }
+    EXPECT_EQ(CeSetUserNotificationEx(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(phone.kernel().notifications().list().empty());
+}
+
+class NotificationFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("velun-notify-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        config_.memory = false;
+        config_.data_dir = dir_;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+    Config config_;
+};
+
+TEST_F(NotificationFile, StoreOutlivesTheBootAndNeverGivesAHandleTwice) {
+    std::uint32_t kept, cleared;
+    {
+        Phone phone(config_);
+        Trigger t(at(2026, 12, 21, 7, 30));
+        CE_USER_NOTIFICATION user{};
+        std::u16string title = u"Alarm \"one\"";
+        user.pwszDialogTitle = title.data();
+        user.ActionFlags = 3;
+        kept = value_of(CeSetUserNotificationEx(nullptr, &t.t, &user));
+        cleared = value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr));
+        CeClearUserNotification(handle_of(cleared));
+    }
+    Phone phone(config_);
+    auto list = phone.kernel().notifications().list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].handle, kept);
+    EXPECT_EQ(list[0].title, u"Alarm \"one\"");
+    EXPECT_EQ(list[0].action_flags, 3u);
+    EXPECT_EQ(format_time(list[0].start), "2026-12-21 07:30:00");
+    Trigger t(at(2026, 12, 22, 7, 30));
+    std::uint32_t next = value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr));
+    EXPECT_GT(next, cleared);
+}
+
+TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
+    fs::create_directories(dir_);
+    const std::string broken = "Velun Phone Notifications 1\nnext=00000003\n\n[00000001]\ntype=time\nstart=2026-02-30 07:30:00\n";
+    std::ofstream(dir_ / "notifications.txt", std::ios::binary) << broken;
+    try {
+        Phone phone(config_);
+        FAIL() << "the phone booted";
+    } catch (const BootError &e) {
+        EXPECT_EQ(e.exit_code, 2);
+        EXPECT_NE(std::string(e.what()).find("notifications.txt:6:"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), broken);
+}
+
+}  // namespace
+}  // namespace phone

@@ -1,0 +1,151 @@
+// clocknot, the Clock's rescheduler: what the store holds and AlarmHandle lists after it ran.
+#include <gtest/gtest.h>
+#include <notify.h>
+
+#include <array>
+
+#include "phone/device/phone.h"
+#include "phone/kernel/notifications.h"
+#include "phone/kernel/registry.h"
+
+namespace phone {
+namespace {
+
+std::u16string slot_path(int slot) {
+    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
+}
+
+struct AlarmSetting {
+    int slot;
+    std::uint8_t flags;
+    int minutes;
+    std::uint8_t days;
+};
+
+std::vector<std::uint8_t> handle_bytes(std::array<std::uint32_t, 7> handles) {
+    std::vector<std::uint8_t> out;
+    for (auto h : handles)
+        for (int b = 0; b < 4; ++b)
+            out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
+    return out;
+}
+
+// The phone's clock stands on Friday 2026-12-18, 09:00.
+class Clocknot : public ::testing::Test {
+protected:
+    Phone phone_;
+    Registry &registry() { return phone_.kernel().registry(); }
+    Notifications &store() { return phone_.kernel().notifications(); }
+
+    void put(const AlarmSetting &a) {
+        auto path = slot_path(a.slot);
+        registry().put(path, u"AlarmFlags", REG_BINARY, {a.flags});
+        registry().put(path, u"AlarmTime", REG_BINARY,
+                       {static_cast<std::uint8_t>(a.minutes & 0xFF), static_cast<std::uint8_t>(a.minutes >> 8)});
+        registry().put(path, u"AlarmDays", REG_BINARY, {a.days});
+    }
+    std::array<std::uint32_t, 7> handles(int slot) {
+        std::array<std::uint32_t, 7> out{};
+        const RegValue *v = registry().value(slot_path(slot), u"AlarmHandle");
+        if (!v)
+            return out;
+        EXPECT_EQ(v->data.size(), 28u);
+        for (std::size_t i = 0; i < 7 && 4 * i + 4 <= v->data.size(); ++i)
+            out[i] = v->data[4 * i] | v->data[4 * i + 1] << 8 | v->data[4 * i + 2] << 16 |
+                     std::uint32_t(v->data[4 * i + 3]) << 24;
+        return out;
+    }
+    // The times scheduled for one slot, in the order AlarmHandle lists them.
+    std::vector<std::string> scheduled(int slot) {
+        std::vector<std::string> out;
+        for (auto h : handles(slot)) {
+            if (h == 0)
+                continue;
+            const Notification *n = store().find(h);
+            EXPECT_NE(n, nullptr) << "handle " << h << " of slot " << slot << " is not in the store";
+            if (!n)
+                continue;
+            EXPECT_EQ(n->application, u"clocknot");
+            EXPECT_EQ(n->arguments, u"alarm " + std::u16string(1, static_cast<char16_t>(u'0' + slot)));
+            out.push_back(format_time(n->start));
+        }
+        return out;
+    }
+    void run_clocknot() {
+        Process *p = phone_.launch("clocknot");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(phone_.exit_code(p), 0);
+    }
+};
+
+TEST_F(Clocknot, SchedulesEachDayOfEveryEnabledAlarmAtItsNextTime) {
+    struct Case {
+        const char *what;
+        AlarmSetting alarm;
+        std::vector<std::string> times;
+    } cases[] = {
+        {"weekdays at 07:30, already past today", {0, 1, 450, 0x1F},
+         {"2026-12-21 07:30:00", "2026-12-22 07:30:00", "2026-12-23 07:30:00", "2026-12-24 07:30:00",
+          "2026-12-25 07:30:00"}},
+        {"Friday and Saturday at 10:15, still ahead today", {1, 2, 615, 0x30},
+         {"2026-12-18 10:15:00", "2026-12-19 10:15:00"}},
+        {"off", {2, 0, 600, 0x7F}, {}},
+        {"no days means every day, bit 7 means none, now is past", {0, 1, 540, 0x80},
+         {"2026-12-21 09:00:00", "2026-12-22 09:00:00", "2026-12-23 09:00:00", "2026-12-24 09:00:00",
+          "2026-12-25 09:00:00", "2026-12-19 09:00:00", "2026-12-20 09:00:00"}},
+        {"Sunday only, at midnight", {1, 1, 0, 0x40}, {"2026-12-20 00:00:00"}},
+        {"Saturday, the last minute of the day", {2, 1, 1439, 0x20}, {"2026-12-19 23:59:00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.alarm);
+        run_clocknot();
+        EXPECT_EQ(scheduled(c.alarm.slot), c.times);
+        auto h = handles(c.alarm.slot);
+        for (std::size_t i = c.times.size(); i < 7; ++i)
+            EXPECT_EQ(h[i], 0u) << "unused place " << i;
+    }
+}
+
+TEST_F(Clocknot, AfterARunTheStoreHoldsExactlyTheNewSchedule) {
+    put({0, 1, 450, 0x01});
+    put({1, 1, 480, 0x02});
+    put({2, 1, 500, 0x04});
+    run_clocknot();
+    ASSERT_EQ(store().list().size(), 3u);
+    auto first = handles(1);
+
+    // Run again without a save in between: the first run's notifications go.
+    put({1, 1, 485, 0x06});
+    run_clocknot();
+    EXPECT_EQ(store().list().size(), 4u);
+    EXPECT_EQ(store().find(first[0]), nullptr);
+    EXPECT_EQ(scheduled(1), (std::vector<std::string>{"2026-12-22 08:05:00", "2026-12-23 08:05:00"}));
+
+    // Switched off, a slot keeps nothing scheduled and lists nothing.
+    put({1, 0, 485, 0x06});
+    run_clocknot();
+    EXPECT_EQ(store().list().size(), 2u);
+    EXPECT_EQ(handles(1), (std::array<std::uint32_t, 7>{}));
+}
+
+TEST_F(Clocknot, LeavesWhatOthersClearedAloneAndMakesNoKeys) {
+    // AlarmHandle lists one handle the store no longer has and one it has.
+    CE_NOTIFICATION_TRIGGER t{};
+    std::u16string app = u"clocknot";
+    t.dwSize = sizeof t;
+    t.dwType = CNT_TIME;
+    t.lpszApplication = app.data();
+    t.stStartTime = t.stEndTime = SYSTEMTIME{2026, 12, 0, 19, 8, 0, 0, 0};
+    auto live = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
+    put({0, 0, 480, 0x7F});
+    registry().put(slot_path(0), u"AlarmHandle", REG_BINARY, handle_bytes({0x5555, live}));
+    run_clocknot();
+    EXPECT_TRUE(store().list().empty());
+    EXPECT_EQ(handles(0), (std::array<std::uint32_t, 7>{}));
+    EXPECT_FALSE(registry().has_key(slot_path(1)));
+    EXPECT_FALSE(registry().has_key(slot_path(2)));
+}
+
+}  // namespace
+}  // namespace phone

@@ -1,0 +1,159 @@
+// The dialog manager: controls from a template in order, the initial focus, the
+// Smartphone keys inside a dialog, and every way a modal loop ends.
+#include <gtest/gtest.h>
+
+#include <tpcshell.h>
+
+#include <vector>
+
+#include "phone/device/journal.h"
+#include "phone/device/phone.h"
+#include "phone/testing/byte_builder.h"
+#include "phone/testing/log_capture.h"
+
+namespace {
+
+using phone::testing::Bytes;
+
+enum { kCheck = 100, kLabel = 101, kEdit = 102, kLink = 103 };
+
+// A dialog with a check box, a label (no tab stop), an edit and an owner-drawn button.
+std::vector<std::uint8_t> probe_template() {
+    struct Item {
+        DWORD style;
+        WORD id;
+        unsigned atom;
+        std::u16string text;
+    };
+    std::vector<Item> items = {
+        {BS_AUTOCHECKBOX | WS_TABSTOP, kCheck, 0x80, u""},
+        {SS_LEFT, kLabel, 0x82, u"Label"},
+        {ES_AUTOHSCROLL | WS_TABSTOP, kEdit, 0x81, u"abc"},
+        {BS_OWNERDRAW | WS_TABSTOP, kLink, 0x80, u""},
+    };
+    Bytes b;
+    b.u32(WS_POPUP | WS_VISIBLE | DS_SETFONT).u32(0).u16(items.size()).u16(0).u16(0).u16(100).u16(100);
+    b.u16(0).u16(0).str(u"Probe").u16(10).str(u"Nina");
+    short y = 0;
+    for (const Item &i : items) {
+        b.align(4).u32(i.style | WS_CHILD | WS_VISIBLE).u32(0).u16(2).u16(y).u16(90).u16(10).u16(i.id);
+        b.ord(i.atom).str(i.text).u16(0);
+        y += 12;
+    }
+    return b.vec();
+}
+
+std::vector<UINT> g_init_messages;
+HWND g_init_focus_candidate;
+std::vector<WORD> g_commands;
+
+INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_INITDIALOG:
+            g_init_focus_candidate = reinterpret_cast<HWND>(wp);
+            return TRUE;
+        case WM_COMMAND:
+            g_commands.push_back(LOWORD(wp));
+            if (LOWORD(wp) == IDCANCEL) EndDialog(dlg, 2);
+            if (LOWORD(wp) == IDOK && GetFocus() == GetDlgItem(dlg, kLink)) PostQuitMessage(9);
+            return TRUE;
+        case WM_DRAWITEM:
+            return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+HWND g_owner;
+
+int DialogProbeMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = u"Owner";
+    RegisterClassW(&wc);
+    g_owner = CreateWindowExW(0, u"Owner", u"owner", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
+    static std::vector<std::uint8_t> tmpl = probe_template();
+    INT_PTR r = DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), g_owner, ProbeDlgProc, 0);
+    // After a modal loop that saw WM_QUIT, the thread's own loop sees it again.
+    MSG msg;
+    if (PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) return 100 + static_cast<int>(msg.wParam);
+    if (!IsWindowEnabled(g_owner)) return 50;  // the owner must be enabled again
+    return static_cast<int>(r);
+}
+
+struct DialogTest : ::testing::Test {
+    phone::Phone phone;
+    phone::Process *p = nullptr;
+    HWND dlg = nullptr;
+    void SetUp() override {
+        g_commands.clear();
+        phone.add_program({"probe", &DialogProbeMain});
+        p = phone.launch("probe");
+        dlg = phone.find_window(u"#32770");
+        ASSERT_NE(dlg, nullptr);
+    }
+    HWND item(int id) { return GetDlgItem(dlg, id); }
+};
+
+TEST_F(DialogTest, ControlsComeInTemplateOrderAndTheFirstTabStopHasTheFocus) {
+    std::vector<int> ids;
+    std::vector<std::u16string> classes;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        ids.push_back(GetDlgCtrlID(c));
+        classes.push_back(phone.class_of(c));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{kCheck, kLabel, kEdit, kLink}));
+    EXPECT_EQ(classes, (std::vector<std::u16string>{u"BUTTON", u"STATIC", u"EDIT", u"BUTTON"}));
+    EXPECT_EQ(phone.text_of(item(kEdit)), u"abc");
+    EXPECT_EQ(g_init_focus_candidate, item(kCheck));
+    EXPECT_EQ(phone.focus(), item(kCheck));
+    EXPECT_EQ(phone.foreground(), dlg);
+    EXPECT_FALSE(IsWindowEnabled(g_owner)) << "the owner is disabled while the dialog runs";
+    // Every control got the dialog's font.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(item(kEdit), WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(DialogTest, UpAndDownMoveBetweenTabStopsAndWrap) {
+    struct Step {
+        BYTE key;
+        int focus;
+    };
+    for (Step s : {Step{VK_DOWN, kEdit}, Step{VK_DOWN, kLink}, Step{VK_DOWN, kCheck}, Step{VK_UP, kLink},
+                   Step{VK_UP, kEdit}}) {
+        phone.press(s.key);
+        EXPECT_EQ(phone.focus(), item(s.focus)) << "after key " << int(s.key);
+    }
+}
+
+TEST_F(DialogTest, TheActionKeyTogglesACheckBoxAndIsOkElsewhere) {
+    phone.press(VK_TACTION);
+    EXPECT_EQ(SendMessageW(item(kCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDOK), 0);
+    phone.press({VK_DOWN, VK_TACTION});
+    EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDOK), 1) << "the edit leaves the key to the dialog";
+}
+
+TEST_F(DialogTest, BackCancelsAndTheResultEndsTheRun) {
+    phone.press(VK_TBACK);
+    EXPECT_EQ(phone.exit_code(p), 2) << "the dialog's result, with its owner enabled again";
+    EXPECT_FALSE(IsWindow(dlg));
+}
+
+TEST_F(DialogTest, QuitInsideTheModalLoopIsPostedAgain) {
+    phone.press({VK_UP, VK_TACTION});  // on the owner-drawn button the dialog posts WM_QUIT
+    EXPECT_EQ(phone.exit_code(p), 109);
+}
+
+TEST_F(DialogTest, DestroyingTheOwnerEndsTheDialog) {
+    // The owner goes on its own thread, as a close request would make it go.
+    PostMessageW(g_owner, WM_CLOSE, 0, 0);
+    phone.run();
+    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_EQ(phone.exit_code(p), 50) << "the owner is gone, so it cannot be enabled";
+    EXPECT_EQ(phone.gdi_objects(p->pid), 0u) << "the dialog's font went with the dialog";
+}
+
+}  // namespace
