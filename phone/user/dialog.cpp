@@ -247,7 +247,9 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     phone::WindowManager &w = phone::kernel().windows();
     switch (Msg) {
         case WM_CLOSE:
-            SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            // Posted, not sent: a dialog procedure that ended itself on WM_CLOSE keeps its
+            // result, as the modal loop stops before the Cancel arrives.
+            PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return 0;
         case WM_ERASEBKGND: {
             HDC dc = reinterpret_cast<HDC>(wParam);

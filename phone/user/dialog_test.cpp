@@ -46,6 +46,7 @@ std::vector<std::uint8_t> probe_template() {
 std::vector<UINT> g_init_messages;
 HWND g_init_focus_candidate;
 std::vector<WORD> g_commands;
+bool g_end_on_close;  // the procedure ends the dialog with 7 on WM_CLOSE
 
 INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -59,6 +60,9 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case WM_DRAWITEM:
             return TRUE;
+        case WM_CLOSE:
+            if (g_end_on_close) EndDialog(dlg, 7);
+            return FALSE;
     }
     return FALSE;
 }
@@ -88,6 +92,7 @@ struct DialogTest : ::testing::Test {
     HWND dlg = nullptr;
     void SetUp() override {
         g_commands.clear();
+        g_end_on_close = false;
         phone.add_program({"probe", &DialogProbeMain});
         p = phone.launch("probe");
         dlg = phone.find_window(u"#32770");
@@ -140,6 +145,21 @@ TEST_F(DialogTest, BackCancelsAndTheResultEndsTheRun) {
     phone.press(VK_TBACK);
     EXPECT_EQ(phone.exit_code(p), 2) << "the dialog's result, with its owner enabled again";
     EXPECT_FALSE(IsWindow(dlg));
+}
+
+TEST_F(DialogTest, ACloseRequestCancelsUnlessTheProcedureEndedTheDialogItself) {
+    PostMessageW(dlg, WM_CLOSE, 0, 0);
+    phone.run();
+    EXPECT_EQ(phone.exit_code(p), 2) << "the default procedure's Cancel";
+
+    // The Cancel is posted, so the modal loop stops on the procedure's own end first.
+    g_end_on_close = true;
+    p = phone.launch("probe");
+    dlg = phone.find_window(u"#32770");
+    PostMessageW(dlg, WM_CLOSE, 0, 0);
+    phone.run();
+    EXPECT_EQ(phone.exit_code(p), 7);
+    EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDCANCEL), 1) << "only the first run saw Cancel";
 }
 
 TEST_F(DialogTest, QuitInsideTheModalLoopIsPostedAgain) {
