@@ -9,6 +9,7 @@
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/resource_formats.h"
+#include "phone/user/scroll_bar.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {
@@ -36,6 +37,8 @@ bool answers_directly(UINT msg) {
 }
 
 
+}  // namespace
+
 HWND first_tab_stop(HWND dlg) {
     Window *w = wm().get(dlg);
     if (!w) return nullptr;
@@ -43,8 +46,6 @@ HWND first_tab_stop(HWND dlg) {
         if (can_take_focus_in_dialog(c)) return c;
     return nullptr;
 }
-
-}  // namespace
 
 DialogState *state_of_dialog(HWND dlg) {
     Window *w = wm().get(dlg);
@@ -173,7 +174,10 @@ bool dialog_key(HWND dlg, const MSG &msg) {
         case VK_DOWN: {
             if (code & DLGC_WANTARROWS) return false;
             HWND next = GetNextDlgTabItem(dlg, focus, msg.wParam == VK_UP);
-            if (next && next != focus) SetFocus(next);
+            if (next && next != focus) {
+                SetFocus(next);
+                scroll_into_view(dlg, next);
+            }
             return true;
         }
         case VK_RETURN:
@@ -259,6 +263,22 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             GetClientRect(hDlg, &rc);
             FillRect(dc, &rc, br);
             return 1;
+        }
+        case WM_ACTIVATE: {
+            // Leaving, the dialog remembers its focused control; coming back, it gives
+            // that control the focus again.
+            phone::DialogState *s = phone::state_of_dialog(hDlg);
+            if (!s) return 0;
+            HWND focus = GetFocus();
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (focus && IsChild(hDlg, focus)) s->saved_focus = focus;
+                return 0;
+            }
+            if (s->saved_focus && IsWindow(s->saved_focus) && IsChild(hDlg, s->saved_focus))
+                SetFocus(s->saved_focus);
+            else if (!focus || (focus != hDlg && !IsChild(hDlg, focus)))
+                SetFocus(phone::first_tab_stop(hDlg) ? phone::first_tab_stop(hDlg) : hDlg);
+            return 0;
         }
         case WM_SETFONT:
         case WM_INITDIALOG:

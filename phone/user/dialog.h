@@ -11,6 +11,8 @@ struct DialogState {
     int base_x = 1, base_y = 1;  // dialog base units in pixels
     bool ended = false;
     INT_PTR result = 0;
+    int scroll = 0;               // rows a WS_VSCROLL dialog has scrolled its controls up
+    HWND saved_focus = nullptr;   // the control that had the focus when it was deactivated
     int dlu_x(int v) const;
     int dlu_y(int v) const;
 };
@@ -24,6 +26,7 @@ INT_PTR run_modal(HWND dlg);
 // The dialog's handling of the Smartphone keys: true when it took the message.
 bool dialog_key(HWND dlg, const MSG &msg);
 DialogState *state_of_dialog(HWND dlg);
+HWND first_tab_stop(HWND dlg);
 bool can_take_focus_in_dialog(HWND h);
 
 }  // namespace phone

@@ -162,6 +162,30 @@ TEST_F(DialogTest, ACloseRequestCancelsUnlessTheProcedureEndedTheDialogItself) {
     EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDCANCEL), 1) << "only the first run saw Cancel";
 }
 
+int FrontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = u"Front";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Front", u"front", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
+TEST_F(DialogTest, AfterAnotherProgramsWindowTheFocusedControlHasTheFocusAgain) {
+    phone.press({VK_DOWN, VK_DOWN});
+    ASSERT_EQ(phone.focus(), item(kLink));
+    phone.add_program({"front", &FrontMain});
+    phone.launch("front");
+    HWND front = phone.find_window(u"Front");
+    ASSERT_EQ(phone.foreground(), front);
+    DestroyWindow(front);
+    phone.run();
+    EXPECT_EQ(phone.foreground(), dlg);
+    EXPECT_EQ(phone.focus(), item(kLink));
+}
+
 TEST_F(DialogTest, QuitInsideTheModalLoopIsPostedAgain) {
     phone.press({VK_UP, VK_TACTION});  // on the owner-drawn button the dialog posts WM_QUIT
     EXPECT_EQ(phone.exit_code(p), 109);
