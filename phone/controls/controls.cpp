@@ -7,6 +7,9 @@ void register_controls(Kernel &kernel) {
     register_button_class(wm);
     register_edit_class(wm);
     register_static_class(wm);
+    register_listbox_class(wm);
+    register_updown_class(wm);
+    register_expanded_list_class(wm);
 }
 
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "phone/user/window_manager.h"
 
@@ -16,6 +19,9 @@ void register_controls(Kernel &kernel);
 void register_button_class(WindowManager &wm);
 void register_edit_class(WindowManager &wm);
 void register_static_class(WindowManager &wm);
+void register_listbox_class(WindowManager &wm);
+void register_updown_class(WindowManager &wm);
+void register_expanded_list_class(WindowManager &wm);
 
 // The state a control keeps in its window, made on first use.
 template <typename T>
@@ -33,5 +39,32 @@ void notify_parent(HWND h, WORD code);
 
 // The phone's highlight for the focused control.
 constexpr COLORREF kFocusColor = RGB(0x31, 0x6A, 0xC5);
+
+// ---- the phone's spinner: a list box with an expandable up-down as its partner
+
+// The notification an expandable up-down sends its parent as it opens its full-screen list.
+constexpr UINT kUdnExpanding = UDN_FIRST - 2;
+
+// The up-down with UDS_EXPANDABLE whose buddy is this list box, or null: such a list box
+// shows itself as one line.
+HWND expandable_spinner_of(HWND list);
+// The line the one-line form shows: the selected items joined by ", ", or the up-down's
+// own window text when none is selected.
+std::u16string spinner_line(HWND list, HWND updown);
+// The action key on the one-line form: the up-down tells its parent first, then opens
+// the full-screen list over the dialog.
+void expand_spinner(HWND updown);
+
+// The full-screen list of a spinner's items, a top-level window owned by the dialog.
+constexpr char16_t kExpandedListClass[] = u"ExpandedList";
+constexpr char16_t kExpandedListDefaultTitle[] = u"Select";
+HWND open_expanded_list(HWND updown, HWND list);
+
+// What the soft-key bar shows for one of the controls' own top-level windows (the
+// full-screen list); nothing for any other window.
+struct ControlSoftKeys {
+    std::u16string left, right;
+};
+std::optional<ControlSoftKeys> control_soft_keys(HWND top);
 
 }  // namespace phone

@@ -57,6 +57,11 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             g_commands.push_back(LOWORD(wp));
             if (LOWORD(wp) == IDCANCEL) EndDialog(dlg, 2);
             if (LOWORD(wp) == IDOK && GetFocus() == GetDlgItem(dlg, kLink)) PostQuitMessage(9);
+            if (LOWORD(wp) == IDOK && GetFocus() == GetDlgItem(dlg, kEdit)) {
+                // A second dialog over this one, as an About box over a screen.
+                static std::vector<std::uint8_t> nested = probe_template();
+                DialogBoxIndirectParamW(NULL, reinterpret_cast<LPCDLGTEMPLATE>(nested.data()), dlg, ProbeDlgProc, 0);
+            }
             return TRUE;
         case WM_DRAWITEM:
             return TRUE;
@@ -139,6 +144,20 @@ TEST_F(DialogTest, TheActionKeyTogglesACheckBoxAndIsOkElsewhere) {
     EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDOK), 0);
     phone.press({VK_DOWN, VK_TACTION});
     EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDOK), 1) << "the edit leaves the key to the dialog";
+}
+
+TEST_F(DialogTest, ClosingADialogOverAnotherGivesItsFocusBack) {
+    phone.press(VK_DOWN);
+    ASSERT_EQ(phone.focus(), item(kEdit));
+    phone.press(VK_TACTION);
+    HWND nested = phone.foreground();
+    ASSERT_NE(nested, dlg);
+    EXPECT_FALSE(IsWindowEnabled(dlg)) << "the screen below takes no input";
+    phone.press(VK_TBACK);
+    EXPECT_FALSE(IsWindow(nested));
+    EXPECT_EQ(phone.foreground(), dlg) << phone::to_utf8(phone.class_of(phone.foreground())) << " "
+                                       << phone::to_utf8(phone.text_of(phone.foreground()));
+    EXPECT_EQ(phone.focus(), item(kEdit));
 }
 
 TEST_F(DialogTest, BackCancelsAndTheResultEndsTheRun) {

@@ -43,8 +43,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) { return wm().show(hWnd, nCmdSho
 BOOL WINAPI UpdateWindow(HWND hWnd) {
     phone::Window *w = win(hWnd);
     if (!w) return FALSE;
-    // Paints the window now, without going through the queue.
-    if (w->needs_paint && wm().is_visible(hWnd) && w->thread == kernel().current_thread())
+    // Paints the window now, without going through the queue; a window whose redrawing
+    // is off (WM_SETREDRAW) is not painted.
+    if (w->needs_paint && w->redraw && wm().is_visible(hWnd) && w->thread == kernel().current_thread())
         SendMessageW(hWnd, WM_PAINT, 0, 0);
     return TRUE;
 }

@@ -652,8 +652,9 @@ void WindowManager::activate(HWND h) {
         auto it = saved_focus_.find(h);
         HWND restore = it != saved_focus_.end() && get(it->second) ? it->second : nullptr;
         if (old != h || !queue(w->thread).focus) send(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
-        if (restore && get(restore) && queue(w->thread).focus != restore &&
-            top_level_of(queue(w->thread).focus) != h)
+        // A window coming back to the front gets back the control that had its focus.
+        HWND now = queue(w->thread).focus;
+        if (restore && get(restore) && now != restore && (!now || now == h || top_level_of(now) != h))
             set_focus(restore);
     } else if (old != h) {
         // Another program's window: its own thread handles the activation.

@@ -1,0 +1,412 @@
+// LISTBOX: a list of strings with one or many selected, drawn as rows; beside an
+// expandable up-down it is the phone's one-line spinner instead, and the up-down opens
+// its items as a full-screen list.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "phone/controls/controls.h"
+
+namespace phone {
+namespace {
+
+// The items, their selection and the caret, with the answers the platform gives for them.
+class ListItems {
+public:
+    struct Item {
+        std::u16string text;
+        bool selected = false;
+    };
+
+    int count() const { return static_cast<int>(items_.size()); }
+    bool valid(int i) const { return i >= 0 && i < count(); }
+    const Item &at(int i) const { return items_[static_cast<std::size_t>(i)]; }
+    int caret() const { return caret_; }
+
+    int insert(int at, std::u16string text) {
+        if (at == -1) at = count();
+        if (at < 0 || at > count()) return LB_ERR;
+        bool was_empty = items_.empty();
+        items_.insert(items_.begin() + at, Item{std::move(text), false});
+        if (!was_empty && at <= caret_) ++caret_;
+        return at;
+    }
+    // Where a sorted list puts a new string: after every item that does not sort after it.
+    int sorted_position(std::u16string_view text) const {
+        auto after = [&](const Item &item) { return compare_folded(text, item.text) < 0; };
+        return static_cast<int>(std::find_if(items_.begin(), items_.end(), after) - items_.begin());
+    }
+    int erase(int i) {
+        if (!valid(i)) return LB_ERR;
+        items_.erase(items_.begin() + i);
+        if (caret_ > i || caret_ >= count()) caret_ = std::max(0, caret_ - 1);
+        return count();
+    }
+    void clear() {
+        items_.clear();
+        caret_ = 0;
+    }
+    // -1 stands for every item.
+    bool set_selected(int i, bool on) {
+        if (i == -1) {
+            for (Item &item : items_) item.selected = on;
+            return true;
+        }
+        if (!valid(i)) return false;
+        items_[static_cast<std::size_t>(i)].selected = on;
+        return true;
+    }
+    // A single-selection list: only i selected (none for -1).
+    void select_only(int i) {
+        for (int k = 0; k < count(); ++k) items_[static_cast<std::size_t>(k)].selected = k == i;
+        if (valid(i)) caret_ = i;
+    }
+    int selected_count() const {
+        return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item &i) { return i.selected; }));
+    }
+    int first_selected() const {
+        for (int k = 0; k < count(); ++k)
+            if (at(k).selected) return k;
+        return LB_ERR;
+    }
+    bool set_caret(int i) {
+        if (!valid(i)) return false;
+        caret_ = i;
+        return true;
+    }
+
+private:
+    static int compare_folded(std::u16string_view a, std::u16string_view b) {
+        for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+            WCHAR x = towlower(a[k]), y = towlower(b[k]);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    }
+
+    std::vector<Item> items_;
+    int caret_ = 0;
+};
+
+struct ListBoxState {
+    ListItems items;
+    int top = 0;
+    HFONT font = nullptr;
+    bool focused = false;
+};
+
+DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
+bool multi_select(HWND h) { return (style_of(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+// One row: the font's height and a pixel above and below.
+int row_height(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return std::max<int>(1, tm.tmHeight + 2);
+}
+
+void keep_caret_in_view(HWND h, ListBoxState &s) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    int rows = std::max(1, static_cast<int>(rc.bottom - rc.top) / row_height(s.font));
+    int caret = s.items.caret();
+    if (caret < s.top) s.top = caret;
+    if (caret >= s.top + rows) s.top = caret - rows + 1;
+    s.top = std::clamp(s.top, 0, std::max(0, s.items.count() - 1));
+}
+
+void frame(HDC dc, const RECT &r, COLORREF colour, int width) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    for (int k = 0; k < width; ++k) Rectangle(dc, r.left + k, r.top + k, r.right - k, r.bottom - k);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+}
+
+// A solid triangle `size` columns wide, pointing left or right, its tip on row cy.
+void arrow(HDC dc, int x, int cy, int size, bool right, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int k = 0; k < size; ++k) {
+        int half = right ? size - 1 - k : k;
+        MoveToEx(dc, x + k, cy - half, nullptr);
+        LineTo(dc, x + k, cy + half + 1);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void paint_rows(HWND h, HDC dc, ListBoxState &s) {
+    control_colors(h, dc, WM_CTLCOLORLISTBOX);
+    COLORREF text_colour = GetTextColor(dc);
+    RECT rc;
+    GetClientRect(h, &rc);
+    SelectObject(dc, s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    int height = row_height(s.font);
+    for (int i = s.top, y = rc.top; i < s.items.count() && y < rc.bottom; ++i, y += height) {
+        RECT row{rc.left, y, rc.right, y + height};
+        const ListItems::Item &item = s.items.at(i);
+        if (item.selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG));
+        SetTextColor(dc, item.selected ? GetSysColor(COLOR_HIGHLIGHTTEXT | SYS_COLOR_INDEX_FLAG) : text_colour);
+        RECT tr{row.left + 2, row.top, row.right - 2, row.bottom};
+        DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &tr,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (s.focused && i == s.items.caret()) frame(dc, row, kFocusColor, 1);
+    }
+}
+
+// The one-line form: the line of text, with the spinner's arrows at the right.
+void paint_one_line(HWND h, HDC dc, ListBoxState &s, HWND updown) {
+    control_colors(h, dc, WM_CTLCOLORLISTBOX);
+    RECT rc;
+    GetClientRect(h, &rc);
+    int height = rc.bottom - rc.top;
+    int size = std::max(2, height / 3);
+    int arrows = 2 * size + 3;
+    COLORREF arrow_colour = s.focused ? kFocusColor : GetSysColor(COLOR_GRAYTEXT | SYS_COLOR_INDEX_FLAG);
+    int cy = rc.top + height / 2;
+    int x = rc.right - 3 - arrows;
+    arrow(dc, x, cy, size, false, arrow_colour);
+    arrow(dc, x + size + 3, cy, size, true, arrow_colour);
+
+    std::u16string line = spinner_line(h, updown);
+    SelectObject(dc, s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    RECT tr{rc.left + 3, rc.top, x - 2, rc.bottom};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (s.focused) frame(dc, rc, kFocusColor, 2);
+}
+
+void changed(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+
+void user_changed_selection(HWND h) {
+    changed(h);
+    // Only a list that asks for it hears of the user's changes.
+    if (style_of(h) & LBS_NOTIFY) notify_parent(h, LBN_SELCHANGE);
+}
+
+// Left and Right on the one-line form step a single selection like a spinner; a
+// multiple selection has no "next", so they leave it alone.
+void step(HWND h, ListBoxState &s, HWND updown, int by) {
+    if (multi_select(h) || s.items.count() == 0) return;
+    int current = s.items.first_selected();
+    int next = current == LB_ERR ? 0 : current + by;
+    bool wrap = (style_of(updown) & UDS_WRAP) != 0;
+    if (next < 0) next = wrap ? s.items.count() - 1 : 0;
+    if (next >= s.items.count()) next = wrap ? 0 : s.items.count() - 1;
+    if (next == current) return;
+    s.items.select_only(next);
+    user_changed_selection(h);
+}
+
+void key(HWND h, ListBoxState &s, WPARAM vk) {
+    if (HWND updown = expandable_spinner_of(h)) {
+        if (vk == VK_RETURN) expand_spinner(updown);
+        if (vk == VK_LEFT) step(h, s, updown, -1);
+        if (vk == VK_RIGHT) step(h, s, updown, +1);
+        return;
+    }
+    int n = s.items.count();
+    if (n == 0) return;
+    int caret = s.items.caret();
+    int to = caret;
+    if (vk == VK_UP) to = std::max(0, caret - 1);
+    if (vk == VK_DOWN) to = std::min(n - 1, caret + 1);
+    if (vk == VK_HOME) to = 0;
+    if (vk == VK_END) to = n - 1;
+    if (multi_select(h)) {
+        s.items.set_caret(to);
+        if (vk == VK_SPACE) {
+            s.items.set_selected(to, !s.items.at(to).selected);
+            user_changed_selection(h);
+        }
+        keep_caret_in_view(h, s);
+        changed(h);
+        return;
+    }
+    if (to != caret || s.items.first_selected() != to) {
+        s.items.select_only(to);
+        keep_caret_in_view(h, s);
+        user_changed_selection(h);
+    }
+}
+
+std::u16string text_arg(LPARAM lp) { return lp ? from_wide(reinterpret_cast<const WCHAR *>(lp)) : std::u16string(); }
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    ListBoxState &s = control_state<ListBoxState>(h);
+    ListItems &items = s.items;
+    int index = static_cast<int>(static_cast<INT_PTR>(wp));
+    switch (msg) {
+        case WM_CREATE:
+            if (style_of(h) & LBS_NOREDRAW) DefWindowProcW(h, WM_SETREDRAW, FALSE, 0);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (dc) {
+                if (HWND updown = expandable_spinner_of(h))
+                    paint_one_line(h, dc, s, updown);
+                else
+                    paint_rows(h, dc, s);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // painting fills the background itself
+        case WM_GETDLGCODE: {
+            auto *m = reinterpret_cast<const MSG *>(lp);
+            if (expandable_spinner_of(h))
+                // Up and Down leave the one-line form for the next control; the action key opens it.
+                return m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        }
+        case WM_KEYDOWN:
+            key(h, s, wp);
+            return 0;
+
+        case LB_ADDSTRING: {
+            std::u16string text = text_arg(lp);
+            int at = (style_of(h) & LBS_SORT) ? items.sorted_position(text) : items.count();
+            int r = items.insert(at, std::move(text));
+            changed(h);
+            return r;
+        }
+        case LB_INSERTSTRING: {
+            // Inserting never sorts, even in a sorted list.
+            int r = items.insert(index, text_arg(lp));
+            if (r != LB_ERR) changed(h);
+            return r;
+        }
+        case LB_DELETESTRING: {
+            int r = items.erase(index);
+            if (r != LB_ERR) changed(h);
+            return r;
+        }
+        case LB_RESETCONTENT:
+            items.clear();
+            s.top = 0;
+            changed(h);
+            return 0;
+        case LB_GETCOUNT:
+            return items.count();
+        case LB_GETTEXT: {
+            if (!items.valid(index) || !lp) return LB_ERR;
+            const std::u16string &t = items.at(index).text;
+            auto *out = reinterpret_cast<WCHAR *>(lp);
+            std::copy(t.begin(), t.end(), out);
+            out[t.size()] = 0;
+            return static_cast<LRESULT>(t.size());
+        }
+        case LB_GETTEXTLEN:
+            return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : LB_ERR;
+
+        case LB_SETSEL: {
+            // Multiple-selection lists only; an index of -1 stands for every item.
+            if (!multi_select(h)) return LB_ERR;
+            int which = static_cast<int>(lp);
+            if (!items.set_selected(which, wp != 0)) return LB_ERR;
+            changed(h);
+            return 0;
+        }
+        case LB_GETSEL:
+            return items.valid(index) ? (items.at(index).selected ? 1 : 0) : LB_ERR;
+        case LB_GETSELCOUNT:
+            return multi_select(h) ? items.selected_count() : LB_ERR;
+        case LB_GETSELITEMS: {
+            if (!multi_select(h) || !lp) return LB_ERR;
+            auto *out = reinterpret_cast<int *>(lp);
+            int n = 0;
+            for (int k = 0; k < items.count() && n < index; ++k)
+                if (items.at(k).selected) out[n++] = k;
+            return n;
+        }
+        case LB_SETCURSEL:
+            // Single-selection lists only; -1 clears the selection and still answers LB_ERR.
+            if (multi_select(h)) return LB_ERR;
+            if (index == -1) {
+                items.select_only(-1);
+                changed(h);
+                return LB_ERR;
+            }
+            if (!items.valid(index)) return LB_ERR;
+            items.select_only(index);
+            keep_caret_in_view(h, s);
+            changed(h);
+            return index;
+        case LB_GETCURSEL:
+            // A multiple-selection list answers with its caret.
+            if (multi_select(h)) return items.count() ? items.caret() : LB_ERR;
+            return items.first_selected();
+        case LB_GETCARETINDEX:
+            return items.caret();
+        case LB_SETCARETINDEX:
+            if (!items.set_caret(index)) return LB_ERR;
+            keep_caret_in_view(h, s);
+            changed(h);
+            return 0;
+        case LB_GETTOPINDEX:
+            return s.top;
+        case LB_SETTOPINDEX:
+            if (!items.valid(index)) return LB_ERR;
+            s.top = index;
+            changed(h);
+            return 0;
+
+        case WM_SETFOCUS:
+            s.focused = true;
+            changed(h);
+            notify_parent(h, LBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            s.focused = false;
+            changed(h);
+            notify_parent(h, LBN_KILLFOCUS);
+            return 0;
+        case WM_SETFONT:
+            s.font = reinterpret_cast<HFONT>(wp);
+            if (lp) changed(h);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
+        case WM_ENABLE:
+            changed(h);
+            return 0;
+        default:
+            // WM_SETREDRAW too: the window manager keeps WM_PAINT away while it is off.
+            return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+std::u16string spinner_line(HWND list, HWND updown) {
+    Window *w = kernel().windows().get(list);
+    std::u16string line;
+    if (w && w->extra && w->cls && same_class_name(w->cls->name, u"LISTBOX")) {
+        const ListItems &items = static_cast<ListBoxState *>(w->extra.get())->items;
+        for (int k = 0; k < items.count(); ++k) {
+            if (!items.at(k).selected) continue;
+            if (!line.empty()) line += u", ";
+            line += items.at(k).text;
+        }
+        if (items.selected_count() > 0) return line;
+    }
+    Window *u = kernel().windows().get(updown);
+    return u ? u->text : std::u16string();
+}
+
+void register_listbox_class(WindowManager &wm) { wm.register_system_class(u"LISTBOX", ListBoxProc); }
+
+}  // namespace phone
