@@ -1,13 +1,214 @@
 #include "alarms/alarm_screen.h"
 
-// The screen's procedure arrives with the controls it drives; until then the dialog
-// shows its controls and nothing more.
-INT_PTR CALLBACK AlarmScreenProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return msg == WM_INITDIALOG;
-}
+#include <cstdlib>
+
+#include "alarms/alarm_ids.h"
+#include "alarms/alarm_store.h"
+#include "alarms/day_list.h"
+#include "alarms/time_format.h"
+#include "app/dialog_frame.h"
+#include "app/shared_resources.h"
+#include "res/resource.h"
+#include "settings/settings_launcher.h"
+
+// Text-entry mode 1 in the low word: the description is typed as words.
+#define DESCRIPTION_INPUT_MODE 0x01000001
+
+#define ALARM_CANCEL_PAUSE_MS 200
+
+#define SLOT_ID(slot, offset) ALARM_CONTROL_ID(slot, offset)
+
+static WCHAR DefaultTextBuffer[STRING_BUFFER_SIZE + 16];
 
 LPWSTR DefaultAlarmText(int slot)
 {
-    return NULL;
+    // The phone's own word for an alarm, numbered from 1.
+    wsprintfW(DefaultTextBuffer, TEXT("%s %d"), LoadSystemString(IDS_SYS_ALARM), slot + 1);
+    return DefaultTextBuffer;
+}
+
+static void StretchSeparator(HWND dlg, int slot, const RECT *dialogRect)
+{
+    HWND separator = GetDlgItem(dlg, SLOT_ID(slot, IDC_ALARM_SEPARATOR));
+    RECT rc;
+    GetWindowRect(separator, &rc);
+    MoveWindow(separator, 2, rc.top - dialogRect->top, (dialogRect->right - dialogRect->left) - 4, 1, TRUE);
+}
+
+static void InitSlot(HWND dlg, int slot, SYSTEMTIME *baseTime, const RECT *dialogRect)
+{
+    if (slot > 0)
+        StretchSeparator(dlg, slot, dialogRect);
+
+    int textId = SLOT_ID(slot, IDC_ALARM_TEXT);
+    int timeId = SLOT_ID(slot, IDC_ALARM_TIME);
+    SendDlgItemMessageW(dlg, textId, EM_SETINPUTMODE, 0, DESCRIPTION_INPUT_MODE);
+
+    // The check box, the up-down and the separator keep the dialog's font.
+    SendDlgItemMessageW(dlg, textId, WM_SETFONT, (WPARAM)NormalFont, 1);
+    SendDlgItemMessageW(dlg, timeId, WM_SETFONT, (WPARAM)NormalFont, 1);
+    SendDlgItemMessageW(dlg, SLOT_ID(slot, IDC_ALARM_DAYS), WM_SETFONT, (WPARAM)NormalFont, 1);
+
+    SendDlgItemMessageW(dlg, timeId, DTM_SETFORMATW, 0, (LPARAM)TimeFormat);
+
+    AlarmRecord record = ReadAlarm(slot);
+
+    // Whatever the table held, this first fill runs, in compact mode.
+    DayListMode[slot] = DLM_EXPANDED;
+    FillDayList(dlg, slot, record.Days, DLM_COMPACT);
+
+    SetPickerMinutes(dlg, timeId, record.Minutes, baseTime);
+
+    if (record.Enabled != 0)
+        SendDlgItemMessageW(dlg, SLOT_ID(slot, IDC_ALARM_ENABLE), BM_SETCHECK, 1, 0);
+
+    if (record.Text != NULL && record.Text[0] != 0)
+        SetDlgItemTextW(dlg, textId, record.Text);
+    else
+        SetDlgItemTextW(dlg, textId, DefaultAlarmText(slot));
+    MoveCaretToEnd(dlg, textId);
+
+    FreeAlarmText(&record);
+}
+
+static void InitAlarmScreen(HWND dlg)
+{
+    if (!InitAlarmScreenFrame(dlg, IDR_ALARMS_MENUBAR))
+        EndDialog(dlg, -1);
+
+    // One date for all three pickers: only their hours and minutes matter.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+
+    RECT dialogRect;
+    GetWindowRect(dlg, &dialogRect);
+
+    for (int slot = 0; slot < ALARM_SLOTS; slot++)
+        InitSlot(dlg, slot, &now, &dialogRect);
+}
+
+static void GatherAndWriteSlot(HWND dlg, int slot)
+{
+    AlarmRecord record;
+
+    // In compact mode a list that stands for every day has nothing selected.
+    record.Days = (DayMask)(ReadDayMask(GetDlgItem(dlg, SLOT_ID(slot, IDC_ALARM_DAYS)), 127) & 0xFF);
+    if (record.Days == 0)
+        record.Days = 127;
+
+    record.Enabled = SendDlgItemMessageW(dlg, SLOT_ID(slot, IDC_ALARM_ENABLE), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
+
+    int textId = SLOT_ID(slot, IDC_ALARM_TEXT);
+    int length = (int)SendDlgItemMessageW(dlg, textId, WM_GETTEXTLENGTH, 0, 0);
+    if (length == 0)
+    {
+        LPWSTR fallback = DefaultAlarmText(slot);
+        length = (int)wcslen(fallback);
+        record.Text = (WCHAR *)malloc((length + 1) * sizeof(WCHAR));
+        if (record.Text != NULL)
+            wcscpy(record.Text, fallback);
+    }
+    else
+    {
+        record.Text = (WCHAR *)malloc((length + 1) * sizeof(WCHAR));
+        if (record.Text != NULL)
+            GetDlgItemTextW(dlg, textId, record.Text, length + 1);
+    }
+    // Without memory for the text the slot keeps what the Clock has.
+    if (record.Text == NULL)
+        return;
+
+    record.Minutes = GetPickerMinutes(dlg, SLOT_ID(slot, IDC_ALARM_TIME));
+
+    WriteAlarm(slot, &record);
+    FreeAlarmText(&record);
+}
+
+static void SaveAlarms(HWND dlg)
+{
+    for (int slot = 0; slot < ALARM_SLOTS; slot++)
+        GatherAndWriteSlot(dlg, slot);
+    RescheduleAlarms();
+    EndDialog(dlg, 1);
+}
+
+static void SetAllChecks(HWND dlg, WPARAM state)
+{
+    for (int slot = 0; slot < ALARM_SLOTS; slot++)
+        SendDlgItemMessageW(dlg, SLOT_ID(slot, IDC_ALARM_ENABLE), BM_SETCHECK, state, 0);
+}
+
+static void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
+{
+    // A day list that gets the focus back returns to its compact form.
+    OnDayListCommand(dlg, wParam);
+
+    switch (LOWORD(wParam))
+    {
+    case IDM_DONE:
+        SaveAlarms(dlg);
+        break;
+
+    case IDM_CANCEL:
+    case IDCANCEL:
+        Sleep(ALARM_CANCEL_PAUSE_MS);
+        EndDialog(dlg, 2);
+        break;
+
+    case IDM_ALL_OFF:
+        SetAllChecks(dlg, 0);
+        break;
+
+    case IDM_ALL_ON:
+        SetAllChecks(dlg, 1);
+        break;
+
+    case IDM_SOUNDS:
+        OpenSoundsPage();
+        break;
+
+    case IDM_DATE_TIME:
+        OpenDateTimePage();
+        break;
+    }
+}
+
+static void OnSettingsChange(HWND dlg)
+{
+    BuildTimeFormat();
+    for (int slot = 0; slot < ALARM_SLOTS; slot++)
+        SendDlgItemMessageW(dlg, SLOT_ID(slot, IDC_ALARM_TIME), DTM_SETFORMATW, 0, (LPARAM)TimeFormat);
+}
+
+INT_PTR CALLBACK AlarmScreenProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg)
+    {
+    case WM_INITDIALOG:
+        InitAlarmScreen(dlg);
+        return 1;  // the focus goes to the first tab stop, slot 0's check box
+
+    case WM_COMMAND:
+        OnCommand(dlg, wParam, lParam);
+        return 0;
+
+    case WM_NOTIFY:
+        OnDaySpinNotify(dlg, wParam, lParam);
+        return 0;
+
+    case WM_WININICHANGE:
+        OnSettingsChange(dlg);
+        return 0;
+
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        return (INT_PTR)SetControlColors((HDC)wParam);
+
+    case WM_HOTKEY:
+        // The frame took the Back key over: it goes to the focused control.
+        HandleBackKey(wParam, lParam);
+        return 0;
+    }
+    return 0;
 }

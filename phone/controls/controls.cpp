@@ -10,6 +10,7 @@ void register_controls(Kernel &kernel) {
     register_listbox_class(wm);
     register_updown_class(wm);
     register_expanded_list_class(wm);
+    register_datetime_class(wm);
 }
 
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {

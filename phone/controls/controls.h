@@ -22,6 +22,7 @@ void register_static_class(WindowManager &wm);
 void register_listbox_class(WindowManager &wm);
 void register_updown_class(WindowManager &wm);
 void register_expanded_list_class(WindowManager &wm);
+void register_datetime_class(WindowManager &wm);
 
 // The state a control keeps in its window, made on first use.
 template <typename T>

@@ -141,4 +141,32 @@ TEST(GdiOnThePhone, PaintingLandsOnTheWindowsSurfaceAndLeavesNoObjectBehind) {
     phone.kernel().power_off(100);
 }
 
+int g_release_result;
+
+// Draws into its window outside WM_PAINT, through GetDC and ReleaseDC.
+int WindowDcMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Plain";
+    RegisterClassW(&wc);
+    HWND h = CreateWindowExW(0, u"Plain", u"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, NULL, NULL, inst, NULL);
+    HDC dc = GetDC(h);
+    RECT rc{0, 0, 5, 5};
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
+    g_release_result = ReleaseDC(h, dc);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
+    return 0;
+}
+
+TEST(GdiOnThePhone, AWindowsDcIsGivenBackWithReleaseDC) {
+    phone::Phone phone;
+    phone.add_program({"windowdc", &WindowDcMain});
+    g_release_result = 0;
+    phone::Process *p = phone.launch("windowdc");
+    EXPECT_EQ(g_release_result, 1);
+    EXPECT_EQ(phone.gdi_objects(p->pid), 0u) << "the window's DC is gone while the program runs on";
+    phone.kernel().power_off(100);
+}
+
 }  // namespace

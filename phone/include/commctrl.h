@@ -94,5 +94,14 @@ void WINAPI InitCommonControls(void);
 #define GDT_VALID 0
 #define GDT_NONE 1
 
+// Date and time picker notifications (WM_NOTIFY)
+#define DTN_DATETIMECHANGE (DTN_FIRST + 1)
+
+typedef struct tagNMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags;
+    SYSTEMTIME st;
+} NMDATETIMECHANGE, *LPNMDATETIMECHANGE;
+
 #endif  // RC_INVOKED
 #endif  // PHONE_COMMCTRL_H

@@ -574,6 +574,13 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18, "DLGITEMTEMPLATE is 18 bytes");
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 
+// WM_HOTKEY: the low word of lParam holds the modifiers; MOD_KEYUP marks the release.
+#define MOD_ALT 0x0001
+#define MOD_CONTROL 0x0002
+#define MOD_SHIFT 0x0004
+#define MOD_WIN 0x0008
+#define MOD_KEYUP 0x1000
+
 // WM_GETDLGCODE answers
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002

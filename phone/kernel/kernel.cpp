@@ -40,7 +40,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
     running_ = &driver_;
     real_start_ = std::chrono::steady_clock::now();
     boot_epoch_ms_ = epoch_ms_from_civil(config_.year, config_.month, config_.day, config_.hour, config_.minute);
-    Kernel *previous = g_kernel;
+    previous_kernel_ = g_kernel;
     g_kernel = this;
     try {
         // Order matters: later subsystems may use earlier ones, and process-exit hooks run
@@ -64,7 +64,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
         notifications_.reset();
         locale_.reset();
         registry_.reset();
-        g_kernel = previous;
+        g_kernel = previous_kernel_;
         throw;
     }
 }
@@ -86,7 +86,7 @@ Kernel::~Kernel() {
     notifications_.reset();
     locale_.reset();
     registry_.reset();
-    if (g_kernel == this) g_kernel = nullptr;
+    if (g_kernel == this) g_kernel = previous_kernel_;
 }
 
 // ---------------------------------------------------------------- programs and processes

@@ -210,6 +210,7 @@ private:
     std::uintptr_t next_handle_ = 0x104;
 
     LogSink log_sink_;
+    Kernel *previous_kernel_ = nullptr;  // the phone that was current before this one
 
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Locale> locale_;

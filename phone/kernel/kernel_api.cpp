@@ -1,6 +1,8 @@
 // The kernel's platform functions: errors, handles, mutexes, time, version, processes.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "phone/kernel/kernel.h"
 
 using phone::kernel;
@@ -55,7 +57,12 @@ BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
 void WINAPI Sleep(DWORD dwMilliseconds) {
     phone::Kernel &k = kernel();
     k.step();
-    k.wait("sleeping " + std::to_string(dwMilliseconds) + " ms", dwMilliseconds);
+    // A sleep lasts its whole time: messages arriving meanwhile wait for the thread.
+    std::uint64_t deadline = k.now_ms() + dwMilliseconds;
+    std::string doing = "sleeping " + std::to_string(dwMilliseconds) + " ms";
+    do {
+        k.wait(doing, deadline - std::min(deadline, k.now_ms()));
+    } while (k.now_ms() < deadline && !k.on_driver());
 }
 
 DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(kernel().now_ms()); }

@@ -98,3 +98,45 @@ TEST(Kernel, SendToAnotherProgramRunsOnItsThreadAndPowerOffEndsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+DWORD g_slept_until;
+
+int LongSleeperMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Sleeper";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Sleeper", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
+    Sleep(100);
+    g_slept_until = GetTickCount();
+    return 0;
+}
+
+int PokerMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    Sleep(50);
+    PostMessageW(FindWindowW(u"Sleeper", NULL), WM_USER, 0, 0);
+    return 0;
+}
+
+TEST(Kernel, AMessageDoesNotCutASleepShort) {
+    phone::Phone phone;
+    phone.add_program({"sleeper", &LongSleeperMain});
+    phone.add_program({"poker", &PokerMain});
+    phone.kernel().start("sleeper", u"");
+    phone.kernel().start("poker", u"");
+    phone.run();
+    EXPECT_EQ(g_slept_until, 100u);
+}
+
+TEST(Kernel, APhoneMadeWhileAnotherRunsGivesItBackWhenItGoes) {
+    phone::Phone outer;
+    {
+        phone::Phone inner;
+        EXPECT_EQ(&phone::kernel(), &inner.kernel());
+    }
+    EXPECT_EQ(&phone::kernel(), &outer.kernel());
+}
+
+}  // namespace

@@ -1,9 +1,441 @@
-// The phone's settings program. (Its behaviour arrives with the work that needs it; until
-// then a start of it runs and ends at once with 0.)
+// The phone's Settings program. One instance runs; its main window, of class "MSSettings",
+// lists the pages. The command line names a page ("sounds.cpl.xml", "soundscdma.cpl.xml",
+// "clock.cpl.xml"), which opens in front, owned by the main window, once it has loaded;
+// a second start hands its page to the running instance and ends. Pages and the choice
+// lists over them close on IDCANCEL and on Back. A page started by name leaves the main
+// window hidden, so closing it goes back to the program that was in front before.
+#include <windows.h>
+#include <tpcshell.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "phone/kernel/kernel.h"
+#include "phone/kernel/locale.h"
 #include "phone/programs/programs.h"
+#include "phone/programs/settings_pages.h"
 
 namespace phone {
 
-int SettingsMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
+namespace settings {
+namespace {
+
+constexpr const WCHAR *kMainClass = u"MSSettings";
+constexpr const WCHAR *kPageClass = u"MSSettingsPage";
+constexpr const WCHAR *kChoiceClass = u"MSSettingsChoice";
+
+// Sent by a second start to the running instance; wParam is the Page it was given.
+constexpr UINT kHandOverPage = WM_APP + 1;
+// Posted to the main window: load the page of wParam and show it.
+constexpr UINT kShowPage = WM_APP + 2;
+
+// A page takes this long to load, on the phone's clock: whoever starts one has to wait
+// for it to come to the front.
+constexpr DWORD kPageLoadMs = 300;
+
+constexpr COLORREF kHighlight = RGB(0x31, 0x6A, 0xC5);
+constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kValueText = RGB(0x40, 0x40, 0x80);
+constexpr COLORREF kHighlightText = RGB(0xFF, 0xFF, 0xFF);
+constexpr int kRowPadding = 8;
+
+// A screen that is one list: the main screen, a page, or a choice list over a page.
+struct ListScreen {
+    HWND hwnd = nullptr;
+    std::vector<Setting> rows;  // the main screen and choice lists have labels only
+    ListCursor cursor;
+    bool two_lines = false;     // each row shows its value under its label
+};
+
+class SettingsProgram {
+public:
+    explicit SettingsProgram(HINSTANCE instance) : instance_(instance) {}
+
+    // Registers the classes and makes the main window, hidden until there is something to
+    // show. False when either fails.
+    bool create();
+    void request(Page page) { PostMessageW(main_.hwnd, kShowPage, static_cast<WPARAM>(page), 0); }
+    int run();
+
+    static LRESULT CALLBACK MainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK ChoiceProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+private:
+    LRESULT main_message(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT choice_message(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+    void show(Page page);
+    void open_page(Page page);
+    void close_page();
+    void open_choice();
+    void close_choice();
+    void change_setting(std::size_t row, std::size_t choice);
+    std::vector<Setting> date_time_rows() const;
+
+    int row_height(const ListScreen &s) const { return (s.two_lines ? 2 : 1) * line_height_ + kRowPadding; }
+    void move_selection(ListScreen &s, int delta);
+    // Scrolls the list so that its selection is on screen.
+    void fit(ListScreen &s);
+    void paint(ListScreen &s);
+    // The list-box messages every list screen answers, so that its rows can be read.
+    std::optional<LRESULT> list_message(ListScreen &s, UINT msg, WPARAM wp, LPARAM lp);
+
+    HINSTANCE instance_;
+    ListScreen main_;
+    std::optional<ListScreen> page_;
+    Page page_kind_ = Page::None;
+    std::optional<ListScreen> choice_;
+    std::size_t choice_row_ = 0;  // the page's row the choice list is for
+    std::vector<Setting> sounds_;  // kept while the program runs, as the user set them
+    int line_height_ = 16;
+};
+
+SettingsProgram *program_of(HWND h, UINT msg, LPARAM lp) {
+    if (msg == WM_CREATE) {
+        auto *cs = reinterpret_cast<CREATESTRUCTW *>(lp);
+        SetWindowLongPtrW(h, GWL_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    return reinterpret_cast<SettingsProgram *>(GetWindowLongPtrW(h, GWL_USERDATA));
+}
+
+LRESULT CALLBACK SettingsProgram::MainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    SettingsProgram *p = program_of(h, msg, lp);
+    return p ? p->main_message(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK SettingsProgram::PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    SettingsProgram *p = program_of(h, msg, lp);
+    return p ? p->page_message(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK SettingsProgram::ChoiceProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    SettingsProgram *p = program_of(h, msg, lp);
+    return p ? p->choice_message(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+}
+
+bool SettingsProgram::create() {
+    WNDCLASSW wc{};
+    wc.hInstance = instance_;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = kMainClass;
+    if (!RegisterClassW(&wc)) return false;
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = kPageClass;
+    if (!RegisterClassW(&wc)) return false;
+    wc.lpfnWndProc = ChoiceProc;
+    wc.lpszClassName = kChoiceClass;
+    if (!RegisterClassW(&wc)) return false;
+
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionExW(&version);
+    sounds_ = sound_settings(version.dwMajorVersion);
+
+    for (Page page : home_pages()) main_.rows.push_back({page_title(page), {}});
+    main_.cursor = ListCursor(main_.rows.size());
+    main_.hwnd = CreateWindowExW(0, kMainClass, u"Settings", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+    if (!main_.hwnd) return false;
+
+    HDC dc = GetDC(main_.hwnd);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm) && tm.tmHeight > 0) line_height_ = tm.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(main_.hwnd, dc);
+    return true;
+}
+
+int SettingsProgram::run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+// ---------------------------------------------------------------- screens
+
+void SettingsProgram::show(Page page) {
+    close_page();
+    if (page == Page::None) {
+        SetFocus(main_.hwnd);
+        ShowWindow(main_.hwnd, SW_SHOW);
+        SetForegroundWindow(main_.hwnd);
+        return;
+    }
+    open_page(page);
+}
+
+std::vector<Setting> SettingsProgram::date_time_rows() const {
+    WCHAR itime[4] = {};
+    WCHAR picture[80] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ITIME, itime, 4);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, picture, 80);
+    return date_time_settings(itime[0] == u'1', picture);
+}
+
+void SettingsProgram::open_page(Page page) {
+    ListScreen s;
+    s.rows = page == Page::Sounds ? sounds_ : date_time_rows();
+    s.cursor = ListCursor(s.rows.size());
+    s.two_lines = true;
+    page_kind_ = page;
+    page_ = std::move(s);
+    std::u16string title = page_title(page);
+    HWND h = CreateWindowExW(0, kPageClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, main_.hwnd, nullptr, instance_, this);
+    if (!h) {
+        page_.reset();
+        return;
+    }
+    page_->hwnd = h;
+    // The page takes the keyboard before it comes to the front: keys pressed as soon as
+    // it is in front must reach it, not the window that had the focus before.
+    SetFocus(h);
+    // Modal over the main window, as the platform's dialogs are over their owners.
+    EnableWindow(main_.hwnd, FALSE);
+    ShowWindow(h, SW_SHOW);
+}
+
+void SettingsProgram::close_page() {
+    close_choice();
+    // Its WM_DESTROY gives the main window back its input.
+    if (page_) DestroyWindow(page_->hwnd);
+}
+
+void SettingsProgram::open_choice() {
+    if (!page_ || choice_) return;
+    std::size_t row = page_->cursor.selected();
+    if (row >= page_->rows.size() || !page_->rows[row].changeable()) return;
+    const Setting &setting = page_->rows[row];
+    ListScreen s;
+    for (const auto &c : setting.choices) s.rows.push_back({c, {}});
+    s.cursor = ListCursor(s.rows.size(), setting.chosen);
+    choice_row_ = row;
+    choice_ = std::move(s);
+    HWND h = CreateWindowExW(0, kChoiceClass, setting.label.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, page_->hwnd, nullptr, instance_, this);
+    if (!h) {
+        choice_.reset();
+        return;
+    }
+    choice_->hwnd = h;
+    fit(*choice_);
+    SetFocus(h);
+    EnableWindow(page_->hwnd, FALSE);
+    ShowWindow(h, SW_SHOW);
+}
+
+void SettingsProgram::close_choice() {
+    if (choice_) DestroyWindow(choice_->hwnd);
+}
+
+void SettingsProgram::change_setting(std::size_t row, std::size_t choice) {
+    if (!page_ || row >= page_->rows.size()) return;
+    Setting &s = page_->rows[row];
+    if (choice == s.chosen || choice >= s.choices.size()) return;
+    s.chosen = choice;
+    if (page_kind_ == Page::Sounds) sounds_ = page_->rows;
+    // The phone's clock setting: the locale changes and every program hears of it.
+    if (page_kind_ == Page::DateTime && row == kClockRow) kernel().locale().set_hour_clock(choice == 1);
+    InvalidateRect(page_->hwnd, nullptr, TRUE);
+}
+
+void SettingsProgram::fit(ListScreen &s) {
+    RECT rc;
+    GetClientRect(s.hwnd, &rc);
+    s.cursor.fit(static_cast<std::size_t>((rc.bottom - rc.top) / row_height(s)));
+    InvalidateRect(s.hwnd, nullptr, TRUE);
+}
+
+void SettingsProgram::move_selection(ListScreen &s, int delta) {
+    if (s.cursor.move(delta)) fit(s);
+}
+
+void SettingsProgram::paint(ListScreen &s) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(s.hwnd, &ps);
+    if (!dc) return;
+    RECT client;
+    GetClientRect(s.hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
+    HGDIOBJ old_font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    HBRUSH highlight = CreateSolidBrush(kHighlight);
+    int height = row_height(s);
+    int y = 0;
+    for (std::size_t i = s.cursor.top(); i < s.rows.size() && y < client.bottom; ++i, y += height) {
+        const Setting &row = s.rows[i];
+        bool selected = i == s.cursor.selected();
+        RECT r{0, y, client.right, y + height};
+        if (selected) FillRect(dc, &r, highlight);
+        RECT label{6, y + kRowPadding / 2, client.right - 6, y + kRowPadding / 2 + line_height_};
+        SetTextColor(dc, selected ? kHighlightText : kText);
+        DrawTextW(dc, row.label.c_str(), static_cast<int>(row.label.size()), &label, DT_SINGLELINE | DT_NOPREFIX);
+        if (!s.two_lines) continue;
+        std::u16string value = row.value();
+        // The selected setting shows the arrows of the phone's spin boxes.
+        if (selected && row.changeable()) value = u"\u25C4 " + value + u" \u25BA";
+        RECT v{14, label.bottom, client.right - 6, label.bottom + line_height_};
+        SetTextColor(dc, selected ? kHighlightText : kValueText);
+        DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &v, DT_SINGLELINE | DT_NOPREFIX);
+    }
+    DeleteObject(highlight);
+    SelectObject(dc, old_font);
+    EndPaint(s.hwnd, &ps);
+}
+
+std::optional<LRESULT> SettingsProgram::list_message(ListScreen &s, UINT msg, WPARAM wp, LPARAM lp) {
+    auto count = static_cast<LRESULT>(s.rows.size());
+    auto item = static_cast<std::size_t>(wp);
+    switch (msg) {
+        case LB_GETCOUNT: return count;
+        case LB_GETCURSEL: return count ? static_cast<LRESULT>(s.cursor.selected()) : LB_ERR;
+        case LB_GETTOPINDEX: return static_cast<LRESULT>(s.cursor.top());
+        case LB_SETCURSEL:
+            if (!s.cursor.select(item)) return LB_ERR;
+            fit(s);
+            return static_cast<LRESULT>(item);
+        case LB_GETTEXTLEN: return item < s.rows.size() ? static_cast<LRESULT>(s.rows[item].label.size()) : LB_ERR;
+        case LB_GETTEXT: {
+            if (item >= s.rows.size() || !lp) return LB_ERR;
+            const std::u16string &label = s.rows[item].label;
+            std::copy(label.begin(), label.end(), reinterpret_cast<WCHAR *>(lp));
+            reinterpret_cast<WCHAR *>(lp)[label.size()] = 0;
+            return static_cast<LRESULT>(label.size());
+        }
+        default: return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------- window procedures
+
+LRESULT SettingsProgram::main_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (main_.hwnd == h)
+        if (auto r = list_message(main_, msg, wp, lp)) return *r;
+    switch (msg) {
+        case kHandOverPage:
+            // What was open goes at once; the new page comes once it has loaded.
+            close_page();
+            request(static_cast<Page>(wp));
+            return TRUE;
+        case kShowPage:
+            Sleep(kPageLoadMs);
+            show(static_cast<Page>(wp));
+            return 0;
+        case WM_KEYDOWN:
+            switch (wp) {
+                case VK_UP: move_selection(main_, -1); return 0;
+                case VK_DOWN: move_selection(main_, 1); return 0;
+                case VK_TACTION: close_page(); open_page(home_pages()[main_.cursor.selected()]); return 0;
+                case VK_TBACK: DestroyWindow(h); return 0;
+            }
+            break;
+        case WM_PAINT: paint(main_); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!page_ || page_->hwnd != h) return DefWindowProcW(h, msg, wp, lp);  // still being created
+    switch (msg) {
+        case WM_KEYDOWN:
+            switch (wp) {
+                case VK_UP: move_selection(*page_, -1); return 0;
+                case VK_DOWN: move_selection(*page_, 1); return 0;
+                case VK_LEFT:
+                case VK_RIGHT: {
+                    std::size_t row = page_->cursor.selected();
+                    if (row >= page_->rows.size()) return 0;
+                    Setting next = page_->rows[row];
+                    next.step(wp == VK_RIGHT ? 1 : -1);
+                    change_setting(row, next.chosen);
+                    return 0;
+                }
+                case VK_TACTION: open_choice(); return 0;
+                case VK_TBACK: SendMessageW(h, WM_COMMAND, IDCANCEL, 0); return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) close_page();
+            return 0;
+        case WM_CLOSE:
+            SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        case WM_WININICHANGE:
+            if (page_kind_ == Page::DateTime) {
+                std::vector<Setting> rows = date_time_rows();
+                page_->rows = std::move(rows);
+                InvalidateRect(h, nullptr, TRUE);
+            }
+            return 0;
+        case WM_PAINT: paint(*page_); return 0;
+        case WM_DESTROY:
+            page_.reset();
+            page_kind_ = Page::None;
+            if (IsWindow(main_.hwnd)) EnableWindow(main_.hwnd, TRUE);
+            return 0;
+    }
+    if (auto r = list_message(*page_, msg, wp, lp)) return *r;
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT SettingsProgram::choice_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!choice_ || choice_->hwnd != h) return DefWindowProcW(h, msg, wp, lp);
+    switch (msg) {
+        case WM_KEYDOWN:
+            switch (wp) {
+                case VK_UP: move_selection(*choice_, -1); return 0;
+                case VK_DOWN: move_selection(*choice_, 1); return 0;
+                case VK_TACTION: SendMessageW(h, WM_COMMAND, IDOK, 0); return 0;
+                case VK_TBACK: SendMessageW(h, WM_COMMAND, IDCANCEL, 0); return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK) {
+                std::size_t row = choice_row_, picked = choice_->cursor.selected();
+                close_choice();
+                change_setting(row, picked);
+            } else if (LOWORD(wp) == IDCANCEL) {
+                close_choice();
+            }
+            return 0;
+        case WM_CLOSE:
+            SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        case WM_PAINT: paint(*choice_); return 0;
+        case WM_DESTROY:
+            choice_.reset();
+            if (page_ && IsWindow(page_->hwnd)) EnableWindow(page_->hwnd, TRUE);
+            return 0;
+    }
+    if (auto r = list_message(*choice_, msg, wp, lp)) return *r;
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+}  // namespace settings
+
+int SettingsMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
+    using namespace settings;
+    Page page = page_named(from_wide(command_line));
+    // One instance: a second start gives the running one its page and ends.
+    if (HWND running = FindWindowW(kMainClass, nullptr)) {
+        SendMessageW(running, kHandOverPage, static_cast<WPARAM>(page), 0);
+        return 0;
+    }
+    SettingsProgram program(instance);
+    if (!program.create()) return 1;
+    program.request(page);
+    return program.run();
+}
 
 }  // namespace phone

@@ -1,10 +1,155 @@
 #include "phone/shell/shell.h"
 
+#include <aygshell.h>
+#include <tpcshell.h>
+
+#include <algorithm>
+
+#include "phone/shell/menu_bar.h"
+#include "phone/user/window_manager.h"
+
 namespace phone {
 
-Shell::Shell(Kernel &) {}
-Shell::~Shell() = default;
-Shell::SoftKeys Shell::soft_keys() const { return {}; }
-int Shell::volume() const { return 5; }
+namespace {
+
+// Keys an open menu leaves alone: they keep their take-overs and defaults.
+bool system_key(BYTE vk) {
+    return vk == VK_TVOLUMEUP || vk == VK_TVOLUMEDOWN || vk == VK_TRECORD || vk == VK_TTALK;
+}
+
+}  // namespace
+
+Shell::Shell(Kernel &kernel) : kernel_(kernel) {
+    register_menu_bar_classes(kernel.windows());
+    kernel.windows().key_filter = [this](BYTE vk, bool down) { return on_key(vk, down); };
+}
+
+Shell::~Shell() { kernel_.windows().key_filter = nullptr; }
+
+HWND Shell::foreground_menu_bar() const {
+    WindowManager &wm = kernel_.windows();
+    HWND fg = wm.foreground();
+    if (!fg) return nullptr;
+    // The most recent bar wins: a window that made a second one uses that.
+    for (HWND t : wm.top_level())
+        if (Window *w = wm.get(t); w && w->owner == fg && menu_bar_state(t)) return t;
+    return nullptr;
+}
+
+Shell::SoftKeys Shell::soft_keys() const {
+    SoftKeys out;
+    HWND bar = foreground_menu_bar();
+    MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
+    if (!s) return out;
+    if (s->keys.size() > 0) out.left = s->keys[0].label, out.left_enabled = s->keys[0].enabled;
+    if (s->keys.size() > 1) out.right = s->keys[1].label, out.right_enabled = s->keys[1].enabled;
+    return out;
+}
+
+std::vector<Shell::MenuLevel> Shell::open_menu() const {
+    std::vector<MenuLevel> out;
+    HWND bar = foreground_menu_bar();
+    MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
+    if (!s || !s->menu) return out;
+    for (std::size_t level = 0; level < s->menu->depth(); ++level) {
+        MenuLevel l;
+        for (const MenuItem &item : s->menu->items(level)) l.items.push_back(item.separator ? u"" : menu_item_text(item));
+        l.selected = s->menu->selected(level);
+        l.window = level < s->popups.size() ? s->popups[level] : nullptr;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+bool Shell::on_key(BYTE vk, bool down) {
+    if (!down) {
+        auto it = held_.find(vk);
+        if (it == held_.end()) return false;
+        Held h = it->second;
+        held_.erase(it);
+        if (h.notify && IsWindow(h.notify)) PostMessageW(h.notify, WM_HOTKEY, vk, MAKELPARAM(MOD_KEYUP, vk));
+        return h.taken;
+    }
+    held_.erase(vk);
+    HWND bar = foreground_menu_bar();
+    MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
+    // An open menu takes the keys before any take-over: Back closes it even on a dialog
+    // that took Back over.
+    if (s && s->menu && !system_key(vk)) {
+        navigate_menu(bar, vk);
+        held_[vk] = Held{true, nullptr};
+        return true;
+    }
+    const WORD bits = s ? s->override_bits(vk) : 0;
+    Held h;
+    if (bits & SHMBOF_NOTIFY) {
+        h.notify = s->parent;
+        PostMessageW(h.notify, WM_HOTKEY, vk, MAKELPARAM(0, vk));
+        kernel_.log("hotkey", {{"vk", static_cast<int>(vk)}, {"window", reinterpret_cast<std::uintptr_t>(h.notify)}});
+    }
+    h.taken = (bits & SHMBOF_NODEFAULT) ? true : default_action(vk, bar);
+    if (h.taken || h.notify) held_[vk] = h;
+    return h.taken;
+}
+
+bool Shell::default_action(BYTE vk, HWND bar) {
+    switch (vk) {
+        case VK_TVOLUMEUP:
+            change_volume(+1);
+            return true;
+        case VK_TVOLUMEDOWN:
+            change_volume(-1);
+            return true;
+        case VK_TRECORD: {
+            // The phone has no voice recorder to start: the press is only seen.
+            Window *fg = kernel_.windows().get(kernel_.windows().foreground());
+            Process *p = fg ? kernel_.find_process(fg->pid) : nullptr;
+            kernel_.log("record", {{"program", p ? p->name : std::string()}});
+            return true;
+        }
+        case VK_TSOFT1:
+        case VK_TSOFT2:
+            if (!bar) return false;
+            press_soft_key(bar, vk == VK_TSOFT1 ? 0 : 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Shell::change_volume(int delta) {
+    int level = std::clamp(volume_ + delta, 0, kMaxVolume);
+    if (level == volume_) return;
+    volume_ = level;
+    kernel_.log("volume", {{"level", volume_}});
+}
+
+void Shell::press_soft_key(HWND bar, std::size_t index) {
+    MenuBarState *s = menu_bar_state(bar);
+    // A bar with one button leaves the other soft key without anything to do.
+    if (!s || index >= s->keys.size() || !s->keys[index].enabled) return;
+    const SoftKey &key = s->keys[index];
+    if (key.popup) {
+        s->menu.emplace(*key.popup);
+        s->menu_key = index;
+    } else {
+        s->commands.push_back({key.command, true});
+    }
+    wake_menu_bar(bar);
+}
+
+void Shell::navigate_menu(HWND bar, BYTE vk) {
+    MenuBarState *s = menu_bar_state(bar);
+    if (vk == VK_TSOFT1 || vk == VK_TSOFT2) {
+        // A soft key closes the menu and does nothing else.
+        s->menu.reset();
+    } else {
+        MenuNavigator::Outcome o = s->menu->key(vk);
+        if (o.kind == MenuNavigator::Outcome::Nothing) return;
+        if (o.kind == MenuNavigator::Outcome::Chosen) s->commands.push_back({o.command, false});
+        if (o.kind != MenuNavigator::Outcome::Moved) s->menu.reset();
+    }
+    wake_menu_bar(bar);
+}
 
 }  // namespace phone

@@ -37,8 +37,6 @@ bool answers_directly(UINT msg) {
 }
 
 
-}  // namespace
-
 HWND first_tab_stop(HWND dlg) {
     Window *w = wm().get(dlg);
     if (!w) return nullptr;
@@ -46,6 +44,8 @@ HWND first_tab_stop(HWND dlg) {
         if (can_take_focus_in_dialog(c)) return c;
     return nullptr;
 }
+
+}  // namespace
 
 DialogState *state_of_dialog(HWND dlg) {
     Window *w = wm().get(dlg);
@@ -266,19 +266,21 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ACTIVATE: {
             // Leaving, the dialog remembers its focused control; coming back, it gives
-            // that control the focus again.
+            // that control the focus again. What it remembers serves one return only.
             phone::DialogState *s = phone::state_of_dialog(hDlg);
-            if (!s) return 0;
+            if (!s) return w.def_window_proc(hDlg, Msg, wParam, lParam);
             HWND focus = GetFocus();
             if (LOWORD(wParam) == WA_INACTIVE) {
-                if (focus && IsChild(hDlg, focus)) s->saved_focus = focus;
+                s->saved_focus = focus && IsChild(hDlg, focus) ? focus : nullptr;
                 return 0;
             }
-            if (s->saved_focus && IsWindow(s->saved_focus) && IsChild(hDlg, s->saved_focus))
-                SetFocus(s->saved_focus);
-            else if (!focus || (focus != hDlg && !IsChild(hDlg, focus)))
-                SetFocus(phone::first_tab_stop(hDlg) ? phone::first_tab_stop(hDlg) : hDlg);
-            return 0;
+            HWND saved = s->saved_focus;
+            s->saved_focus = nullptr;
+            if (saved && IsWindow(saved) && IsChild(hDlg, saved)) {
+                SetFocus(saved);
+                return 0;
+            }
+            return w.def_window_proc(hDlg, Msg, wParam, lParam);
         }
         case WM_SETFONT:
         case WM_INITDIALOG:

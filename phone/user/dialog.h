@@ -26,7 +26,6 @@ INT_PTR run_modal(HWND dlg);
 // The dialog's handling of the Smartphone keys: true when it took the message.
 bool dialog_key(HWND dlg, const MSG &msg);
 DialogState *state_of_dialog(HWND dlg);
-HWND first_tab_stop(HWND dlg);
 bool can_take_focus_in_dialog(HWND h);
 
 }  // namespace phone

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/user/window_manager.h"
 
@@ -335,7 +336,9 @@ HDC WINAPI GetDC(HWND hWnd) { return wm().get_dc(hWnd); }
 
 int WINAPI ReleaseDC(HWND, HDC hDC) {
     if (!hDC) return 0;
-    return DeleteDC(hDC);
+    // A window's DC is given back, never deleted: DeleteDC takes memory DCs only.
+    kernel().gdi().release_dc(hDC);
+    return 1;
 }
 
 // ---------------------------------------------------------------- rectangles

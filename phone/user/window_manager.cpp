@@ -774,12 +774,21 @@ void WindowManager::end_paint(HWND, const PAINTSTRUCT &ps) {
 
 // ---------------------------------------------------------------- input
 
+HWND WindowManager::input_target() {
+    // Keys go to the focused window of the window in front; a focus left elsewhere by
+    // its thread (the window in front has not set its own yet) does not take them.
+    Window *fg = get(foreground_);
+    if (!fg || !fg->thread) return nullptr;
+    HWND focus = queue(fg->thread).focus;
+    if (get(focus) && top_level_of(focus) == foreground_) return focus;
+    return foreground_;
+}
+
 void WindowManager::key_event(BYTE vk, bool down, bool injected) {
     if (key_filter && key_filter(vk, down)) return;
+    HWND target = input_target();
+    if (!target) return;
     Window *fg = get(foreground_);
-    if (!fg || !fg->thread) return;
-    HWND target = queue(fg->thread).focus;
-    if (!get(target)) target = foreground_;
     MSG m{};
     m.hwnd = target;
     m.message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -792,10 +801,9 @@ void WindowManager::key_event(BYTE vk, bool down, bool injected) {
 }
 
 void WindowManager::char_event(WCHAR c) {
+    HWND target = input_target();
+    if (!target) return;
     Window *fg = get(foreground_);
-    if (!fg || !fg->thread) return;
-    HWND target = queue(fg->thread).focus;
-    if (!get(target)) target = foreground_;
     MSG m{};
     m.hwnd = target;
     m.message = WM_CHAR;

@@ -141,6 +141,8 @@ public:
     // first (soft keys, keys taken over), then it goes to the foreground thread's input.
     void key_event(BYTE vk, bool down, bool injected);
     void char_event(WCHAR c);
+    // The window that keyboard input goes to now.
+    HWND input_target();
     // The shell's hook for the keys it handles itself; returns true when it took the key.
     std::function<bool(BYTE vk, bool down)> key_filter;
     // Called whenever the foreground changes (the shell redraws its bars, the log).

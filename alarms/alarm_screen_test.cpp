@@ -1,0 +1,346 @@
+// The alarm screen end to end on the phone, driven by keys as a person drives it: the
+// road of one edit, saving, cancelling, the menu's commands and the screen's reactions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "alarms/alarm_ids.h"
+#include "app/main_window.h"
+#include "phone/device/phone.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/notifications.h"
+#include "phone/kernel/registry.h"
+#include "phone/testing/log_capture.h"
+#include "phone/user/window_manager.h"
+#include "tools/alarms_program.h"
+
+namespace {
+
+using phone::testing::LogCapture;
+using Bytes = std::vector<std::uint8_t>;
+
+std::u16string clock_key(int slot) {
+    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + phone::to_utf16(std::to_string(slot));
+}
+
+Bytes text_bytes(std::u16string_view text) {
+    Bytes b;
+    for (char16_t c : text) b.push_back(c & 0xFF), b.push_back(c >> 8);
+    b.push_back(0), b.push_back(0);
+    return b;
+}
+
+Bytes le(std::uint32_t v, int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return b;
+}
+
+struct Alarm {
+    std::uint8_t flags;
+    std::uint16_t minutes;
+    std::uint8_t days;
+    std::u16string text;
+};
+
+int id(int slot, int offset) { return ALARM_CONTROL_ID(slot, offset); }
+
+struct AlarmScreenTest : ::testing::Test {
+    std::filesystem::path dir;
+    std::unique_ptr<phone::Phone> phone;
+    std::unique_ptr<LogCapture> log;
+    phone::Process *editor = nullptr;
+
+    phone::Config config() {
+        phone::Config c;
+        c.memory = false;
+        c.data_dir = dir;
+        return c;
+    }
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("velun-alarm-screen-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        log.reset();
+        phone.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void boot(phone::Config c) {
+        phone = std::make_unique<phone::Phone>(c);
+        log = std::make_unique<LogCapture>(phone->kernel());
+        phone->add_program(alarms_program());
+    }
+    void boot() { boot(config()); }
+    void store(int slot, const Alarm &a) {
+        auto &reg = phone->kernel().registry();
+        reg.put(clock_key(slot), u"AlarmFlags", REG_BINARY, {a.flags});
+        reg.put(clock_key(slot), u"AlarmTime", REG_BINARY, le(a.minutes, 2));
+        reg.put(clock_key(slot), u"AlarmDays", REG_BINARY, {a.days});
+        reg.put(clock_key(slot), u"AlarmText", REG_SZ, text_bytes(a.text));
+        reg.put(clock_key(slot), u"Len_AlarmText", REG_DWORD, le(static_cast<std::uint32_t>(a.text.size()), 4));
+    }
+    Bytes value(int slot, std::u16string_view name) {
+        const phone::RegValue *v = phone->kernel().registry().value(clock_key(slot), name);
+        return v ? v->data : Bytes{};
+    }
+    void open() {
+        editor = phone->launch("alarms");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(screen(), nullptr) << "the alarm screen is open";
+    }
+    HWND screen() { return phone->find_window(u"#32770"); }
+    HWND item(int ctl) { return GetDlgItem(screen(), ctl); }
+    LRESULT send(int ctl, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(item(ctl), msg, wp, lp); }
+    int picker_minutes(int slot) {
+        SYSTEMTIME st{};
+        if (send(id(slot, IDC_ALARM_TIME), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return -1;
+        return st.wHour * 60 + st.wMinute;
+    }
+    std::u16string text(int ctl) { return phone->text_of(item(ctl)); }
+    std::string file() {
+        std::ifstream in(dir / "registry.reg", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Picks an item of the right soft key's menu by its number.
+    void menu(std::initializer_list<BYTE> keys) {
+        phone->press(VK_F2);
+        for (BYTE k : keys) phone->press(k);
+    }
+    void done() { phone->press(VK_F1); }
+    std::uint64_t now() { return phone->kernel().now_ms(); }
+};
+
+// ---------------------------------------------------------------- the road of one edit
+
+TEST_F(AlarmScreenTest, RoadOfOneEdit) {
+    boot();
+    store(0, {1, 6 * 60 + 30, 31, u"Weekdays"});
+    store(1, {1, 7 * 60 + 30, 127, u"Work"});
+    store(2, {0, 9 * 60, 96, u"Weekend"});
+    ASSERT_EQ(phone->exit_code(phone->launch("clocknot")), 0);
+    auto old_schedule = phone->kernel().notifications().list();
+    ASSERT_EQ(old_schedule.size(), 5u + 7u) << "slot 0 on five days, slot 1 on seven, slot 2 off";
+    log->clear();
+    open();
+
+    // To slot 1's time picker: check box, description, picker, days of slot 0, then slot 1's.
+    for (int i = 0; i < 6; ++i) phone->press(VK_DOWN);
+    ASSERT_EQ(phone->focus(), item(id(1, IDC_ALARM_TIME)));
+    EXPECT_EQ(picker_minutes(1), 450);
+    phone->press({'6', '4', '5'});
+    EXPECT_EQ(picker_minutes(1), 405);
+
+    // Its day list, opened into the full-screen list: every day ticked; leave Saturday and Sunday.
+    phone->press(VK_DOWN);
+    ASSERT_EQ(phone->focus(), item(id(1, IDC_ALARM_DAYS)));
+    EXPECT_EQ(text(id(1, IDC_ALARM_DAYS_SPIN)), u"All days");
+    phone->press(VK_RETURN);
+    HWND list = phone->foreground();
+    ASSERT_NE(list, screen()) << "the full-screen list is in front";
+    EXPECT_EQ(send(id(1, IDC_ALARM_DAYS), LB_GETSELCOUNT), 7);
+    for (int day = 0; day < 5; ++day) phone->press({VK_RETURN, VK_DOWN});
+    phone->press(VK_F1);  // Done
+    EXPECT_EQ(phone->foreground(), screen());
+    EXPECT_EQ(phone->focus(), item(id(1, IDC_ALARM_DAYS)));
+    EXPECT_EQ(send(id(1, IDC_ALARM_DAYS), LB_GETSELCOUNT), 2) << "compact again: Sat, Sun";
+
+    done();
+    EXPECT_EQ(phone->exit_code(editor), 0);
+
+    // The three keys, byte for byte.
+    EXPECT_EQ(value(1, u"AlarmTime"), (Bytes{0x95, 0x01}));
+    EXPECT_EQ(value(1, u"AlarmDays"), Bytes{96});
+    EXPECT_EQ(value(1, u"AlarmFlags"), Bytes{1});
+    EXPECT_EQ(value(1, u"AlarmText"), text_bytes(u"Work"));
+    EXPECT_EQ(value(1, u"Len_AlarmText"), le(4, 4));
+    EXPECT_EQ(value(0, u"AlarmTime"), le(390, 2));
+    EXPECT_EQ(value(0, u"AlarmDays"), Bytes{31});
+    EXPECT_EQ(value(2, u"AlarmFlags"), Bytes{0});
+    EXPECT_EQ(value(2, u"AlarmDays"), Bytes{96});
+    EXPECT_EQ(value(2, u"AlarmText"), text_bytes(u"Weekend"));
+
+    // Every old notification cleared, clocknot started once after the writes, one broadcast.
+    auto cleared = log->of("notification-clear");
+    EXPECT_EQ(cleared.size(), old_schedule.size());
+    for (auto &c : cleared) EXPECT_EQ(c.str("ok"), "true");
+    std::size_t last_write = 0, clocknot_start = 0, starts = 0;
+    for (std::size_t i = 0; i < log->all().size(); ++i) {
+        auto &e = log->all()[i];
+        if (e.event == "registry-set" && clocknot_start == 0) last_write = i;
+        if (e.event == "start" && e.str("program") == "clocknot") clocknot_start = i, ++starts;
+    }
+    EXPECT_EQ(starts, 1u);
+    EXPECT_GT(clocknot_start, last_write);
+    std::size_t broadcasts = 0;
+    for (auto &b : log->of("broadcast"))
+        if (b.num("message") == WM_WININICHANGE && b.str("from") == "alarms") ++broadcasts;
+    EXPECT_EQ(broadcasts, 1u);
+
+    // The new schedule: slot 0 on five days at 06:30, slot 1 on Saturday and Sunday at 06:45.
+    auto schedule = phone->kernel().notifications().list();
+    ASSERT_EQ(schedule.size(), 7u);
+    int at_645 = 0;
+    for (auto &n : schedule) at_645 += n.start.wHour == 6 && n.start.wMinute == 45;
+    EXPECT_EQ(at_645, 2);
+    EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
+}
+
+// ---------------------------------------------------------------- a phone with no alarms yet
+
+TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {
+    boot();
+    open();
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_UNCHECKED);
+        EXPECT_EQ(picker_minutes(slot), 480);
+        EXPECT_EQ(send(id(slot, IDC_ALARM_DAYS), LB_GETSELCOUNT), 0);
+        EXPECT_EQ(text(id(slot, IDC_ALARM_DAYS_SPIN)), u"All days");
+        EXPECT_EQ(text(id(slot, IDC_ALARM_TEXT)), u"Alarm " + phone::to_utf16(std::to_string(slot + 1)));
+    }
+    EXPECT_EQ(phone->focus(), item(id(0, IDC_ALARM_ENABLE)));
+    done();
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(value(slot, u"AlarmFlags"), Bytes{0});
+        EXPECT_EQ(value(slot, u"AlarmTime"), le(480, 2));
+        EXPECT_EQ(value(slot, u"AlarmDays"), Bytes{127});
+        EXPECT_EQ(value(slot, u"AlarmText"), text_bytes(u"Alarm " + phone::to_utf16(std::to_string(slot + 1))));
+        EXPECT_EQ(value(slot, u"Len_AlarmText"), le(7, 4));
+        EXPECT_EQ(value(slot, u"AlarmHandle"), Bytes(28, 0));
+    }
+}
+
+// ---------------------------------------------------------------- cancelling
+
+TEST_F(AlarmScreenTest, CancelWritesNothingAfterItsPause) {
+    boot();
+    store(0, {1, 600, 127, u"Morning"});
+    open();
+    std::string before = file();
+    ASSERT_FALSE(before.empty());
+    log->clear();
+    menu({'1'});  // All Alarms Off
+    EXPECT_EQ(send(id(0, IDC_ALARM_ENABLE), BM_GETCHECK), BST_UNCHECKED);
+    std::uint64_t pressed = now();
+    menu({'4'});  // Cancel
+    EXPECT_EQ(phone->exit_code(editor), 0);
+    EXPECT_GE(log->of("exit").back().t - pressed, 200u);
+    EXPECT_EQ(file(), before);
+    EXPECT_TRUE(log->of("registry-set").empty());
+}
+
+TEST_F(AlarmScreenTest, AllAlarmsOnThenDoneSavesAllThreeOn) {
+    boot();
+    open();
+    menu({'2'});  // All Alarms On
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);
+    done();
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(value(slot, u"AlarmFlags"), Bytes{1}) << slot;
+}
+
+// ---------------------------------------------------------------- what the screen makes of odd values
+
+TEST_F(AlarmScreenTest, OddStoredValuesAreShownAndSavedInTheClocksForm) {
+    boot();
+    store(0, {2, 300, 0, u"Zero days"});     // flags 2, no day at all
+    store(1, {1, 300, 0x85, u"Bit seven"});  // Monday, Wednesday and bit 7
+    open();
+    EXPECT_EQ(send(id(0, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);
+    EXPECT_EQ(text(id(0, IDC_ALARM_DAYS_SPIN)), u"All days");
+    EXPECT_EQ(send(id(1, IDC_ALARM_DAYS), LB_GETSELCOUNT), 2);
+    done();
+    EXPECT_EQ(value(0, u"AlarmFlags"), Bytes{1});
+    EXPECT_EQ(value(0, u"AlarmDays"), Bytes{127});
+    EXPECT_EQ(value(1, u"AlarmDays"), Bytes{5});
+}
+
+TEST_F(AlarmScreenTest, AnEmptiedDescriptionIsSavedAsTheDefault) {
+    boot();
+    store(0, {1, 300, 127, u"Gym"});
+    open();
+    phone->press(VK_DOWN);
+    ASSERT_EQ(phone->focus(), item(id(0, IDC_ALARM_TEXT)));
+    for (int i = 0; i < 3; ++i) phone->press(VK_TBACK);  // Back is a backspace on this screen
+    EXPECT_EQ(text(id(0, IDC_ALARM_TEXT)), u"");
+    EXPECT_EQ(phone->foreground(), screen()) << "Back did not leave the screen";
+    done();
+    EXPECT_EQ(value(0, u"AlarmText"), text_bytes(u"Alarm 1"));
+    EXPECT_EQ(value(0, u"Len_AlarmText"), le(7, 4));
+}
+
+TEST_F(AlarmScreenTest, APickerWithoutAValidTimeSavesEightOClock) {
+    boot();
+    store(0, {1, 300, 127, u"Early"});
+    open();
+    phone->kernel().set_fault("picker-no-time", true);
+    done();
+    EXPECT_EQ(value(0, u"AlarmTime"), le(480, 2));
+}
+
+// ---------------------------------------------------------------- the screen among other programs
+
+TEST_F(AlarmScreenTest, CloseRequestWhileOpenEndsWithZeroAndWritesNothing) {
+    boot();
+    store(0, {1, 300, 127, u"Early"});
+    open();
+    std::string before = file();
+    menu({'2'});
+    PostMessageW(phone->find_window(MAIN_WINDOW_CLASS), WM_CLOSE_REQUEST, 0, 0);
+    phone->run();
+    EXPECT_EQ(phone->exit_code(editor), 0);
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
+    EXPECT_EQ(phone->kernel().registry().open_keys(editor->pid), 0u);
+    EXPECT_EQ(phone->windows_of(editor->pid), 0u);
+}
+
+TEST_F(AlarmScreenTest, SecondStartBringsTheScreenToTheFront) {
+    boot();
+    open();
+    HWND alarm_screen = screen();
+    phone->launch("settings", u"clock.cpl.xml");
+    phone->advance(1000);
+    ASSERT_NE(phone->foreground(), alarm_screen);
+    phone::Process *second = phone->launch("alarms");
+    EXPECT_EQ(phone->exit_code(second), 1);
+    EXPECT_EQ(phone->foreground(), alarm_screen);
+    EXPECT_TRUE(editor->running);
+}
+
+TEST_F(AlarmScreenTest, ALocaleChangeReformatsThePickersAndKeepsTheirTimes) {
+    boot();
+    store(0, {1, 19 * 60 + 5, 127, u"Evening"});
+    open();
+    EXPECT_EQ(text(id(0, IDC_ALARM_TIME)), u"7:05 PM");
+    phone->kernel().locale().set_locale("de_DE");
+    phone->run();
+    EXPECT_EQ(text(id(0, IDC_ALARM_TIME)), u"19:05");
+    EXPECT_EQ(text(id(1, IDC_ALARM_TIME)), u"08:00");
+    EXPECT_EQ(picker_minutes(0), 19 * 60 + 5);
+}
+
+TEST_F(AlarmScreenTest, ALandscapeScreenUsesItsOwnTemplate) {
+    phone::Config c = config();
+    c.screen_width = 320;
+    c.screen_height = 240;
+    boot(c);
+    open();
+    std::vector<std::string> dialogs;
+    for (auto &e : log->of("dialog")) dialogs.push_back(e.str("template"));
+    EXPECT_EQ(dialogs, std::vector<std::string>{"203"});
+    RECT picker, days;
+    GetWindowRect(item(id(0, IDC_ALARM_TIME)), &picker);
+    GetWindowRect(item(id(0, IDC_ALARM_DAYS)), &days);
+    EXPECT_EQ(picker.top, days.top) << "time and days share a line";
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "phone/controls/datetime_format.h"
+
+#include <optional>
+
+namespace phone::dtp {
+
+namespace {
+
+std::optional<Field> field_of_letter(char16_t c) {
+    switch (c) {
+        case u'h': return Field::Hour12;
+        case u'H': return Field::Hour24;
+        case u'm': return Field::Minute;
+        case u's': return Field::Second;
+        case u't': return Field::Designator;
+        case u'd': return Field::Day;
+        case u'M': return Field::Month;
+        case u'y': return Field::Year;
+        default: return std::nullopt;
+    }
+}
+
+void add_literal(std::vector<Token> &out, std::u16string_view text) {
+    if (text.empty()) return;
+    if (!out.empty() && out.back().field == Field::Literal)
+        out.back().text += text;
+    else
+        out.push_back(Token{Field::Literal, 0, std::u16string(text)});
+}
+
+std::u16string number(int v, int width) {
+    std::u16string s;
+    for (char c : std::to_string(v)) s.push_back(static_cast<char16_t>(c));
+    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), u'0');
+    return s;
+}
+
+struct Range {
+    int min, max, digits;
+};
+
+std::optional<Range> range_of(const Token &t, const SYSTEMTIME &st) {
+    switch (t.field) {
+        case Field::Hour12: return Range{1, 12, 2};
+        case Field::Hour24: return Range{0, 23, 2};
+        case Field::Minute:
+        case Field::Second: return Range{0, 59, 2};
+        case Field::Day: return Range{1, days_in_month(st.wYear, st.wMonth), 2};
+        case Field::Month: return Range{1, 12, 2};
+        case Field::Year:
+            if (t.letters == 1) return Range{0, 9, 1};
+            if (t.letters == 2) return Range{0, 99, 2};
+            return Range{1601, 9999, 4};
+        default: return std::nullopt;
+    }
+}
+
+void clamp_day(SYSTEMTIME &st) {
+    int last = days_in_month(st.wYear, st.wMonth);
+    if (st.wDay > last) st.wDay = static_cast<WORD>(last);
+}
+
+}  // namespace
+
+std::vector<Token> parse_format(std::u16string_view f) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        char16_t c = f[i];
+        if (c == u'\'') {
+            if (i + 1 < f.size() && f[i + 1] == u'\'') {
+                add_literal(out, u"'");
+                i += 2;
+                continue;
+            }
+            // A quoted literal runs to the next lone quote, or to the end.
+            std::u16string text;
+            std::size_t j = i + 1;
+            while (j < f.size()) {
+                if (f[j] == u'\'') {
+                    if (j + 1 < f.size() && f[j + 1] == u'\'') {
+                        text.push_back(u'\'');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                text.push_back(f[j++]);
+            }
+            add_literal(out, text);
+            i = j;
+            continue;
+        }
+        if (auto field = field_of_letter(c)) {
+            std::size_t j = i;
+            while (j < f.size() && f[j] == c) ++j;
+            int letters = static_cast<int>(j - i);
+            Field kind = *field;
+            if (kind == Field::Day && letters >= 3) kind = Field::DayName;
+            out.push_back(Token{kind, letters, {}});
+            i = j;
+            continue;
+        }
+        add_literal(out, f.substr(i, 1));
+        ++i;
+    }
+    return out;
+}
+
+int days_in_month(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+int day_of_week(int y, int m, int d) {
+    // Sakamoto's method, for the Gregorian calendar.
+    static constexpr int kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (m < 1 || m > 12) return 0;
+    if (m < 3) y -= 1;
+    return (y + y / 4 - y / 100 + y / 400 + kOffsets[m - 1] + d) % 7;
+}
+
+bool valid_time(const SYSTEMTIME &st) {
+    if (st.wYear < 1601 || st.wYear > 30827) return false;
+    if (st.wMonth < 1 || st.wMonth > 12) return false;
+    if (st.wDay < 1 || st.wDay > days_in_month(st.wYear, st.wMonth)) return false;
+    return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;
+}
+
+std::u16string render(const std::vector<Token> &tokens, const SYSTEMTIME &st, const Words &words,
+                      std::vector<Span> *spans) {
+    std::u16string out;
+    if (spans) spans->clear();
+    for (const Token &t : tokens) {
+        std::size_t start = out.size();
+        int wide = t.letters >= 2 ? 2 : 1;
+        switch (t.field) {
+            case Field::Literal: out += t.text; break;
+            case Field::Hour12: out += number(st.wHour % 12 == 0 ? 12 : st.wHour % 12, wide); break;
+            case Field::Hour24: out += number(st.wHour, wide); break;
+            case Field::Minute: out += number(st.wMinute, wide); break;
+            case Field::Second: out += number(st.wSecond, wide); break;
+            case Field::Designator: {
+                const std::u16string &d = st.wHour < 12 ? words.am : words.pm;
+                // "t" shows the designator's first letter only.
+                out += t.letters == 1 ? d.substr(0, 1) : d;
+                break;
+            }
+            case Field::Day: out += number(st.wDay, wide); break;
+            case Field::DayName: {
+                int dow = day_of_week(st.wYear, st.wMonth, st.wDay);
+                out += t.letters == 3 ? words.short_days[dow] : words.days[dow];
+                break;
+            }
+            case Field::Month: out += number(st.wMonth, wide); break;
+            case Field::Year:
+                if (t.letters == 1)
+                    out += number(st.wYear % 10, 1);
+                else if (t.letters == 2)
+                    out += number(st.wYear % 100, 2);
+                else
+                    out += number(st.wYear, 1);
+                break;
+        }
+        if (spans) spans->push_back(Span{start, out.size() - start});
+    }
+    return out;
+}
+
+FieldTyping::Result FieldTyping::digit(const Token &field, SYSTEMTIME &st, int d) {
+    std::optional<Range> r = range_of(field, st);
+    if (!r || d < 0 || d > 9) return {};
+    int candidate = value_ * 10 + d;
+    int count = count_ + 1;
+    // A digit that cannot continue what was typed starts the field afresh.
+    if (count_ > 0 && candidate > r->max) {
+        candidate = d;
+        count = 1;
+    }
+    value_ = candidate;
+    count_ = count;
+    Result res;
+    if (candidate >= r->min && candidate <= r->max) {
+        SYSTEMTIME before = st;
+        switch (field.field) {
+            case Field::Hour12: st.wHour = static_cast<WORD>(candidate % 12 + (st.wHour >= 12 ? 12 : 0)); break;
+            case Field::Hour24: st.wHour = static_cast<WORD>(candidate); break;
+            case Field::Minute: st.wMinute = static_cast<WORD>(candidate); break;
+            case Field::Second: st.wSecond = static_cast<WORD>(candidate); break;
+            case Field::Day: st.wDay = static_cast<WORD>(candidate); break;
+            case Field::Month:
+                st.wMonth = static_cast<WORD>(candidate);
+                clamp_day(st);
+                break;
+            case Field::Year:
+                if (field.letters == 1)
+                    st.wYear = static_cast<WORD>(st.wYear - st.wYear % 10 + candidate);
+                else if (field.letters == 2)
+                    st.wYear = static_cast<WORD>(st.wYear - st.wYear % 100 + candidate);
+                else
+                    st.wYear = static_cast<WORD>(candidate);
+                clamp_day(st);
+                break;
+            default: break;
+        }
+        st.wDayOfWeek = static_cast<WORD>(day_of_week(st.wYear, st.wMonth, st.wDay));
+        res.changed = before.wYear != st.wYear || before.wMonth != st.wMonth || before.wDay != st.wDay ||
+                      before.wHour != st.wHour || before.wMinute != st.wMinute || before.wSecond != st.wSecond;
+    }
+    res.complete = count >= r->digits || candidate * 10 > r->max;
+    if (res.complete) reset();
+    return res;
+}
+
+void switch_half_day(SYSTEMTIME &st) { st.wHour = static_cast<WORD>((st.wHour + 12) % 24); }
+
+}  // namespace phone::dtp

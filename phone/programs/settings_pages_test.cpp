@@ -1,0 +1,136 @@
+// The Settings program's pages without windows: page names, settings and the selection.
+#include "phone/programs/settings_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace phone::settings {
+namespace {
+
+TEST(SettingsPageNames, NameThePagesCaseAndQuotesAside) {
+    struct Case {
+        const char16_t *command_line;
+        Page page;
+    };
+    const Case cases[] = {
+        {u"sounds.cpl.xml", Page::Sounds},
+        {u"soundscdma.cpl.xml", Page::Sounds},
+        {u"clock.cpl.xml", Page::DateTime},
+        {u"Sounds.CPL.xml", Page::Sounds},
+        {u"  \"clock.cpl.xml\" ", Page::DateTime},
+        {u"", Page::None},
+        {u"sounds", Page::None},
+        {u"sounds.cpl.xml extra", Page::None},
+        {u"display.cpl.xml", Page::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command_line, c.command_line + std::char_traits<char16_t>::length(c.command_line)));
+        EXPECT_EQ(page_named(c.command_line), c.page);
+    }
+    EXPECT_EQ(page_title(Page::Sounds), u"Sounds");
+    EXPECT_EQ(page_title(Page::DateTime), u"Date and Time");
+    EXPECT_EQ(page_title(Page::None), u"Settings");
+}
+
+TEST(SettingsSounds, EveryVersionListsAtLeastTenChangeableSettingsOnce) {
+    for (unsigned major : {3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(major);
+        std::vector<Setting> list = sound_settings(major);
+        EXPECT_GE(list.size(), 10u);
+        std::set<std::u16string> labels;
+        for (const Setting &s : list) {
+            EXPECT_TRUE(s.changeable()) << std::string(s.label.begin(), s.label.end());
+            EXPECT_LT(s.chosen, s.choices.size());
+            labels.insert(s.label);
+        }
+        EXPECT_EQ(labels.size(), list.size()) << "no setting twice";
+        EXPECT_TRUE(labels.count(u"Ring tone") && labels.count(u"Alarm clock") && labels.count(u"Key press"));
+    }
+    // Older phones list their message sounds one by one.
+    EXPECT_EQ(sound_settings(3).size(), sound_settings(5).size() + 2);
+    EXPECT_EQ(sound_settings(4).size(), sound_settings(5).size() + 1);
+    EXPECT_EQ(sound_settings(6).size(), sound_settings(5).size());
+}
+
+TEST(SettingsDateTime, TheClockRowFollowsTheLocaleAndTheFormatOnlyShows) {
+    auto twelve = date_time_settings(false, u"h:mm:ss tt");
+    auto twenty_four = date_time_settings(true, u"HH:mm:ss");
+    EXPECT_EQ(twelve[kClockRow].value(), u"12 hour");
+    EXPECT_EQ(twenty_four[kClockRow].value(), u"24 hour");
+    EXPECT_TRUE(twelve[kClockRow].changeable());
+    EXPECT_EQ(twelve[kTimeFormatRow].value(), u"h:mm:ss tt");
+    EXPECT_FALSE(twelve[kTimeFormatRow].changeable());
+}
+
+TEST(SettingsSetting, StepsWrapRoundAndAFixedValueStays) {
+    Setting s{u"Key press", {u"Tone", u"Click", u"None"}};
+    struct Case {
+        int delta;
+        std::size_t from, to;
+    };
+    const Case cases[] = {{1, 0, 1}, {1, 2, 0}, {-1, 0, 2}, {-1, 1, 0}, {4, 1, 2}, {-4, 1, 0}};
+    for (const Case &c : cases) {
+        s.chosen = c.from;
+        s.step(c.delta);
+        EXPECT_EQ(s.chosen, c.to) << c.delta << " from " << c.from;
+    }
+    Setting fixed{u"Time format", {u"HH:mm"}};
+    fixed.step(1);
+    EXPECT_EQ(fixed.chosen, 0u);
+    EXPECT_EQ(Setting{}.value(), u"");
+}
+
+TEST(SettingsListCursor, MovesStopAtTheEnds) {
+    struct Case {
+        std::size_t count, from;
+        int delta;
+        std::size_t to;
+        bool moved;
+    };
+    const Case cases[] = {
+        {10, 0, 1, 1, true},   {10, 0, -1, 0, false}, {10, 9, 1, 9, false}, {10, 3, -1, 2, true},
+        {10, 2, 20, 9, true},  {10, 7, -20, 0, true}, {0, 0, 1, 0, false},  {1, 0, 1, 0, false},
+    };
+    for (const Case &c : cases) {
+        ListCursor cursor(c.count, c.from);
+        EXPECT_EQ(cursor.move(c.delta), c.moved) << c.count << " rows, from " << c.from << " by " << c.delta;
+        EXPECT_EQ(cursor.selected(), c.to) << c.count << " rows, from " << c.from << " by " << c.delta;
+    }
+    EXPECT_EQ(ListCursor(3, 7).selected(), 2u) << "a selection past the end is the last row";
+    ListCursor cursor(3);
+    EXPECT_FALSE(cursor.select(3));
+    EXPECT_EQ(cursor.selected(), 0u);
+    EXPECT_TRUE(cursor.select(2));
+    EXPECT_EQ(cursor.selected(), 2u);
+}
+
+TEST(SettingsListCursor, ScrollsAsLittleAsShowsTheSelection) {
+    ListCursor cursor(12);
+    cursor.fit(5);
+    EXPECT_EQ(cursor.top(), 0u);
+    for (int i = 0; i < 4; ++i) cursor.move(1);
+    cursor.fit(5);
+    EXPECT_EQ(cursor.top(), 0u) << "row 4 is the last one on screen";
+    cursor.move(1);
+    cursor.fit(5);
+    EXPECT_EQ(cursor.top(), 1u);
+    cursor.move(20);
+    cursor.fit(5);
+    EXPECT_EQ(cursor.top(), 7u);
+    cursor.move(-3);
+    cursor.fit(5);
+    EXPECT_EQ(cursor.top(), 7u) << "row 8 is still on screen";
+    cursor.move(-8);
+    cursor.fit(5);
+    EXPECT_EQ(cursor.top(), 0u);
+    cursor.fit(0);
+    EXPECT_EQ(cursor.top(), 0u) << "a screen too small for one row still shows the selection";
+
+    ListCursor short_list(3, 2);
+    short_list.fit(5);
+    EXPECT_EQ(short_list.top(), 0u);
+}
+
+}  // namespace
+}  // namespace phone::settings

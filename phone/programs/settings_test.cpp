@@ -1,0 +1,299 @@
+// The phone's Settings program on a running phone: its pages by name, the start-up delay,
+// one instance, the lists' keys, the choice lists, Cancel and Back, and the clock setting.
+#include <gtest/gtest.h>
+
+#include <tpcshell.h>
+
+#include "phone/device/phone.h"
+#include "phone/testing/log_capture.h"
+#include "phone/user/window_manager.h"
+
+namespace {
+
+using phone::testing::LogCapture;
+
+constexpr const char16_t *kMain = u"MSSettings";
+constexpr const char16_t *kPage = u"MSSettingsPage";
+constexpr const char16_t *kChoice = u"MSSettingsChoice";
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// Another program, in front until Settings shows something.
+int FrontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = u"Front";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Front", u"front", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
+    return 0;
+}
+
+// A phone with a program that can be in front of Settings, and ways to look at Settings.
+struct SettingsPhone {
+    phone::Phone phone;
+    LogCapture log{phone.kernel()};
+
+    SettingsPhone() { phone.add_program({"front", &FrontMain}); }
+
+    HWND main() const { return phone.find_window(kMain); }
+    HWND page() const { return phone.find_window(kPage); }
+    HWND choice() const { return phone.find_window(kChoice); }
+    std::size_t windows_of_class(const char16_t *cls) const {
+        std::size_t n = 0;
+        for (HWND h : phone.top_level())
+            if (phone.class_of(h) == cls) ++n;
+        return n;
+    }
+    static int selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+    static std::u16string label(HWND list, int row) {
+        WCHAR buf[64] = {};
+        if (SendMessageW(list, LB_GETTEXTLEN, row, 0) >= 64) return u"<too long>";
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(buf));
+        return buf;
+    }
+    static std::u16string selected_label(HWND list) { return label(list, selected(list)); }
+    void send_command(HWND h, WPARAM id) {
+        SendMessageW(h, WM_COMMAND, id, 0);
+        phone.run();
+    }
+    std::u16string locale_item(LCTYPE type) {
+        WCHAR buf[80] = {};
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 80);
+        return buf;
+    }
+};
+
+struct SettingsProgramTest : ::testing::Test, SettingsPhone {};
+
+TEST(SettingsProgram, OpensTheNamedPageInFrontOnceItHasLoaded) {
+    struct Case {
+        const char16_t *command_line;
+        const char16_t *front_class;
+        const char16_t *front_title;
+    };
+    const Case cases[] = {
+        {u"sounds.cpl.xml", kPage, u"Sounds"},
+        {u"soundscdma.cpl.xml", kPage, u"Sounds"},
+        {u"clock.cpl.xml", kPage, u"Date and Time"},
+        {u"", kMain, u"Settings"},
+        {u"display.cpl.xml", kMain, u"Settings"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(phone::to_utf8(c.command_line));
+        SettingsPhone on;
+        on.phone.launch("front");
+        phone::Process *settings = on.phone.launch("settings", c.command_line);
+        ASSERT_TRUE(settings && settings->running);
+
+        HWND front = on.phone.foreground();
+        EXPECT_EQ(on.phone.class_of(front), c.front_class);
+        EXPECT_EQ(on.phone.text_of(front), c.front_title);
+        HWND main_window = on.main();
+        ASSERT_NE(main_window, nullptr);
+        if (front == main_window) {
+            EXPECT_EQ(on.page(), nullptr) << "an unknown page shows the main window only";
+            EXPECT_TRUE(IsWindowEnabled(main_window));
+        } else {
+            EXPECT_EQ(GetWindow(front, GW_OWNER), main_window);
+            EXPECT_EQ(GetWindowThreadProcessId(front, NULL), GetWindowThreadProcessId(main_window, NULL));
+            EXPECT_FALSE(IsWindowEnabled(main_window)) << "the page is modal over the main window";
+        }
+        // Nothing of Settings came to the front before its page had loaded.
+        std::vector<phone::testing::LoggedEvent> fronts;
+        for (auto &e : on.log.of("foreground"))
+            if (e.str("program") == "settings") fronts.push_back(e);
+        ASSERT_EQ(fronts.size(), 1u);
+        EXPECT_EQ(fronts[0].str("title"), phone::to_utf8(c.front_title));
+        EXPECT_GE(fronts[0].t, settings->started_at + 300);
+    }
+}
+
+TEST_F(SettingsProgramTest, SoundsListsTheSoundSettingsAndUpAndDownMoveItsSelection) {
+    phone.launch("settings", u"sounds.cpl.xml");
+    HWND sounds = page();
+    ASSERT_NE(sounds, nullptr);
+    int count = static_cast<int>(SendMessageW(sounds, LB_GETCOUNT, 0, 0));
+    EXPECT_GE(count, 10);
+    EXPECT_EQ(label(sounds, 0), u"Ring type");
+    EXPECT_EQ(label(sounds, 1), u"Ring tone");
+
+    struct Case {
+        std::vector<BYTE> keys;
+        int selected;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{VK_UP}, 0},
+        {{VK_DOWN, VK_DOWN, VK_DOWN}, 3},
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}, 2},
+        {std::vector<BYTE>(30, VK_DOWN), count - 1},
+        {{VK_LEFT, VK_RIGHT}, 0},
+    };
+    for (const Case &c : cases) {
+        SendMessageW(sounds, LB_SETCURSEL, 0, 0);
+        phone.run();
+        for (BYTE k : c.keys) phone.press(k);
+        EXPECT_EQ(selected(sounds), c.selected) << c.keys.size() << " keys";
+    }
+    // At the end of the list the first rows have scrolled away; back at the top they return.
+    for (int i = 0; i < count; ++i) phone.press(VK_DOWN);
+    EXPECT_EQ(selected(sounds), count - 1);
+    EXPECT_GT(SendMessageW(sounds, LB_GETTOPINDEX, 0, 0), 0);
+    for (int i = 0; i < count; ++i) phone.press(VK_UP);
+    EXPECT_EQ(SendMessageW(sounds, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(SettingsProgramTest, ASecondStartHandsItsPageToTheRunningInstance) {
+    phone::Process *first = phone.launch("settings", u"clock.cpl.xml");
+    ASSERT_EQ(phone.text_of(page()), u"Date and Time");
+    HWND first_main = main();
+
+    phone::Process *second = phone.launch("settings", u"sounds.cpl.xml");
+    EXPECT_EQ(phone.exit_code(second), 0);
+    EXPECT_EQ(phone.windows_of(second->pid), 0u);
+    EXPECT_TRUE(first->running);
+    EXPECT_EQ(main(), first_main);
+    EXPECT_EQ(windows_of_class(kMain), 1u);
+    EXPECT_EQ(windows_of_class(kPage), 1u) << "the Date and Time page made way";
+    EXPECT_EQ(phone.text_of(phone.foreground()), u"Sounds");
+    EXPECT_EQ(GetWindow(phone.foreground(), GW_OWNER), first_main);
+
+    // A page name the running instance does not know leaves its main window in front.
+    phone::Process *third = phone.launch("settings", u"nothing.cpl.xml");
+    EXPECT_EQ(phone.exit_code(third), 0);
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(phone.foreground(), first_main);
+    EXPECT_TRUE(IsWindowVisible(first_main));
+}
+
+TEST(SettingsProgram, CancelAndBackCloseTheChoiceListThenThePage) {
+    enum class Close { Cancel, Back };
+    for (Close how : {Close::Cancel, Close::Back}) {
+        SCOPED_TRACE(how == Close::Cancel ? "IDCANCEL" : "Back");
+        SettingsPhone on;
+        on.phone.launch("front");
+        HWND front = on.phone.foreground();
+        on.phone.launch("settings", u"sounds.cpl.xml");
+        HWND sounds = on.page();
+        ASSERT_EQ(on.phone.foreground(), sounds);
+
+        on.phone.press(VK_TACTION);
+        HWND list = on.choice();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(on.phone.foreground(), list);
+        EXPECT_EQ(on.phone.text_of(list), u"Ring type");
+        EXPECT_EQ(GetWindow(list, GW_OWNER), sounds);
+        EXPECT_FALSE(IsWindowEnabled(sounds)) << "the choice list is modal over the page";
+        EXPECT_EQ(on.selected_label(list), u"Ring") << "it opens on the current choice";
+
+        auto close = [&](HWND h) {
+            if (how == Close::Cancel)
+                on.send_command(h, IDCANCEL);
+            else
+                on.phone.press(VK_TBACK);
+        };
+        close(list);
+        EXPECT_FALSE(IsWindow(list));
+        EXPECT_EQ(on.phone.foreground(), sounds);
+        EXPECT_TRUE(IsWindowEnabled(sounds));
+
+        close(sounds);
+        EXPECT_FALSE(IsWindow(sounds));
+        HWND main_window = on.main();
+        ASSERT_NE(main_window, nullptr) << "Settings runs on";
+        EXPECT_TRUE(IsWindowEnabled(main_window));
+        EXPECT_FALSE(IsWindowVisible(main_window)) << "a page started by name has no main screen behind it";
+        EXPECT_EQ(on.phone.foreground(), front) << "closing the page goes back to where the user was";
+    }
+}
+
+TEST_F(SettingsProgramTest, TheChoiceListAndLeftRightChangeASettingAndItIsKept) {
+    phone.launch("settings", u"sounds.cpl.xml");
+    phone.press(VK_DOWN);  // Ring tone
+    phone.press(VK_TACTION);
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_EQ(phone.text_of(choice()), u"Ring tone");
+    EXPECT_EQ(selected(choice()), 0);
+    phone.press({VK_DOWN, VK_DOWN, VK_TACTION});
+    EXPECT_EQ(choice(), nullptr) << "the action key chooses and closes";
+
+    auto chosen_ring_tone = [&] {
+        phone.press(VK_TACTION);
+        int chosen = choice() ? selected(choice()) : -1;
+        phone.press(VK_TBACK);
+        return chosen;
+    };
+    EXPECT_EQ(chosen_ring_tone(), 2);
+    phone.press(VK_RIGHT);
+    EXPECT_EQ(chosen_ring_tone(), 3);
+    phone.press({VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT});
+    EXPECT_EQ(chosen_ring_tone(), 5) << "Left from the first tone wraps to the last";
+
+    // Back in the choice list changes nothing.
+    phone.press({VK_TACTION, VK_UP, VK_TBACK});
+    EXPECT_EQ(chosen_ring_tone(), 5);
+
+    // The page closes; a new start of it shows what the user chose.
+    phone.press(VK_TBACK);
+    ASSERT_EQ(page(), nullptr);
+    phone.launch("settings", u"sounds.cpl.xml");
+    phone.press(VK_DOWN);
+    EXPECT_EQ(chosen_ring_tone(), 5);
+}
+
+TEST_F(SettingsProgramTest, DateAndTimeSwitchesThePhoneBetweenTwelveAndTwentyFourHours) {
+    ASSERT_EQ(locale_item(LOCALE_ITIME), u"0") << "en_US starts on the 12-hour clock";
+    phone.launch("front");
+    phone.launch("settings", u"clock.cpl.xml");
+    HWND clock = page();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(label(clock, 0), u"Clock");
+    log.clear();
+
+    phone.press(VK_RIGHT);
+    EXPECT_EQ(locale_item(LOCALE_ITIME), u"1");
+    EXPECT_EQ(locale_item(LOCALE_STIMEFORMAT).find(u"tt"), std::u16string::npos);
+    auto broadcasts = log.of("broadcast");
+    ASSERT_EQ(broadcasts.size(), 1u);
+    EXPECT_EQ(broadcasts[0].num("message"), WM_WININICHANGE);
+
+    // Back through the choice list; choosing what is already set changes nothing.
+    phone.press({VK_TACTION, VK_UP, VK_TACTION});
+    EXPECT_EQ(locale_item(LOCALE_ITIME), u"0");
+    EXPECT_NE(locale_item(LOCALE_STIMEFORMAT).find(u"tt"), std::u16string::npos);
+    phone.press({VK_TACTION, VK_TACTION});
+    EXPECT_EQ(log.of("broadcast").size(), 2u);
+    EXPECT_EQ(selected(clock), 0);
+
+    // Up and Down only move; the format row cannot be changed.
+    phone.press({VK_DOWN, VK_RIGHT, VK_TACTION});
+    EXPECT_EQ(choice(), nullptr);
+    EXPECT_EQ(log.of("broadcast").size(), 2u);
+}
+
+TEST_F(SettingsProgramTest, PagesOpenedFromTheMainScreenGoBackToItAndBackThereEndsSettings) {
+    phone::Process *settings = phone.launch("settings", u"");
+    HWND main_window = main();
+    ASSERT_EQ(phone.foreground(), main_window);
+    EXPECT_EQ(label(main_window, 0), u"Sounds");
+    EXPECT_EQ(label(main_window, 1), u"Date and Time");
+
+    phone.press({VK_DOWN, VK_TACTION});
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(phone.text_of(page()), u"Date and Time");
+    phone.press(VK_TBACK);
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(phone.foreground(), main_window);
+    EXPECT_TRUE(IsWindowEnabled(main_window));
+
+    phone.press(VK_TBACK);
+    EXPECT_EQ(phone.exit_code(settings), 0);
+    auto exits = log.of("exit");
+    ASSERT_FALSE(exits.empty());
+    EXPECT_EQ(exits.back().str("program"), "settings");
+    EXPECT_EQ(exits.back().num("gdi"), 0) << "every brush and device context was released";
+}
+
+}  // namespace
