@@ -29,4 +29,17 @@
 #define IDM_MENU 40036
 #define IDM_ABOUT 40045
 
+// ---------------------------------------------------------------- the About box
+// The program icon and the logo, drawn by scripts/make_about_images.py.
+#define IDI_ALARMS 16
+#define IDB_LOGO 109
+
+// Its controls; the icon and the logo have no id of their own (-1, 65535 in the template).
+#define IDC_ABOUT_VERSION 40300
+#define IDC_ABOUT_DESCRIPTION 40301
+#define IDC_ABOUT_HELP_LABEL 40312
+#define IDC_ABOUT_MAIL_LINK 40313
+#define IDC_ABOUT_NOTICE 40314
+#define IDC_ABOUT_WEB_LINK 40315
+
 #endif

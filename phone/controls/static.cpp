@@ -40,6 +40,28 @@ void load_image(HWND h, StaticState &s) {
     s.owns_image = s.icon || s.bitmap;
 }
 
+SIZE image_size(const StaticState &s) {
+    if (s.icon) return kernel().gdi().icon_size(s.icon);
+    if (s.bitmap) return kernel().gdi().bitmap_size(s.bitmap);
+    return SIZE{0, 0};
+}
+
+// An icon or bitmap static takes the size of its image, whatever the template said;
+// with SS_CENTERIMAGE it keeps its size and centres the image instead.
+void fit_to_image(HWND h, const StaticState &s) {
+    SIZE size = image_size(s);
+    if (size.cx <= 0 || (GetWindowLongW(h, GWL_STYLE) & SS_CENTERIMAGE)) return;
+    SetWindowPos(h, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+POINT image_origin(HWND h, const StaticState &s) {
+    if (!(GetWindowLongW(h, GWL_STYLE) & SS_CENTERIMAGE)) return POINT{0, 0};
+    RECT rc;
+    GetClientRect(h, &rc);
+    SIZE size = image_size(s);
+    return POINT{(rc.right - size.cx) / 2, (rc.bottom - size.cy) / 2};
+}
+
 void release_image(StaticState &s) {
     if (s.owns_image) {
         if (s.icon) DestroyIcon(s.icon);
@@ -55,10 +77,10 @@ void paint(HWND h, HDC dc, StaticState &s) {
     RECT rc;
     GetClientRect(h, &rc);
     DWORD type = type_of(h);
-    if (type == SS_ICON) {
-        if (s.icon) DrawIcon(dc, 0, 0, s.icon);
-    } else if (type == SS_BITMAP) {
-        if (s.bitmap) kernel().gdi().draw_bitmap(dc, 0, 0, s.bitmap);
+    if (type == SS_ICON || type == SS_BITMAP) {
+        POINT at = image_origin(h, s);
+        if (s.icon) DrawIcon(dc, at.x, at.y, s.icon);
+        if (s.bitmap) kernel().gdi().draw_bitmap(dc, at.x, at.y, s.bitmap);
     } else {
         const std::u16string &t = kernel().windows().get(h)->text;
         if (s.font) SelectObject(dc, s.font);
@@ -86,7 +108,10 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE: {
             DWORD type = type_of(h);
-            if (type == SS_ICON || type == SS_BITMAP) load_image(h, s);
+            if (type == SS_ICON || type == SS_BITMAP) {
+                load_image(h, s);
+                fit_to_image(h, s);
+            }
             return 0;
         }
         case WM_DESTROY:
@@ -111,6 +136,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 s.icon = reinterpret_cast<HICON>(msg == STM_SETICON ? wp : static_cast<WPARAM>(lp));
             else
                 s.bitmap = reinterpret_cast<HBITMAP>(lp);
+            fit_to_image(h, s);
             InvalidateRect(h, nullptr, TRUE);
             return old;
         }

@@ -1,9 +1,13 @@
-// The phone's iexplore program. (Its behaviour arrives with the work that needs it; until
-// then a start of it runs and ends at once with 0.)
+// The phone's iexplore, the web browser: its whole command line is the address of the
+// page it opens.
+#include "phone/kernel/kernel.h"
+#include "phone/programs/page_window.h"
 #include "phone/programs/programs.h"
 
 namespace phone {
 
-int IexploreMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
+int IexploreMain(HINSTANCE instance, HINSTANCE, LPWSTR cmdline, int) {
+    return run_page(instance, Page{u"iexplore", u"Browser", {from_wide(cmdline)}});
+}
 
 }  // namespace phone

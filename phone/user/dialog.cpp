@@ -9,6 +9,7 @@
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/resource_formats.h"
+#include "phone/user/scroll_bar.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {
@@ -173,7 +174,10 @@ bool dialog_key(HWND dlg, const MSG &msg) {
         case VK_DOWN: {
             if (code & DLGC_WANTARROWS) return false;
             HWND next = GetNextDlgTabItem(dlg, focus, msg.wParam == VK_UP);
-            if (next && next != focus) SetFocus(next);
+            if (next && next != focus) {
+                SetFocus(next);
+                scroll_into_view(dlg, next);
+            }
             return true;
         }
         case VK_RETURN:
@@ -247,7 +251,9 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     phone::WindowManager &w = phone::kernel().windows();
     switch (Msg) {
         case WM_CLOSE:
-            SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            // Posted, not sent: a dialog procedure that ended itself on WM_CLOSE keeps its
+            // result, as the modal loop stops before the Cancel arrives.
+            PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return 0;
         case WM_ERASEBKGND: {
             HDC dc = reinterpret_cast<HDC>(wParam);
@@ -257,6 +263,24 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             GetClientRect(hDlg, &rc);
             FillRect(dc, &rc, br);
             return 1;
+        }
+        case WM_ACTIVATE: {
+            // Leaving, the dialog remembers its focused control; coming back, it gives
+            // that control the focus again. What it remembers serves one return only.
+            phone::DialogState *s = phone::state_of_dialog(hDlg);
+            if (!s) return w.def_window_proc(hDlg, Msg, wParam, lParam);
+            HWND focus = GetFocus();
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                s->saved_focus = focus && IsChild(hDlg, focus) ? focus : nullptr;
+                return 0;
+            }
+            HWND saved = s->saved_focus;
+            s->saved_focus = nullptr;
+            if (saved && IsWindow(saved) && IsChild(hDlg, saved)) {
+                SetFocus(saved);
+                return 0;
+            }
+            return w.def_window_proc(hDlg, Msg, wParam, lParam);
         }
         case WM_SETFONT:
         case WM_INITDIALOG:

@@ -46,6 +46,7 @@ std::vector<std::uint8_t> probe_template() {
 std::vector<UINT> g_init_messages;
 HWND g_init_focus_candidate;
 std::vector<WORD> g_commands;
+bool g_end_on_close;  // the procedure ends the dialog with 7 on WM_CLOSE
 
 INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -64,6 +65,9 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case WM_DRAWITEM:
             return TRUE;
+        case WM_CLOSE:
+            if (g_end_on_close) EndDialog(dlg, 7);
+            return FALSE;
     }
     return FALSE;
 }
@@ -93,6 +97,7 @@ struct DialogTest : ::testing::Test {
     HWND dlg = nullptr;
     void SetUp() override {
         g_commands.clear();
+        g_end_on_close = false;
         phone.add_program({"probe", &DialogProbeMain});
         p = phone.launch("probe");
         dlg = phone.find_window(u"#32770");
@@ -159,6 +164,45 @@ TEST_F(DialogTest, BackCancelsAndTheResultEndsTheRun) {
     phone.press(VK_TBACK);
     EXPECT_EQ(phone.exit_code(p), 2) << "the dialog's result, with its owner enabled again";
     EXPECT_FALSE(IsWindow(dlg));
+}
+
+TEST_F(DialogTest, ACloseRequestCancelsUnlessTheProcedureEndedTheDialogItself) {
+    PostMessageW(dlg, WM_CLOSE, 0, 0);
+    phone.run();
+    EXPECT_EQ(phone.exit_code(p), 2) << "the default procedure's Cancel";
+
+    // The Cancel is posted, so the modal loop stops on the procedure's own end first.
+    g_end_on_close = true;
+    p = phone.launch("probe");
+    dlg = phone.find_window(u"#32770");
+    PostMessageW(dlg, WM_CLOSE, 0, 0);
+    phone.run();
+    EXPECT_EQ(phone.exit_code(p), 7);
+    EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDCANCEL), 1) << "only the first run saw Cancel";
+}
+
+int FrontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = u"Front";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Front", u"front", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
+TEST_F(DialogTest, AfterAnotherProgramsWindowTheFocusedControlHasTheFocusAgain) {
+    phone.press({VK_DOWN, VK_DOWN});
+    ASSERT_EQ(phone.focus(), item(kLink));
+    phone.add_program({"front", &FrontMain});
+    phone.launch("front");
+    HWND front = phone.find_window(u"Front");
+    ASSERT_EQ(phone.foreground(), front);
+    DestroyWindow(front);
+    phone.run();
+    EXPECT_EQ(phone.foreground(), dlg);
+    EXPECT_EQ(phone.focus(), item(kLink));
 }
 
 TEST_F(DialogTest, QuitInsideTheModalLoopIsPostedAgain) {

@@ -5,6 +5,7 @@
 #include "phone/device/journal.h"
 #include "phone/gdi/gdi.h"
 #include "phone/user/dialog.h"
+#include "phone/user/scroll_bar.h"
 
 namespace phone {
 
@@ -346,7 +347,10 @@ bool WindowManager::move(HWND h, int x, int y, int width, int height, bool repai
 RECT WindowManager::client_rect(HWND h) const {
     Window *w = get(h);
     if (!w) return {};
-    return RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT rc{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    // A vertical scroll bar takes its width off the right of the client area.
+    if (w->style & WS_VSCROLL) rc.right = vertical_scroll_bar_rect(h).left;
+    return rc;
 }
 
 void WindowManager::close_all_top_level() {
@@ -730,11 +734,13 @@ void WindowManager::ensure_surface(Window &top) {
 
 void WindowManager::paint_clip(const Window &w, RECT &clip) const {
     clip = w.rect;
+    // A child shows only inside its parents' client areas (a scroll bar is outside them).
     for (const Window *p = w.parent ? get(w.parent) : nullptr; p; p = p->parent ? get(p->parent) : nullptr) {
+        RECT client = client_rect(p->handle);
         clip.left = std::max(clip.left, p->rect.left);
         clip.top = std::max(clip.top, p->rect.top);
-        clip.right = std::min(clip.right, p->rect.right);
-        clip.bottom = std::min(clip.bottom, p->rect.bottom);
+        clip.right = std::min(clip.right, p->rect.left + client.right);
+        clip.bottom = std::min(clip.bottom, p->rect.top + client.bottom);
     }
 }
 
@@ -763,6 +769,8 @@ HDC WindowManager::begin_paint(HWND h, PAINTSTRUCT &ps) {
     ps.rcPaint = client_rect(h);
     ps.fErase = FALSE;
     if (erase && ps.hdc && !send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0)) ps.fErase = TRUE;
+    if (ps.hdc && get(h) && (get(h)->style & WS_VSCROLL))
+        paint_vertical_scroll_bar(ps.hdc, vertical_scroll_bar_rect(h), vertical_scroll_position(h));
     return ps.hdc;
 }
 
