@@ -27,7 +27,8 @@ std::size_t text_length(LPCWSTR text, int count) {
     return n;
 }
 
-// The platform's system font: Tahoma, regular weight, nine points at the screen's dpi.
+// The Smartphone's system font: Nina, its narrow face for small screens, regular weight,
+// nine points at the screen's dpi.
 LOGFONTW system_logfont(int dpi) {
     LOGFONTW lf{};
     lf.lfHeight = -((9 * dpi + 36) / 72);
@@ -37,7 +38,7 @@ LOGFONTW system_logfont(int dpi) {
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    std::u16string_view face = u"Tahoma";
+    std::u16string_view face = u"Nina";
     std::copy(face.begin(), face.end(), lf.lfFaceName);
     return lf;
 }

@@ -253,7 +253,7 @@ TEST_F(GdiTest, GetObjectOfAFontRoundTripsItsLogfont) {
     gdi.delete_object(f);
 }
 
-TEST_F(GdiTest, TheSystemFontIsTahomaAtNinePoints) {
+TEST_F(GdiTest, TheSystemFontIsNinaAtNinePoints) {
     struct DpiCase {
         int dpi;
         LONG height;
@@ -267,7 +267,7 @@ TEST_F(GdiTest, TheSystemFontIsTahomaAtNinePoints) {
         EXPECT_EQ(lf.lfHeight, c.height) << c.dpi;
         EXPECT_EQ(lf.lfWeight, FW_NORMAL);
         EXPECT_EQ(lf.lfUnderline, 0);
-        EXPECT_EQ(std::u16string(lf.lfFaceName), u"Tahoma");
+        EXPECT_EQ(std::u16string(lf.lfFaceName), u"Nina");
         HDC mem = e.create_compatible_dc(kAlarms, nullptr);
         EXPECT_EQ(e.device_caps(mem, LOGPIXELSY), c.dpi);
         EXPECT_EQ(e.device_caps(mem, LOGPIXELSX), c.dpi);
