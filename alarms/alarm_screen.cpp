@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "about/about_box.h"
+
 #include "alarms/alarm_ids.h"
 #include "alarms/alarm_store.h"
 #include "alarms/day_list.h"
@@ -169,6 +171,10 @@ static void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
 
     case IDM_DATE_TIME:
         OpenDateTimePage();
+        break;
+
+    case IDM_ABOUT:
+        OpenAboutBox(dlg);
         break;
     }
 }

@@ -12,6 +12,7 @@
 #include "phone/kernel/locale.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
+#include "phone/shell/shell.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
 #include "tools/alarms_program.h"
@@ -92,9 +93,11 @@ struct AlarmScreenTest : ::testing::Test {
     void open() {
         editor = phone->launch("alarms");
         ASSERT_NE(editor, nullptr);
-        ASSERT_NE(screen(), nullptr) << "the alarm screen is open";
+        alarm_screen = phone->find_window(u"#32770");
+        ASSERT_NE(alarm_screen, nullptr) << "the alarm screen is open";
     }
-    HWND screen() { return phone->find_window(u"#32770"); }
+    HWND alarm_screen = nullptr;
+    HWND screen() { return alarm_screen; }
     HWND item(int ctl) { return GetDlgItem(screen(), ctl); }
     LRESULT send(int ctl, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(item(ctl), msg, wp, lp); }
     int picker_minutes(int slot) {
@@ -145,6 +148,7 @@ TEST_F(AlarmScreenTest, RoadOfOneEdit) {
     phone->press(VK_RETURN);
     HWND list = phone->foreground();
     ASSERT_NE(list, screen()) << "the full-screen list is in front";
+    EXPECT_EQ(phone->kernel().shell().soft_keys().left, u"Done");
     EXPECT_EQ(send(id(1, IDC_ALARM_DAYS), LB_GETSELCOUNT), 7);
     for (int day = 0; day < 5; ++day) phone->press({VK_RETURN, VK_DOWN});
     phone->press(VK_F1);  // Done
@@ -386,6 +390,29 @@ TEST_F(AlarmScreenTest, DateAndTimeFromTheMenuSwitchesTheClockAndThePickersFollo
     EXPECT_EQ(phone->foreground(), screen());
     EXPECT_EQ(text(id(0, IDC_ALARM_TIME)), u"8:00") << "24 hours, the hour without a leading zero as en_US has it";
     EXPECT_TRUE(log->of("key-inject").empty()) << "Date and Time never injects keys";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlarmScreenTest, AboutFromTheMenuAndCancelKeepTheUnsavedEdits) {
+    boot();
+    open();
+    menu({'2'});  // All Alarms On, not saved
+    int volume = phone->kernel().shell().volume();
+    phone->press(VK_TVOLUMEUP);
+    EXPECT_EQ(phone->kernel().shell().volume(), volume + 1) << "the alarm screen leaves Volume to the phone";
+    menu({'3', '3'});  // Settings > About
+    HWND about = phone->foreground();
+    ASSERT_NE(about, screen());
+    EXPECT_EQ(phone->text_of(about), u"About");
+    phone->press(VK_TVOLUMEUP);
+    EXPECT_EQ(phone->kernel().shell().volume(), volume + 1) << "the About box takes Volume over";
+    phone->press(VK_F1);  // Cancel
+    EXPECT_EQ(phone->foreground(), screen());
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);
+    EXPECT_TRUE(editor->running);
 }
 
 }  // namespace

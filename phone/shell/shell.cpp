@@ -1,5 +1,7 @@
 #include "phone/shell/shell.h"
 
+#include "phone/controls/controls.h"
+
 #include <aygshell.h>
 #include <tpcshell.h>
 
@@ -40,7 +42,16 @@ Shell::SoftKeys Shell::soft_keys() const {
     SoftKeys out;
     HWND bar = foreground_menu_bar();
     MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
-    if (!s) return out;
+    if (!s) {
+        // The controls' own full-screen windows (a spinner's list) have keys of their own.
+        if (auto keys = control_soft_keys(kernel_.windows().foreground())) {
+            out.left = keys->left;
+            out.right = keys->right;
+            out.left_enabled = !out.left.empty();
+            out.right_enabled = !out.right.empty();
+        }
+        return out;
+    }
     if (s->keys.size() > 0) out.left = s->keys[0].label, out.left_enabled = s->keys[0].enabled;
     if (s->keys.size() > 1) out.right = s->keys[1].label, out.right_enabled = s->keys[1].enabled;
     return out;
