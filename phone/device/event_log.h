@@ -1,6 +1,6 @@
 // The event log (--log FILE): what the phone did, as JSON Lines. One object a line:
 // "t" (the phone clock in ms since boot), "event", then the event's fields in order.
-// The events and their fields are listed in docs/events.md.
+// The events and their fields are listed in the README.
 #pragma once
 
 #include <cstdint>
@@ -54,10 +54,5 @@ private:
     std::string error_;
 };
 
-// Helpers that keep the fields of registry-set the same wherever it is logged.
-// Bytes as lowercase hex without separators ("01000000").
-std::string hex_bytes(std::span<const std::uint8_t> bytes);
-// "REG_SZ", "REG_DWORD", ...; a type without a name as its decimal number.
-std::string registry_type_name(std::uint32_t type);
 
 }  // namespace phone

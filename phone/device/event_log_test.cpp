@@ -140,22 +140,5 @@ TEST(EventLogDevice, AFailedWriteIsKeptAsAnError) {
     EXPECT_NE(log->error().find("No space"), std::string::npos) << log->error();
 }
 
-TEST(RegistryFields, HexAndTypeNamesAreStable) {
-    const std::uint8_t dword[] = {0x01, 0x00, 0x00, 0x00};
-    const std::uint8_t text[] = {'A', 0, 0xFF, 0xAB};
-    EXPECT_EQ(hex_bytes(dword), "01000000");
-    EXPECT_EQ(hex_bytes(text), "4100ffab");
-    EXPECT_EQ(hex_bytes({}), "");
-
-    struct Case {
-        std::uint32_t type;
-        const char *name;
-    };
-    const Case cases[] = {{0, "REG_NONE"},  {1, "REG_SZ"},        {2, "REG_EXPAND_SZ"},        {3, "REG_BINARY"},
-                          {4, "REG_DWORD"}, {5, "REG_DWORD_BIG_ENDIAN"}, {6, "REG_LINK"}, {7, "REG_MULTI_SZ"},
-                          {11, "REG_QWORD"}, {8, "8"},           {0xFFFFFFFF, "4294967295"}};
-    for (const auto &c : cases) EXPECT_EQ(registry_type_name(c.type), c.name) << c.type;
-}
-
 }  // namespace
 }  // namespace phone

@@ -120,6 +120,21 @@ bool read_quoted(std::string_view s, std::size_t &pos, std::u16string &out, std:
     return false;
 }
 
+std::string registry_type_name(std::uint32_t type) {
+    switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return "REG_LINK";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return std::to_string(type);
+    }
+}
+
 std::string hex_bytes(const std::vector<std::uint8_t> &data) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;

@@ -62,5 +62,7 @@ bool read_quoted(std::string_view s, std::size_t &pos, std::u16string &out, std:
 std::string utf16_to_utf8(std::u16string_view s);  // unpaired surrogates become U+FFFD
 bool utf8_to_utf16(std::string_view s, std::u16string &out);  // false on bad UTF-8
 std::string hex_bytes(const std::vector<std::uint8_t> &data);  // "e001", for logs
+// "REG_SZ", "REG_DWORD", ...; a type without a name as its decimal number (for logs).
+std::string registry_type_name(std::uint32_t type);
 
 }  // namespace phone

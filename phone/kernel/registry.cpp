@@ -208,7 +208,7 @@ const RegValue *Registry::find_value(HKEY key, std::u16string_view name, LONG &e
 void Registry::log_set(const RegKey &key, const RegValue &value) {
     kernel_.log("registry-set", {{"key", utf8(key.path())},
                                  {"value", utf8(value.name)},
-                                 {"type", static_cast<std::int64_t>(value.type)},
+                                 {"type", registry_type_name(value.type)},
                                  {"data", hex_bytes(value.data)}});
 }
 

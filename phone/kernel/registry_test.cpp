@@ -171,7 +171,7 @@ TEST_F(RegistryApi, SetReplacesTypeAndBytesAndIsLogged) {
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[1].str("key"), "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0");
     EXPECT_EQ(sets[1].str("value"), "AlarmTime");
-    EXPECT_EQ(sets[1].num("type"), REG_BINARY);
+    EXPECT_EQ(sets[1].str("type"), "REG_BINARY");
     EXPECT_EQ(sets[1].str("data"), "e001");
 }
 
