@@ -5,39 +5,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "phone/kernel/kernel.h"
+
 namespace phone {
 
 // ---------------------------------------------------------------- text
-
-std::string utf16_to_utf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool utf8_to_utf16(std::string_view s, std::u16string &out) {
     out.clear();
@@ -82,7 +54,7 @@ bool utf8_to_utf16(std::string_view s, std::u16string &out) {
 
 std::string quote_text(std::u16string_view text) {
     std::string out = "\"";
-    for (char ch : utf16_to_utf8(text)) {
+    for (char ch : to_utf8(text)) {
         if (ch == '"' || ch == '\\')
             out += '\\';
         out += ch;
@@ -210,7 +182,7 @@ namespace {
 
 void format_key(const RegKey &key, std::string &out) {
     if (key.parent() || !key.values().empty()) {
-        out += "[" + utf16_to_utf8(key.path()) + "]\n";
+        out += "[" + to_utf8(key.path()) + "]\n";
         for (const auto &v : key.values())
             out += format_value(v) + "\n";
         out += "\n";
@@ -287,7 +259,7 @@ std::string decode_file(std::string_view file) {
     std::u16string units;
     for (std::size_t i = 2; i + 1 < file.size(); i += 2)
         units += static_cast<char16_t>(static_cast<unsigned char>(file[i]) | static_cast<unsigned char>(file[i + 1]) << 8);
-    std::string utf8 = utf16_to_utf8(units);
+    std::string utf8 = to_utf8(units);
     std::u16string back;
     if (!utf8_to_utf16(utf8, back) || back != units) {
         // Find the line of the first bad unit for the message.
@@ -353,7 +325,7 @@ private:
         for (auto r : RegTree::root_names)
             known_root = known_root || same_name(r, root_name);
         if (!known_root)
-            throw RegParseError(line, "unknown root key \"" + utf16_to_utf8(root_name) +
+            throw RegParseError(line, "unknown root key \"" + to_utf8(root_name) +
                                           "\"; expected HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS");
         if (slash != std::u16string::npos && !split_key_path(std::u16string_view(path).substr(slash + 1)))
             throw RegParseError(line, "bad key path: empty part, part over 255 characters or a control character");

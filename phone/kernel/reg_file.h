@@ -59,7 +59,6 @@ std::string quote_text(std::u16string_view text);
 // False, with a reason, when it is not well formed.
 bool read_quoted(std::string_view s, std::size_t &pos, std::u16string &out, std::string &reason);
 
-std::string utf16_to_utf8(std::u16string_view s);  // unpaired surrogates become U+FFFD
 bool utf8_to_utf16(std::string_view s, std::u16string &out);  // false on bad UTF-8
 std::string hex_bytes(const std::vector<std::uint8_t> &data);  // "e001", for logs
 // "REG_SZ", "REG_DWORD", ...; a type without a name as its decimal number (for logs).

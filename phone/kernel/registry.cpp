@@ -22,7 +22,7 @@ constexpr const char *registry_file = "registry.reg";
 constexpr std::uintptr_t predefined_first = 0x80000000;
 constexpr std::uintptr_t predefined_count = 4;
 
-std::string utf8(std::u16string_view s) { return utf16_to_utf8(s); }
+std::string utf8(std::u16string_view s) { return to_utf8(s); }
 
 }  // namespace
 
