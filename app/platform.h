@@ -3,6 +3,9 @@
 // this one header and the C++ standard library, nothing else.
 #pragma once
 
+// The C run-time's wide-string functions (wcslen, wcscpy, wcscmp) on every SDK.
+#include <cwchar>
+
 #include <windows.h>
 #include <commctrl.h>
 #include <aygshell.h>

@@ -101,6 +101,7 @@ void click(HWND h) {
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     ButtonState &s = control_state<ButtonState>(h);
+    if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -153,12 +154,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             notify_parent(h, BN_KILLFOCUS);
             return 0;
-        case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s.font);
         case WM_ENABLE:
             InvalidateRect(h, nullptr, TRUE);
             return 0;

@@ -27,6 +27,14 @@ HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {
     return br;
 }
 
+std::optional<LRESULT> font_message(HWND h, HFONT &font, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(font);
+    if (msg != WM_SETFONT) return std::nullopt;
+    font = reinterpret_cast<HFONT>(wp);
+    if (lp) InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
 void notify_parent(HWND h, WORD code) {
     HWND parent = GetParent(h);
     if (parent) SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));

@@ -35,6 +35,10 @@ T &control_state(HWND h) {
 // Asks the parent for the control's colours (WM_CTLCOLOR*), as the platform does before a
 // control paints, and fills the control's client area with the brush it answers.
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message);
+// WM_SETFONT and WM_GETFONT, which every control answers alike: the font to draw with,
+// repainting when asked to. Empty for any other message.
+std::optional<LRESULT> font_message(HWND h, HFONT &font, UINT msg, WPARAM wp, LPARAM lp);
+
 // Notifies the parent: WM_COMMAND with the control's id and the code.
 void notify_parent(HWND h, WORD code);
 

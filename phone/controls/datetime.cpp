@@ -156,6 +156,7 @@ void type_char(HWND h, PickerState &s, WCHAR c) {
 
 LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     PickerState &s = control_state<PickerState>(h);
+    if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_CREATE:
             GetLocalTime(&s.st);
@@ -233,12 +234,6 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ENABLE:
             InvalidateRect(h, nullptr, FALSE);
             return 0;
-        case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s.font);
         default:
             return DefWindowProcW(h, msg, wp, lp);
     }

@@ -94,6 +94,7 @@ void paint(HWND h, HDC dc, EditState &s) {
 
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     EditState &s = control_state<EditState>(h);
+    if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     DWORD style = style_of(h);
     switch (msg) {
         case WM_PAINT: {
@@ -177,12 +178,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, FALSE);
             notify_parent(h, EN_KILLFOCUS);
             return 0;
-        case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s.font);
         default:
             return DefWindowProcW(h, msg, wp, lp);
     }

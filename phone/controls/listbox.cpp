@@ -245,6 +245,7 @@ std::u16string text_arg(LPARAM lp) { return lp ? from_wide(reinterpret_cast<cons
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     ListBoxState &s = control_state<ListBoxState>(h);
+    if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     ListItems &items = s.items;
     int index = static_cast<int>(static_cast<INT_PTR>(wp));
     switch (msg) {
@@ -374,12 +375,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             changed(h);
             notify_parent(h, LBN_KILLFOCUS);
             return 0;
-        case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (lp) changed(h);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s.font);
         case WM_ENABLE:
             changed(h);
             return 0;

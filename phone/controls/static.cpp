@@ -105,6 +105,7 @@ void paint(HWND h, HDC dc, StaticState &s) {
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     StaticState &s = control_state<StaticState>(h);
+    if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_CREATE: {
             DWORD type = type_of(h);
@@ -149,12 +150,6 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.focused = msg == WM_SETFOCUS;
             InvalidateRect(h, nullptr, FALSE);
             return 0;
-        case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s.font);
         default:
             return DefWindowProcW(h, msg, wp, lp);
     }
