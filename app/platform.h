@@ -3,8 +3,10 @@
 // this one header and the C++ standard library, nothing else.
 #pragma once
 
-// The C run-time's wide-string functions (wcslen, wcscpy, wcscmp) on every SDK.
+// The C run-time's wide-string and wide-character functions (wcslen, wcscpy, wcscmp,
+// towupper) on every SDK.
 #include <cwchar>
+#include <cwctype>
 
 #include <windows.h>
 #include <commctrl.h>

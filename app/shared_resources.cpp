@@ -22,7 +22,9 @@ LPWSTR LoadSystemString(UINT id)
 
     if (OsVersion.dwMajorVersion >= 4)
     {
-        if (LoadStringW((HINSTANCE)SystemResourceLibrary, id, StringBuffer, STRING_BUFFER_SIZE) == 0)
+        // Without the library there is no string: a null instance would mean our own module.
+        if (SystemResourceLibrary == NULL ||
+            LoadStringW((HINSTANCE)SystemResourceLibrary, id, StringBuffer, STRING_BUFFER_SIZE) == 0)
             StringBuffer[0] = 0;
         return StringBuffer;
     }

@@ -77,3 +77,84 @@ TEST(SharedFonts, LinkIsUnderlinedAndBoldIsHeavierAndNothingElseDiffers) {
 }
 
 }  // namespace
+
+// The system resource library's strings, and the one buffer both loaders share.
+#include "phone/kernel/modules.h"
+#include "res/resource.h"
+#include "tools/alarms_program.h"
+
+namespace {
+
+struct SystemStrings : ::testing::Test {
+    std::unique_ptr<phone::Phone> phone;
+    void boot(unsigned os, const char *locale = "en_US", bool tapres = true) {
+        phone::Config cfg;
+        cfg.os_major = os;
+        cfg.locale = locale;
+        cfg.tapres = tapres;
+        FreeSystemResourceLibrary();
+        phone.reset();
+        phone = std::make_unique<phone::Phone>(cfg);
+        AppInstance = phone->kernel().modules().load_program_module(alarms_program());
+        fill_version();
+        LoadSystemResourceLibrary();
+    }
+    void TearDown() override {
+        FreeSystemResourceLibrary();
+        phone.reset();
+    }
+};
+
+TEST_F(SystemStrings, TheWordForAnAlarmByVersionAndLanguage) {
+    struct Case {
+        unsigned os;
+        const char *locale;
+        bool tapres;
+        std::u16string alarm;
+    };
+    for (const Case &c : {Case{3, "de_DE", true, u"Alarm"}, Case{3, "en_US", false, u"Alarm"},
+                          Case{4, "en_US", true, u"Alarm"}, Case{5, "de_DE", true, u"Wecker"},
+                          Case{6, "fr_FR", true, u"Alarme"}, Case{5, "en_US", false, u""}}) {
+        boot(c.os, c.locale, c.tapres);
+        EXPECT_EQ(std::u16string(LoadSystemString(IDS_SYS_ALARM)), c.alarm)
+            << "version " << c.os << " " << c.locale << (c.tapres ? "" : " without the library");
+    }
+    boot(3);
+    EXPECT_EQ(std::u16string(LoadSystemString(IDS_SYS_CLOCK)), u"Clock");
+}
+
+TEST_F(SystemStrings, AFailedLoadIsTriedAgainOnTheNextString) {
+    boot(5);
+    FreeSystemResourceLibrary();
+    phone->kernel().set_fault("tapres", true);
+    LoadSystemResourceLibrary();
+    EXPECT_EQ(SystemResourceLibrary, nullptr);
+    EXPECT_EQ(std::u16string(LoadSystemString(IDS_SYS_ALARM)), u"");
+    phone->kernel().set_fault("tapres", false);
+    EXPECT_EQ(std::u16string(LoadSystemString(IDS_SYS_ALARM)), u"Alarm");
+    EXPECT_NE(SystemResourceLibrary, nullptr);
+}
+
+TEST_F(SystemStrings, LoadingTwiceAndFreeingTwiceChangeNothing) {
+    boot(5);
+    HMODULE loaded = SystemResourceLibrary;
+    LoadSystemResourceLibrary();
+    EXPECT_EQ(SystemResourceLibrary, loaded);
+    EXPECT_EQ(phone->kernel().modules().library_refs(0), 1u);
+    FreeSystemResourceLibrary();
+    FreeSystemResourceLibrary();
+    EXPECT_EQ(SystemResourceLibrary, nullptr);
+    EXPECT_EQ(phone->kernel().modules().library_refs(0), 0u);
+}
+
+TEST_F(SystemStrings, BothLoadersFillTheOneBuffer) {
+    boot(5);
+    LPWSTR first = LoadAppString(IDS_DONE);
+    EXPECT_EQ(std::u16string(first), u"Done");
+    LPWSTR second = LoadSystemString(IDS_SYS_ALARM);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, StringBuffer);
+    EXPECT_EQ(std::u16string(first), u"Alarm") << "the second load replaced the first text";
+}
+
+}  // namespace
