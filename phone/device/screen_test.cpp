@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <aygshell.h>
 #include <tpcshell.h>
 
@@ -158,7 +160,7 @@ TEST_F(ScreenTest, AWindowThatGoesUncoversTheScreen) {
 
 TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
     phone::Screen screen(phone_.kernel());
-    const auto file = std::filesystem::path(::testing::TempDir()) / "screen_test_shot.png";
+    const auto file = std::filesystem::path(::testing::TempDir()) / ("screen_test_shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(screen.write_png(file));
     cairo_surface_t *png = cairo_image_surface_create_from_png(file.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +24,10 @@ protected:
     ScriptPlayerTest() : screen_(phone_.kernel()), player_(phone_, screen_, err_) {
         phone_.add_program(panel_program());
         panel_ = phone_.launch("panel");
-        dir_ = std::filesystem::path(::testing::TempDir()) / "script_player_test";
+        // Each test runs in a process of its own, side by side with the others.
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("script_player_test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

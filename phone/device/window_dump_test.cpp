@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -152,7 +154,7 @@ TEST_F(WindowDumpTest, AnEndedProgramLeavesNoWindows) {
 }
 
 TEST_F(WindowDumpTest, WritesTheFileAndNamesOneItCannotWriteLeavingNothingBehind) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "window_dump_test";
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("window_dump_test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto file = dir / "d.json";
