@@ -43,25 +43,8 @@ void paint_check_box(HWND h, HDC dc, const ButtonState &s) {
     int side = std::min<int>(rc.bottom - rc.top, rc.right - rc.left);
     RECT box{rc.left, rc.top + (rc.bottom - rc.top - side) / 2, rc.left + side, 0};
     box.bottom = box.top + side;
-    HPEN pen = CreatePen(PS_SOLID, 1, s.focused ? kFocusColor : RGB(0, 0, 0));
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    if (s.focused) Rectangle(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
-    if (s.check == BST_CHECKED) {
-        // A tick, drawn in two strokes.
-        HPEN tick = CreatePen(PS_SOLID, std::max(1, side / 6), RGB(0, 0, 0));
-        old_pen = SelectObject(dc, tick);
-        POINT pts[3] = {{box.left + side / 5, box.top + side / 2},
-                        {box.left + side * 2 / 5, box.bottom - side / 4},
-                        {box.right - side / 5, box.top + side / 5}};
-        Polyline(dc, pts, 3);
-        SelectObject(dc, old_pen);
-        DeleteObject(tick);
-    }
+    draw_frame(dc, box, s.focused ? kFocusColor : RGB(0, 0, 0), s.focused ? 2 : 1);
+    if (s.check == BST_CHECKED) draw_tick(dc, box, RGB(0, 0, 0), std::max(1, side / 6));
     WCHAR text[256];
     int n = GetWindowTextW(h, text, 256);
     if (n > 0) {
@@ -76,13 +59,7 @@ void paint_push(HWND h, HDC dc, const ButtonState &s) {
     control_colors(h, dc, WM_CTLCOLORBTN);
     RECT rc;
     GetClientRect(h, &rc);
-    HPEN pen = CreatePen(PS_SOLID, 1, s.focused ? kFocusColor : RGB(0, 0, 0));
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
+    draw_frame(dc, rc, s.focused ? kFocusColor : RGB(0, 0, 0));
     WCHAR text[256];
     int n = GetWindowTextW(h, text, 256);
     if (s.font) SelectObject(dc, s.font);

@@ -35,6 +35,28 @@ std::optional<LRESULT> font_message(HWND h, HFONT &font, UINT msg, WPARAM wp, LP
     return 0;
 }
 
+void draw_frame(HDC dc, const RECT &r, COLORREF colour, int width) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    for (int k = 0; k < width; ++k) Rectangle(dc, r.left + k, r.top + k, r.right - k, r.bottom - k);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+}
+
+void draw_tick(HDC dc, const RECT &box, COLORREF colour, int thickness) {
+    int side = box.right - box.left;
+    HPEN tick = CreatePen(PS_SOLID, thickness, colour);
+    HGDIOBJ old = SelectObject(dc, tick);
+    POINT pts[3] = {{box.left + side / 5, box.top + side / 2},
+                    {box.left + side * 2 / 5, box.bottom - side / 4},
+                    {box.right - side / 5, box.top + side / 5}};
+    Polyline(dc, pts, 3);
+    SelectObject(dc, old);
+    DeleteObject(tick);
+}
+
 void notify_parent(HWND h, WORD code) {
     HWND parent = GetParent(h);
     if (parent) SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));

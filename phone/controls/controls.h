@@ -39,6 +39,12 @@ HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message);
 // repainting when asked to. Empty for any other message.
 std::optional<LRESULT> font_message(HWND h, HFONT &font, UINT msg, WPARAM wp, LPARAM lp);
 
+// A frame `width` pixels thick along the inside of a rectangle, in one colour.
+void draw_frame(HDC dc, const RECT &r, COLORREF colour, int width = 1);
+
+// A check mark in a square box, drawn in two strokes `thickness` pixels wide.
+void draw_tick(HDC dc, const RECT &box, COLORREF colour, int thickness);
+
 // Notifies the parent: WM_COMMAND with the control's id and the code.
 void notify_parent(HWND h, WORD code);
 

@@ -105,13 +105,7 @@ void paint(HWND h, HDC dc, PickerState &s) {
     GetClientRect(h, &rc);
     DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
     if (style & WS_BORDER) {
-        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
-        SelectObject(dc, old_brush);
-        SelectObject(dc, old_pen);
-        DeleteObject(pen);
+        draw_frame(dc, rc, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
         InflateRect(&rc, -1, -1);
     }
     if (IsRectEmpty(&rc)) return;

@@ -55,13 +55,7 @@ void paint(HWND h, HDC dc, EditState &s) {
     RECT rc;
     GetClientRect(h, &rc);
     if (style & WS_BORDER) {
-        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
-        SelectObject(dc, old_brush);
-        SelectObject(dc, old_pen);
-        DeleteObject(pen);
+        draw_frame(dc, rc, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
         InflateRect(&rc, -1, -1);
     }
     if (IsRectEmpty(&rc)) return;

@@ -68,23 +68,8 @@ void keep_caret_in_view(HWND h, ExpandedListState &s) {
 }
 
 void check_box(HDC dc, RECT box, bool checked, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
-    if (!checked) return;
-    int side = box.right - box.left;
-    HPEN tick = CreatePen(PS_SOLID, std::max(2, side / 6), colour);
-    old_pen = SelectObject(dc, tick);
-    POINT pts[3] = {{box.left + side / 5, box.top + side / 2},
-                    {box.left + side * 2 / 5, box.bottom - side / 4},
-                    {box.right - side / 5, box.top + side / 5}};
-    Polyline(dc, pts, 3);
-    SelectObject(dc, old_pen);
-    DeleteObject(tick);
+    draw_frame(dc, box, colour);
+    if (checked) draw_tick(dc, box, colour, std::max<int>(2, (box.right - box.left) / 6));
 }
 
 void paint(HWND h, HDC dc, ExpandedListState &s) {

@@ -122,16 +122,6 @@ void keep_caret_in_view(HWND h, ListBoxState &s) {
     s.top = std::clamp(s.top, 0, std::max(0, s.items.count() - 1));
 }
 
-void frame(HDC dc, const RECT &r, COLORREF colour, int width) {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    for (int k = 0; k < width; ++k) Rectangle(dc, r.left + k, r.top + k, r.right - k, r.bottom - k);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
-}
-
 // A solid triangle `size` columns wide, pointing left or right, its tip on row cy.
 void arrow(HDC dc, int x, int cy, int size, bool right, COLORREF colour) {
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -161,7 +151,7 @@ void paint_rows(HWND h, HDC dc, ListBoxState &s) {
         RECT tr{row.left + 2, row.top, row.right - 2, row.bottom};
         DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &tr,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        if (s.focused && i == s.items.caret()) frame(dc, row, kFocusColor, 1);
+        if (s.focused && i == s.items.caret()) draw_frame(dc, row, kFocusColor, 1);
     }
 }
 
@@ -184,7 +174,7 @@ void paint_one_line(HWND h, HDC dc, ListBoxState &s, HWND updown) {
     SetBkMode(dc, TRANSPARENT);
     RECT tr{rc.left + 3, rc.top, x - 2, rc.bottom};
     DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (s.focused) frame(dc, rc, kFocusColor, 2);
+    if (s.focused) draw_frame(dc, rc, kFocusColor, 2);
 }
 
 void changed(HWND h) { InvalidateRect(h, nullptr, TRUE); }

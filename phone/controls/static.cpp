@@ -93,13 +93,7 @@ void paint(HWND h, HDC dc, StaticState &s) {
         DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc, fmt | DT_EXPANDTABS);
     }
     if (s.focused) {
-        HPEN pen = CreatePen(PS_SOLID, 1, kFocusColor);
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
-        SelectObject(dc, old_brush);
-        SelectObject(dc, old_pen);
-        DeleteObject(pen);
+        draw_frame(dc, rc, kFocusColor);
     }
 }
 
