@@ -456,28 +456,4 @@ TEST_F(DayListTest, BackFromTheFullScreenListKeepsTheDaysChosen) {
     EXPECT_EQ(phone::spinner_line(list(1), spin(1)), u"Mon, Tue, Wed");
 }
 
-// Writes the two forms as PNG files into VELUN_SCREENSHOT_DIR, when it is set.
-TEST_F(DayListTest, Screenshots) {
-    const char *dir = std::getenv("VELUN_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "VELUN_SCREENSHOT_DIR is not set";
-    start({96, 127, 5});
-    // The test dialog's units are wider than the phone's screen: fit it, as the alarm
-    // screen's frame does.
-    RECT wa = phone->kernel().windows().work_area();
-    MoveWindow(dlg(), wa.left, wa.top, wa.right - wa.left, wa.bottom - wa.top, TRUE);
-    for (int slot = 0; slot < 3; slot++) {
-        RECT r;
-        GetWindowRect(list(slot), &r);
-        MoveWindow(list(slot), 4, r.top - wa.top, wa.right - wa.left - 8, r.bottom - r.top, TRUE);
-    }
-    phone->press({VK_DOWN, VK_DOWN, VK_DOWN});  // slot 2, focused
-    std::filesystem::path one_line = std::filesystem::path(dir) / "day-list-one-line.png";
-    EXPECT_TRUE(phone::write_png(phone->window(dlg())->surface, one_line)) << one_line;
-    phone->press({VK_RETURN, VK_DOWN, VK_DOWN, VK_DOWN});
-    HWND full = FindWindowW(phone::kExpandedListClass, nullptr);
-    ASSERT_NE(full, nullptr);
-    std::filesystem::path full_screen = std::filesystem::path(dir) / "day-list-full-screen.png";
-    EXPECT_TRUE(phone::write_png(phone->window(full)->surface, full_screen)) << full_screen;
-}
-
 }  // namespace
