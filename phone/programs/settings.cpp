@@ -5,6 +5,7 @@
 // lists over them close on IDCANCEL and on Back. A page started by name leaves the main
 // window hidden, so closing it goes back to the program that was in front before.
 #include <windows.h>
+#include <aygshell.h>
 #include <tpcshell.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/programs/programs.h"
+#include "phone/programs/settings_resources.h"
 #include "phone/programs/settings_pages.h"
 
 namespace phone {
@@ -59,6 +61,7 @@ public:
     void request(Page page) { PostMessageW(main_.hwnd, kShowPage, static_cast<WPARAM>(page), 0); }
     int run();
 
+    void add_soft_keys(HWND h);
     static LRESULT CALLBACK MainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK ChoiceProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
@@ -196,12 +199,24 @@ void SettingsProgram::open_page(Page page) {
         return;
     }
     page_->hwnd = h;
+    add_soft_keys(h);
     // The page takes the keyboard before it comes to the front: keys pressed as soon as
     // it is in front must reach it, not the window that had the focus before.
     SetFocus(h);
     // Modal over the main window, as the platform's dialogs are over their owners.
     EnableWindow(main_.hwnd, FALSE);
     ShowWindow(h, SW_SHOW);
+}
+
+// Done (IDOK) on the left soft key, Cancel (IDCANCEL) on the right, as on every
+// settings screen; a page applies its changes as they are made, so both close it.
+void SettingsProgram::add_soft_keys(HWND h) {
+    SHMENUBARINFO mbi{};
+    mbi.cbSize = sizeof mbi;
+    mbi.hwndParent = h;
+    mbi.nToolBarId = IDR_SETTINGS_MENUBAR;
+    mbi.hInstRes = instance_;
+    SHCreateMenuBar(&mbi);
 }
 
 void SettingsProgram::close_page() {
@@ -227,6 +242,7 @@ void SettingsProgram::open_choice() {
         return;
     }
     choice_->hwnd = h;
+    add_soft_keys(h);
     fit(*choice_);
     SetFocus(h);
     EnableWindow(page_->hwnd, FALSE);

@@ -2,6 +2,8 @@
 // one instance, the lists' keys, the choice lists, Cancel and Back, and the clock setting.
 #include <gtest/gtest.h>
 
+#include "phone/shell/shell.h"
+
 #include <tpcshell.h>
 
 #include "phone/device/phone.h"
@@ -168,16 +170,18 @@ TEST_F(SettingsProgramTest, ASecondStartHandsItsPageToTheRunningInstance) {
     EXPECT_TRUE(IsWindowVisible(first_main));
 }
 
-TEST(SettingsProgram, CancelAndBackCloseTheChoiceListThenThePage) {
-    enum class Close { Cancel, Back };
-    for (Close how : {Close::Cancel, Close::Back}) {
-        SCOPED_TRACE(how == Close::Cancel ? "IDCANCEL" : "Back");
+TEST(SettingsProgram, CancelBackAndTheCancelSoftKeyCloseTheChoiceListThenThePage) {
+    enum class Close { Cancel, Back, SoftKey };
+    for (Close how : {Close::Cancel, Close::Back, Close::SoftKey}) {
+        SCOPED_TRACE(how == Close::Cancel ? "IDCANCEL" : how == Close::Back ? "Back" : "right soft key");
         SettingsPhone on;
         on.phone.launch("front");
         HWND front = on.phone.foreground();
         on.phone.launch("settings", u"sounds.cpl.xml");
         HWND sounds = on.page();
         ASSERT_EQ(on.phone.foreground(), sounds);
+        EXPECT_EQ(on.phone.kernel().shell().soft_keys().left, u"Done");
+        EXPECT_EQ(on.phone.kernel().shell().soft_keys().right, u"Cancel");
 
         on.phone.press(VK_TACTION);
         HWND list = on.choice();
@@ -192,7 +196,7 @@ TEST(SettingsProgram, CancelAndBackCloseTheChoiceListThenThePage) {
             if (how == Close::Cancel)
                 on.send_command(h, IDCANCEL);
             else
-                on.phone.press(VK_TBACK);
+                on.phone.press(how == Close::Back ? VK_TBACK : VK_TSOFT2);
         };
         close(list);
         EXPECT_FALSE(IsWindow(list));
