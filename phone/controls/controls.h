@@ -39,6 +39,15 @@ HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message);
 // repainting when asked to. Empty for any other message.
 std::optional<LRESULT> font_message(HWND h, HFONT &font, UINT msg, WPARAM wp, LPARAM lp);
 
+// WM_PAINT for a control that draws its whole client area itself.
+template <typename Draw>
+LRESULT paint_control(HWND h, Draw draw) {
+    PAINTSTRUCT ps;
+    if (HDC dc = BeginPaint(h, &ps)) draw(dc);
+    EndPaint(h, &ps);
+    return 0;
+}
+
 // A frame `width` pixels thick along the inside of a rectangle, in one colour.
 void draw_frame(HDC dc, const RECT &r, COLORREF colour, int width = 1);
 

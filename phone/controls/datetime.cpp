@@ -156,13 +156,8 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             GetLocalTime(&s.st);
             set_format(h, s, default_format(h));
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (dc) paint(h, dc, s);
-            EndPaint(h, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
         case WM_ERASEBKGND:
             return 1;  // painting fills the background itself
         case WM_GETDLGCODE:

@@ -91,13 +91,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     DWORD style = style_of(h);
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (dc) paint(h, dc, s);
-            EndPaint(h, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
         case WM_ERASEBKGND:
             return 1;
         case WM_GETDLGCODE:

@@ -151,13 +151,8 @@ void key(HWND h, ExpandedListState &s, WPARAM vk) {
 LRESULT CALLBACK ExpandedListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     ExpandedListState &s = control_state<ExpandedListState>(h);
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (dc) paint(h, dc, s);
-            EndPaint(h, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
         case WM_ERASEBKGND:
             return 1;
         case WM_KEYDOWN:

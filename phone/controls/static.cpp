@@ -112,13 +112,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DESTROY:
             release_image(s);
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (dc) paint(h, dc, s);
-            EndPaint(h, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
         case WM_ERASEBKGND:
             return 1;
         case WM_GETDLGCODE:
