@@ -2,6 +2,8 @@
 # defined so that the platform headers show only their #defines) and embedded as a byte
 # array named SYMBOL, with SYMBOL_size beside it. Scripts are UTF-8: llvm-rc 14 ignores
 # `#pragma code_page(65001)` and rejects non-ASCII text unless told the code page.
+# llvm-rc reads a leading slash as its own option prefix, so an absolute input path such
+# as /usr/local/... or /ci/... would be taken for an option: `--` ends the options.
 find_program(LLVM_RC NAMES llvm-rc llvm-rc-16 llvm-rc-15 llvm-rc-14 REQUIRED)
 find_program(HOST_CPP NAMES cpp REQUIRED)
 
@@ -17,7 +19,7 @@ function(compile_resources OUT_VAR RC_FILE SYMBOL)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/res
     COMMAND ${HOST_CPP} -P -x c -DRC_INVOKED -I${CMAKE_SOURCE_DIR}/phone/include -I${rc_dir}
             -I${CMAKE_SOURCE_DIR} ${RC_FILE} -o ${pre}
-    COMMAND ${LLVM_RC} -no-preprocess -c 65001 -I ${rc_dir} -fo ${res} ${pre}
+    COMMAND ${LLVM_RC} -no-preprocess -c 65001 -I ${rc_dir} -fo ${res} -- ${pre}
     DEPENDS ${RC_FILE} ${rc_deps} ${CMAKE_SOURCE_DIR}/phone/include/windows.h
     WORKING_DIRECTORY ${rc_dir}
     COMMENT "Compiling resources ${name}.rc")
