@@ -124,12 +124,13 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SETFOCUS:
             s.focused = true;
             InvalidateRect(h, nullptr, TRUE);
-            notify_parent(h, BN_SETFOCUS);
+            // Focus changes are told to the parent only by a button that asks for them.
+            if (GetWindowLongW(h, GWL_STYLE) & BS_NOTIFY) notify_parent(h, BN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             s.focused = false;
             InvalidateRect(h, nullptr, TRUE);
-            notify_parent(h, BN_KILLFOCUS);
+            if (GetWindowLongW(h, GWL_STYLE) & BS_NOTIFY) notify_parent(h, BN_KILLFOCUS);
             return 0;
         case WM_ENABLE:
             InvalidateRect(h, nullptr, TRUE);

@@ -276,6 +276,8 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             }
             HWND saved = s->saved_focus;
             s->saved_focus = nullptr;
+            // A dialog shown with its focus already inside keeps it: no lose-and-regain.
+            if (focus && IsChild(hDlg, focus) && (!saved || saved == focus)) return 0;
             if (saved && IsWindow(saved) && IsChild(hDlg, saved)) {
                 SetFocus(saved);
                 return 0;

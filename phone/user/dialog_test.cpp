@@ -17,7 +17,8 @@ using phone::testing::Bytes;
 
 enum { kCheck = 100, kLabel = 101, kEdit = 102, kLink = 103 };
 
-// A dialog with a check box, a label (no tab stop), an edit and an owner-drawn button.
+// A dialog with a check box that asks for focus notifications, a label (no tab stop), an
+// edit and an owner-drawn button that does not ask for them.
 std::vector<std::uint8_t> probe_template() {
     struct Item {
         DWORD style;
@@ -26,7 +27,7 @@ std::vector<std::uint8_t> probe_template() {
         std::u16string text;
     };
     std::vector<Item> items = {
-        {BS_AUTOCHECKBOX | WS_TABSTOP, kCheck, 0x80, u""},
+        {BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP, kCheck, 0x80, u""},
         {SS_LEFT, kLabel, 0x82, u"Label"},
         {ES_AUTOHSCROLL | WS_TABSTOP, kEdit, 0x81, u"abc"},
         {BS_OWNERDRAW | WS_TABSTOP, kLink, 0x80, u""},
@@ -46,6 +47,7 @@ std::vector<std::uint8_t> probe_template() {
 std::vector<UINT> g_init_messages;
 HWND g_init_focus_candidate;
 std::vector<WORD> g_commands;
+std::vector<WPARAM> g_button_focus;  // BN_SETFOCUS and BN_KILLFOCUS as they came
 bool g_end_on_close;  // the procedure ends the dialog with 7 on WM_CLOSE
 
 INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -55,6 +57,7 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case WM_COMMAND:
             g_commands.push_back(LOWORD(wp));
+            if (HIWORD(wp) == BN_SETFOCUS || HIWORD(wp) == BN_KILLFOCUS) g_button_focus.push_back(wp);
             if (LOWORD(wp) == IDCANCEL) EndDialog(dlg, 2);
             if (LOWORD(wp) == IDOK && GetFocus() == GetDlgItem(dlg, kLink)) PostQuitMessage(9);
             if (LOWORD(wp) == IDOK && GetFocus() == GetDlgItem(dlg, kEdit)) {
@@ -97,6 +100,7 @@ struct DialogTest : ::testing::Test {
     HWND dlg = nullptr;
     void SetUp() override {
         g_commands.clear();
+        g_button_focus.clear();
         g_end_on_close = false;
         phone.add_program({"probe", &DialogProbeMain});
         p = phone.launch("probe");
@@ -124,6 +128,15 @@ TEST_F(DialogTest, ControlsComeInTemplateOrderAndTheFirstTabStopHasTheFocus) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(item(kEdit), WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(DialogTest, ButtonFocusIsToldOncePerMoveAndOnlyByAButtonThatAsks) {
+    // Showing the dialog after initialisation gave the check box the focus must not take it
+    // away and give it back.
+    EXPECT_EQ(g_button_focus, (std::vector<WPARAM>{MAKEWPARAM(kCheck, BN_SETFOCUS)}));
+    phone.press({VK_DOWN, VK_DOWN, VK_DOWN});  // edit, link (which does not ask), check box again
+    EXPECT_EQ(g_button_focus, (std::vector<WPARAM>{MAKEWPARAM(kCheck, BN_SETFOCUS), MAKEWPARAM(kCheck, BN_KILLFOCUS),
+                                                   MAKEWPARAM(kCheck, BN_SETFOCUS)}));
 }
 
 TEST_F(DialogTest, UpAndDownMoveBetweenTabStopsAndWrap) {
