@@ -1,9 +1,11 @@
 // The phone's Settings program. One instance runs; its main window, of class "MSSettings",
 // lists the pages. The command line names a page ("sounds.cpl.xml", "soundscdma.cpl.xml",
 // "clock.cpl.xml"), which opens in front, owned by the main window, once it has loaded;
-// a second start hands its page to the running instance and ends. Pages and the choice
-// lists over them close on IDCANCEL and on Back. A page started by name leaves the main
-// window hidden, so closing it goes back to the program that was in front before.
+// a second start hands its page to the running instance and ends. A page applies each change
+// as it is made; Done and Back keep them, Cancel (IDCANCEL) puts back what the page opened
+// with. A choice list over a page closes on IDCANCEL and on Back without choosing. A page
+// started by name leaves the main window hidden, so closing it goes back to the program that
+// was in front before.
 #include <windows.h>
 #include <aygshell.h>
 #include <tpcshell.h>
@@ -74,6 +76,8 @@ private:
     void show(Page page);
     void open_page(Page page);
     void close_page();
+    // Puts every setting of the page back to what it was when the page opened.
+    void revert_page();
     void open_choice();
     void close_choice();
     void change_setting(std::size_t row, std::size_t choice);
@@ -91,6 +95,7 @@ private:
     ListScreen main_;
     std::optional<ListScreen> page_;
     Page page_kind_ = Page::None;
+    std::vector<std::size_t> opened_with_;  // each row's choice when the page opened
     std::optional<ListScreen> choice_;
     std::size_t choice_row_ = 0;  // the page's row the choice list is for
     std::vector<Setting> sounds_;  // kept while the program runs, as the user set them
@@ -190,6 +195,8 @@ void SettingsProgram::open_page(Page page) {
     s.cursor = ListCursor(s.rows.size());
     s.two_lines = true;
     page_kind_ = page;
+    opened_with_.clear();
+    for (const Setting &row : s.rows) opened_with_.push_back(row.chosen);
     page_ = std::move(s);
     std::u16string title = page_title(page);
     HWND h = CreateWindowExW(0, kPageClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -209,7 +216,7 @@ void SettingsProgram::open_page(Page page) {
 }
 
 // Done (IDOK) on the left soft key, Cancel (IDCANCEL) on the right, as on every
-// settings screen; a page applies its changes as they are made, so both close it.
+// settings screen.
 void SettingsProgram::add_soft_keys(HWND h) {
     SHMENUBARINFO mbi{};
     mbi.cbSize = sizeof mbi;
@@ -223,6 +230,12 @@ void SettingsProgram::close_page() {
     close_choice();
     // Its WM_DESTROY gives the main window back its input.
     if (page_) DestroyWindow(page_->hwnd);
+}
+
+void SettingsProgram::revert_page() {
+    if (!page_) return;
+    for (std::size_t row = 0; row < opened_with_.size() && row < page_->rows.size(); ++row)
+        if (page_->rows[row].chosen != opened_with_[row]) change_setting(row, opened_with_[row]);
 }
 
 void SettingsProgram::open_choice() {
@@ -377,10 +390,11 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                     return 0;
                 }
                 case VK_TACTION: open_choice(); return 0;
-                case VK_TBACK: SendMessageW(h, WM_COMMAND, IDCANCEL, 0); return 0;
+                case VK_TBACK: SendMessageW(h, WM_COMMAND, IDOK, 0); return 0;
             }
             break;
         case WM_COMMAND:
+            if (LOWORD(wp) == IDCANCEL) revert_page();
             if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) close_page();
             return 0;
         case WM_CLOSE:

@@ -277,6 +277,42 @@ TEST_F(SettingsProgramTest, DateAndTimeSwitchesThePhoneBetweenTwelveAndTwentyFou
     EXPECT_EQ(log.of("broadcast").size(), 2u);
 }
 
+TEST(SettingsProgram, DoneAndBackKeepAPagesChangesAndCancelPutsThemBack) {
+    struct Case {
+        const char *how;
+        UINT key;  // 0: IDCANCEL sent, as the settings launcher does
+        bool kept;
+    };
+    for (Case c : {Case{"Done", VK_TSOFT1, true}, Case{"Back", VK_TBACK, true}, Case{"Cancel", VK_TSOFT2, false},
+                   Case{"IDCANCEL", 0, false}}) {
+        SCOPED_TRACE(c.how);
+        SettingsPhone on;
+        auto close = [&] {
+            if (c.key)
+                on.phone.press(c.key);
+            else
+                on.send_command(on.page(), IDCANCEL);
+            ASSERT_EQ(on.page(), nullptr);
+        };
+
+        on.phone.launch("settings", u"clock.cpl.xml");
+        on.phone.press(VK_RIGHT);  // 24 hours
+        ASSERT_EQ(on.locale_item(LOCALE_ITIME), u"1");
+        on.log.clear();
+        close();
+        EXPECT_EQ(on.locale_item(LOCALE_ITIME), c.kept ? u"1" : u"0");
+        EXPECT_EQ(on.log.of("broadcast").size(), c.kept ? 0u : 1u) << "putting the clock back is a change too";
+
+        on.phone.launch("settings", u"sounds.cpl.xml");
+        on.phone.press({VK_DOWN, VK_RIGHT});  // the next ring tone
+        close();
+        on.phone.launch("settings", u"sounds.cpl.xml");
+        on.phone.press({VK_DOWN, VK_TACTION});
+        ASSERT_NE(on.choice(), nullptr);
+        EXPECT_EQ(SettingsPhone::selected(on.choice()), c.kept ? 1 : 0);
+    }
+}
+
 TEST_F(SettingsProgramTest, PagesOpenedFromTheMainScreenGoBackToItAndBackThereEndsSettings) {
     phone::Process *settings = phone.launch("settings", u"");
     HWND main_window = main();
