@@ -345,9 +345,9 @@ TEST_F(AlarmScreenTest, ALandscapeScreenUsesItsOwnTemplate) {
     c.screen_height = 240;
     boot(c);
     open();
-    std::vector<std::string> dialogs;
-    for (auto &e : log->of("dialog")) dialogs.push_back(e.str("template"));
-    EXPECT_EQ(dialogs, std::vector<std::string>{"203"});
+    std::vector<std::int64_t> dialogs;
+    for (auto &e : log->of("dialog")) dialogs.push_back(e.num("template"));
+    EXPECT_EQ(dialogs, std::vector<std::int64_t>{203});
     RECT picker, days;
     GetWindowRect(item(id(0, IDC_ALARM_TIME)), &picker);
     GetWindowRect(item(id(0, IDC_ALARM_DAYS)), &days);

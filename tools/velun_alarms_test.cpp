@@ -221,7 +221,7 @@ TEST_F(VelunAlarms, TheLogIsJsonLinesWithTheRunsEvents) {
     auto dialog = events(lines, "dialog");
     ASSERT_FALSE(dialog.empty());
     EXPECT_EQ(dialog[0]["program"].as_string(), "alarms");
-    EXPECT_NE(dialog[0].find("template"), nullptr);
+    EXPECT_EQ(dialog[0]["template"].as_int(), 200) << "a numbered template is logged as its number";
 
     // Powering off ends the editor, and its exit is the last word of it.
     auto exit = events(lines, "exit");

@@ -91,8 +91,10 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
     }
     Process *p = k.current_process();
     std::optional<NameOrId> id = k.modules().resource_at(tmpl);
-    k.log("dialog", {{"template", id && id->is_ordinal() ? std::to_string(*id->id) : to_utf8(id ? id->name : u"")},
-                     {"program", p ? p->name : std::string("phone")}});
+    // A template named by number is logged as that number, one named by a string as the string.
+    LogField named = id && id->is_ordinal() ? LogField("template", static_cast<std::int64_t>(*id->id))
+                                            : LogField("template", to_utf8(id ? id->name : u""));
+    k.log("dialog", {std::move(named), {"program", p ? p->name : std::string("phone")}});
 
     auto state = std::make_shared<DialogState>();
     state->owner = owner;
