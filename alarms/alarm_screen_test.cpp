@@ -372,6 +372,12 @@ TEST_F(AlarmScreenTest, SoundsFromTheMenuAndBackKeepTheUnsavedEdits) {
     WCHAR label[64] = {};
     SendMessageW(page, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(label));
     EXPECT_EQ(std::u16string(label), u"Alarm clock") << "seven Down presses and one Up on version 5";
+    // The log tells it in the order it happened: the page in front, then the keys for it.
+    std::vector<std::string> order;
+    for (const auto &e : log->all())
+        if ((e.event == "foreground" && e.str("class") == "MSSettingsPage") || e.event == "key-inject")
+            if (order.empty() || order.back() != e.event) order.push_back(e.event);
+    EXPECT_EQ(order, (std::vector<std::string>{"foreground", "key-inject"}));
     phone->press(VK_TBACK);
     EXPECT_EQ(phone->foreground(), screen());
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);

@@ -644,12 +644,14 @@ void WindowManager::activate(HWND h) {
     raise_group(h);
     foreground_ = h;
     if (old != h) {
+        // Logged before the window that loses the front hears of it: while it handles its
+        // WM_ACTIVATE other programs can run, and what they do comes after this in the log.
+        log_foreground();
         if (Window *o = get(old)) {
             queue(o->thread).active = nullptr;
             send(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
         }
         queue(w->thread).active = h;
-        log_foreground();
         for (auto &l : foreground_listeners) l(h);
     }
     if (w->thread == kernel_.current_thread()) {
