@@ -121,7 +121,7 @@ HMODULE Modules::load_library(const WCHAR *path) {
         return nullptr;
     }
     if (!tapres_) {
-        modules_.push_back(std::make_unique<Module>("tapres.dll", true, phone_tapres_res, phone_tapres_res_size));
+        modules_.push_back(std::make_unique<Module>("\\windows\\tapres.dll", true, phone_tapres_res, phone_tapres_res_size));
         tapres_ = modules_.size() - 1;
     }
     ++refs_[pid][*tapres_];

@@ -154,7 +154,10 @@ TEST(SystemLibrary, AProcessLosesItsReferencesWhenItEnds) {
         for (const auto &e : log.of("library-load"))
             if (e.num("pid") == p->pid && e.num("ok")) ++loaded;
         for (const auto &e : log.of("library-free"))
-            if (e.num("pid") == p->pid) freed += e.num("refs");
+            if (e.num("pid") == p->pid) {
+                freed += e.num("refs");
+                EXPECT_EQ(e.str("name"), "\\windows\\tapres.dll") << "the library's path, as the program loads it";
+            }
         EXPECT_EQ(loaded, 2);
         EXPECT_EQ(freed, 2) << to_utf8(cmdline);
     }
