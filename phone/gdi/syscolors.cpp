@@ -7,7 +7,7 @@ namespace {
 constexpr COLORREF kHighlight = RGB(0, 92, 204);
 
 constexpr COLORREF kScheme[kSystemColours] = {
-    RGB(200, 200, 200),  // COLOR_SCROLLBAR
+    RGB(246, 246, 246),  // COLOR_SCROLLBAR
     RGB(255, 255, 255),  // COLOR_BACKGROUND
     kHighlight,          // COLOR_ACTIVECAPTION
     RGB(128, 128, 128),  // COLOR_INACTIVECAPTION

@@ -60,16 +60,16 @@ void paint_vertical_scroll_bar(HDC dc, const RECT &bar, const ScrollPosition &at
     paint_arrow(dc, RECT{bar.left, bar.top, bar.right, bar.top + side}, true);
     paint_arrow(dc, RECT{bar.left, bar.bottom - side, bar.right, bar.bottom}, false);
     // The thumb: as long as the page is of the range (a square without a page), placed
-    // by the position, with a shadow line at its foot.
+    // by the position; framed in the shadow colour so that it stands out of the lighter track.
     int track = bar.bottom - bar.top - 2 * side;
     if (track < side / 2 || at.range <= 0) return;
     int length = at.page > 0 ? std::clamp(track * at.page / at.range, side / 2, track) : std::min(side, track);
     int room = at.range - std::max(at.page, 0);
     int offset = room > 0 ? (track - length) * std::clamp(at.pos, 0, room) / room : 0;
     RECT thumb{bar.left, bar.top + side + offset, bar.right, bar.top + side + offset + length};
-    FillRect(dc, &thumb, system_brush(COLOR_BTNFACE));
-    RECT shadow{thumb.left, thumb.bottom - 1, thumb.right, thumb.bottom};
-    FillRect(dc, &shadow, system_brush(COLOR_BTNSHADOW));
+    FillRect(dc, &thumb, system_brush(COLOR_BTNSHADOW));
+    RECT face{thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1};
+    FillRect(dc, &face, system_brush(COLOR_BTNFACE));
 }
 
 void scroll_into_view(HWND dlg, HWND control) {

@@ -51,8 +51,10 @@ TEST_F(ScrollBarTest, AVerticalScrollBarTakesItsWidthOffTheClientAreaAndIsDrawnT
     EXPECT_EQ(phone::surface_pixel(s, 100 - bar - 1, 50), RGB(255, 255, 255)) << "the client area";
     EXPECT_EQ(phone::surface_pixel(s, 100 - bar, 50), GetSysColor(COLOR_SCROLLBAR | SYS_COLOR_INDEX_FLAG))
         << "the track";
-    EXPECT_EQ(phone::surface_pixel(s, 100 - bar, bar + 2), GetSysColor(COLOR_BTNFACE | SYS_COLOR_INDEX_FLAG))
+    EXPECT_EQ(phone::surface_pixel(s, 100 - bar / 2, bar + 2), GetSysColor(COLOR_BTNFACE | SYS_COLOR_INDEX_FLAG))
         << "the thumb under the top arrow";
+    EXPECT_EQ(phone::surface_pixel(s, 100 - bar, bar + 2), GetSysColor(COLOR_BTNSHADOW | SYS_COLOR_INDEX_FLAG))
+        << "the thumb's frame";
     EXPECT_EQ(phone::surface_pixel(s, 100 - bar / 2, bar / 2), GetSysColor(COLOR_BTNTEXT | SYS_COLOR_INDEX_FLAG))
         << "the arrow";
 
