@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 kind=${1:-release}
 
 packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo2-dev
-          libpango1.0-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra xvfb xauth)
+          libpango1.0-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
+          xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
