@@ -304,7 +304,15 @@ TEST_F(VelunAlarms, WithoutADisplayOrAScriptItSaysHowToRunOne) {
     Outcome r = velun(kBase);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("--keys"), std::string::npos) << r.err;
+    // The example it gives works as given.
+    const std::string example_at = "  velun-alarms ";
+    std::size_t at = r.err.find(example_at);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    std::string example = r.err.substr(at + example_at.size(), r.err.find('\n', at) - at - example_at.size());
+    Outcome ran = run_program({"sh", "-c", "\"$0\" " + example, VELUN_ALARMS_EXE});
+    EXPECT_EQ(ran.code, 0) << example << ": " << ran.err;
+    EXPECT_TRUE(fs::exists(file("alarms.png"))) << example;
+    EXPECT_TRUE(fs::exists(file("last.png"))) << example;
     // --headless is a run of the empty script.
     Outcome headless = velun(with_base({"--headless"}));
     EXPECT_EQ(headless.code, 3) << headless.err;

@@ -56,7 +56,9 @@ public:
             // Someone who expected a window: nothing useful can run, so say what can.
             err_ << kName << ": " << no_window << ".\n"
                  << "Without a window the phone plays a key script on its own clock, for example:\n"
-                 << "  " << kName << " --keys 'down down action shot:alarms.png back' --screenshot last.png\n"
+                 << "  " << kName << " --memory --keys 'down down shot:alarms.png soft2 4' --screenshot last.png\n"
+                 << "(a phone in memory: the two Down presses reach the first alarm's time, and Menu > 4\n"
+                 << "cancels the editor, which then ends)\n"
                  << "or boots, runs " << program_.title << " until idle and stops with --headless.\n"
                  << "See " << kName << " --help for the script's words.\n";
             return kExitUsage;
