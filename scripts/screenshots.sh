@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots again (docs/screenshots/), each from a key script on a phone
+# in memory with the example alarms, at 9:00 on the phone's clock. window.png, the phone's
+# window with its key legend, is taken by hand under a display.
+#   scripts/screenshots.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh" release >/dev/null
+out="$root/docs/screenshots"
+mkdir -p "$out"
+
+shots() {  # shots [--screen WxH] SCRIPT: the script ends with the editor cancelled
+  local screen=()
+  if [ "$1" = --screen ]; then screen=(--screen "$2"); shift 2; fi
+  (cd "$out" && "$root/build/release/velun-alarms" --memory --time "2026-12-18 09:00" \
+      --import "$root/examples/clock-alarms.reg" "${screen[@]}" --keys "$1")
+}
+
+shots 'shot:alarm-portrait.png soft2 4'
+shots --screen 320x240 'shot:alarm-landscape.png soft2 4'
+shots 'down down down action shot:day-list.png back soft2 4'
+shots 'soft2 shot:menu.png back soft2 4'
+shots 'soft2 3 1 wait:1000 shot:sounds.png back soft2 4'
+shots 'soft2 3 3 down shot:about-portrait.png back soft2 4'
+shots --screen 320x240 'soft2 3 3 down down shot:about-landscape.png back soft2 4'
+shots 'soft2 3 3 down down action shot:about-browser.png back back soft2 4'
+echo "screenshots written to $out"
