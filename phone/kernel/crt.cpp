@@ -44,15 +44,23 @@ WCHAR *wcscat(WCHAR *dst, const WCHAR *src) {
     return dst;
 }
 
+namespace {
+
+// Georgian capitals (Mtavruli) are newer than the platform's case tables: its run-time neither
+// makes them from nor turns them into the everyday Georgian letters.
+bool is_mtavruli(UChar32 c) { return c >= 0x1C90 && c <= 0x1CBF; }
+
+}  // namespace
+
 // One UTF-16 unit at a time, as the platform's run-time does: surrogates stay as they are.
 WCHAR towupper(WCHAR c) {
     if (c >= 0xD800 && c < 0xE000) return c;
     UChar32 u = u_toupper(static_cast<UChar32>(c));
-    return u > 0xFFFF ? c : static_cast<WCHAR>(u);
+    return u > 0xFFFF || is_mtavruli(u) ? c : static_cast<WCHAR>(u);
 }
 
 WCHAR towlower(WCHAR c) {
-    if (c >= 0xD800 && c < 0xE000) return c;
+    if ((c >= 0xD800 && c < 0xE000) || is_mtavruli(c)) return c;
     UChar32 u = u_tolower(static_cast<UChar32>(c));
     return u > 0xFFFF ? c : static_cast<WCHAR>(u);
 }
