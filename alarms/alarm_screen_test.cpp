@@ -8,6 +8,7 @@
 
 #include "alarms/alarm_ids.h"
 #include "app/main_window.h"
+#include "app/shared_resources.h"
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/notifications.h"
@@ -232,7 +233,16 @@ TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {
 
 // ---------------------------------------------------------------- cancelling
 
-TEST_F(AlarmScreenTest, CancelWritesNothingAfterItsPause) {
+struct CancelCase {
+    const char *name;
+    void (*cancel)(AlarmScreenTest &);
+};
+
+void PrintTo(const CancelCase &c, std::ostream *os) { *os << c.name; }
+
+struct AlarmScreenCancel : AlarmScreenTest, ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(AlarmScreenCancel, WritesNothingAfterItsPause) {
     boot();
     store(0, {1, 600, 127, u"Morning"});
     open();
@@ -242,20 +252,111 @@ TEST_F(AlarmScreenTest, CancelWritesNothingAfterItsPause) {
     menu({'1'});  // All Alarms Off
     EXPECT_EQ(send(id(0, IDC_ALARM_ENABLE), BM_GETCHECK), BST_UNCHECKED);
     std::uint64_t pressed = now();
-    menu({'4'});  // Cancel
-    EXPECT_EQ(phone->exit_code(editor), 0);
+    GetParam().cancel(*this);
+    ASSERT_EQ(phone->exit_code(editor), 0);
     EXPECT_GE(log->of("exit").back().t - pressed, 200u);
     EXPECT_EQ(file(), before);
     EXPECT_TRUE(log->of("registry-set").empty());
 }
 
-TEST_F(AlarmScreenTest, AllAlarmsOnThenDoneSavesAllThreeOn) {
+INSTANTIATE_TEST_SUITE_P(
+    AlarmScreen, AlarmScreenCancel,
+    ::testing::Values(CancelCase{"FromTheMenu", [](AlarmScreenTest &t) { t.menu({'4'}); }},  // Cancel
+                      CancelCase{"AsIdCancel",
+                                 [](AlarmScreenTest &t) { SendMessageW(t.screen(), WM_COMMAND, IDCANCEL, 0); }}),
+    [](const ::testing::TestParamInfo<CancelCase> &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- all three at once
+
+struct AllAlarmsCase {
+    const char *name;
+    BYTE item;            // its number in the menu
+    std::uint8_t stored;  // each slot's AlarmFlags before
+    std::uint8_t saved;
+};
+
+void PrintTo(const AllAlarmsCase &c, std::ostream *os) { *os << c.name; }
+
+struct AlarmScreenAllAlarms : AlarmScreenTest, ::testing::WithParamInterface<AllAlarmsCase> {};
+
+TEST_P(AlarmScreenAllAlarms, ThenDoneSavesAllThree) {
+    const AllAlarmsCase &c = GetParam();
     boot();
+    for (int slot = 0; slot < 3; ++slot) store(slot, {c.stored, 300, 127, u"Early"});
     open();
-    menu({'2'});  // All Alarms On
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);
+    menu({c.item});
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), c.saved) << slot;
     done();
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(value(slot, u"AlarmFlags"), Bytes{1}) << slot;
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(value(slot, u"AlarmFlags"), Bytes{c.saved}) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenAllAlarms,
+                         ::testing::Values(AllAlarmsCase{"Off", '1', 1, 0}, AllAlarmsCase{"On", '2', 0, 1}),
+                         [](const ::testing::TestParamInfo<AllAlarmsCase> &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- a frame that cannot be set up
+
+struct AlarmScreenFrameFault : AlarmScreenTest, ::testing::WithParamInterface<const char *> {};
+
+TEST_P(AlarmScreenFrameFault, EndsTheScreenAndTheProgramWritingNothing) {
+    phone::Config c = config();
+    c.faults.insert(GetParam());
+    boot(c);
+    phone::Process *p = phone->launch("alarms");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(phone->exit_code(p), 0) << "the screen's -1 ends the program as any end of the screen does";
+    EXPECT_TRUE(log->of("registry-set").empty());
+    EXPECT_EQ(phone->windows_of(p->pid), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenFrameFault, ::testing::Values("SHInitDialog", "SHCreateMenuBar"),
+                         [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
+
+// ---------------------------------------------------------------- what initialisation gives each slot
+
+TEST_F(AlarmScreenTest, EachSlotIsSetUpForThePhone) {
+    boot();
+    for (int slot = 0; slot < 3; ++slot) store(slot, {1, 300, 127, u""});  // AlarmText: its NUL alone
+    open();
+    RECT dialog;
+    GetWindowRect(screen(), &dialog);
+    HDC dc = CreateCompatibleDC(nullptr);
+    struct SlotSetUp {
+        int slot;
+        int separator_top;  // dialog units, as in the template; 0 for none
+    };
+    for (SlotSetUp s : {SlotSetUp{0, 0}, SlotSetUp{1, 29}, SlotSetUp{2, 59}}) {
+        SCOPED_TRACE(s.slot);
+        int description = id(s.slot, IDC_ALARM_TEXT);
+        EXPECT_EQ(text(description), u"Alarm " + phone::to_utf16(std::to_string(s.slot + 1)));
+        EXPECT_EQ(send(description, EM_GETINPUTMODE), 0x01000001) << "text-entry mode 1";
+        EXPECT_EQ(reinterpret_cast<HFONT>(send(id(s.slot, IDC_ALARM_TIME), WM_GETFONT)), NormalFont);
+
+        SetTextColor(dc, RGB(1, 2, 3));
+        SetBkColor(dc, RGB(4, 5, 6));
+        SetBkMode(dc, OPAQUE);
+        EXPECT_EQ(SendMessageW(screen(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(item(description))),
+                  reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG)));
+        EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+        EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
+        EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+
+        HWND separator = item(id(s.slot, IDC_ALARM_SEPARATOR));
+        if (s.separator_top == 0) {
+            EXPECT_EQ(separator, nullptr);
+            continue;
+        }
+        // Stretched across the dialog 2 pixels in from each side, at the template's height.
+        RECT top{0, s.separator_top, 0, 0}, rc;
+        MapDialogRect(screen(), &top);
+        GetWindowRect(separator, &rc);
+        OffsetRect(&rc, -dialog.left, -dialog.top);
+        RECT expected{2, top.top, dialog.right - dialog.left - 2, top.top + 1};
+        EXPECT_TRUE(EqualRect(&rc, &expected))
+            << rc.left << "," << rc.top << " " << rc.right - rc.left << "x" << rc.bottom - rc.top;
+    }
+    DeleteDC(dc);
 }
 
 // ---------------------------------------------------------------- what the screen makes of odd values
