@@ -80,20 +80,15 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     ButtonState &s = control_state<ButtonState>(h);
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (dc) {
+        case WM_PAINT:
+            return paint_control(h, [&](HDC dc) {
                 if (kind(h) == BS_OWNERDRAW)
                     paint_owner_drawn(h, dc, s);
                 else if (is_check_box(h))
                     paint_check_box(h, dc, s);
                 else
                     paint_push(h, dc, s);
-            }
-            EndPaint(h, &ps);
-            return 0;
-        }
+            });
         case WM_ERASEBKGND:
             return 1;  // painting fills the background itself
         case WM_GETDLGCODE:

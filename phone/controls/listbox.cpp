@@ -242,18 +242,13 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CREATE:
             if (style_of(h) & LBS_NOREDRAW) DefWindowProcW(h, WM_SETREDRAW, FALSE, 0);
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (dc) {
+        case WM_PAINT:
+            return paint_control(h, [&](HDC dc) {
                 if (HWND updown = expandable_spinner_of(h))
                     paint_one_line(h, dc, s, updown);
                 else
                     paint_rows(h, dc, s);
-            }
-            EndPaint(h, &ps);
-            return 0;
-        }
+            });
         case WM_ERASEBKGND:
             return 1;  // painting fills the background itself
         case WM_GETDLGCODE: {
