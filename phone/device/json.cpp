@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "phone/device/utf8.h"
+#include "phone/kernel/utf.h"
 
 namespace phone::json {
 

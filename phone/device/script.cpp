@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "phone/device/options.h"
-#include "phone/device/utf8.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 

@@ -8,6 +8,7 @@
 #include "phone/gdi/raster.h"
 #include "phone/gdi/syscolors.h"
 #include "phone/gdi/text_layout.h"
+#include "phone/kernel/utf.h"
 
 namespace phone::gdi {
 
@@ -504,12 +505,12 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
     for (std::size_t i = 0; i < s.size(); ++i) total += dx[i];
     if (d->bk_mode == OPAQUE) canvas.fill(x, y, total, h, d->bk_colour);
     int at = x;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        bool pair = s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000;
-        std::size_t n = pair ? 2 : 1;
-        text_.draw(canvas.cr, face, canvas.ox + at, canvas.oy + y, s.substr(i, n), {}, false, d->text_colour);
-        at += dx[i];
-        if (pair) at += dx[++i];
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t start = i;
+        utf16::decode(s, i);  // a surrogate pair is drawn as one character
+        text_.draw(canvas.cr, face, canvas.ox + at, canvas.oy + y, s.substr(start, i - start), {}, false,
+                   d->text_colour);
+        for (std::size_t k = start; k < i; ++k) at += dx[k];
     }
     return TRUE;
 }

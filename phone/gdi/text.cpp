@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "phone/kernel/utf.h"
+
 namespace phone::gdi {
 
 namespace {
@@ -19,40 +21,17 @@ struct Utf8 {
     std::vector<int> offset;
 };
 
-void put_utf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 Utf8 to_utf8(std::u16string_view s, bool expand_tabs) {
     Utf8 out;
     out.offset.assign(s.size() + 1, 0);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        out.offset[i] = static_cast<int>(out.text.size());
-        char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            put_utf8(out.text, c);
-            ++i;
-            out.offset[i] = static_cast<int>(out.text.size());
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t at = i;
+        out.offset[at] = static_cast<int>(out.text.size());
+        char32_t c = utf16::decode(s, i);
         if (c == u'\t' && !expand_tabs) c = 0x200B;  // an unexpanded tab takes no room
-        put_utf8(out.text, c);
+        utf8::append(out.text, c);
+        // The second unit of a pair stands after the character's bytes.
+        if (i - at == 2) out.offset[at + 1] = static_cast<int>(out.text.size());
     }
     out.offset[s.size()] = static_cast<int>(out.text.size());
     return out;

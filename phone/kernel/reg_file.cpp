@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 
@@ -15,39 +16,9 @@ bool utf8_to_utf16(std::string_view s, std::u16string &out) {
     out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        char32_t c;
-        int extra;
-        if (b < 0x80) {
-            c = b, extra = 0;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F, extra = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F, extra = 2;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07, extra = 3;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            auto n = static_cast<unsigned char>(s[i + k]);
-            if ((n & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += extra + 1;
+        char32_t cp;
+        if (!utf8::decode(s, i, cp)) return false;
+        utf16::append(out, cp);
     }
     return true;
 }

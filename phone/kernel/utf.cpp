@@ -1,4 +1,4 @@
-#include "phone/device/utf8.h"
+#include "phone/kernel/utf.h"
 
 namespace phone::utf8 {
 
@@ -58,3 +58,24 @@ bool valid(std::string_view s) {
 }
 
 }  // namespace phone::utf8
+
+namespace phone::utf16 {
+
+char32_t decode(std::u16string_view s, std::size_t &i) {
+    const char32_t c = s[i++];
+    if (c >= 0xD800 && c < 0xDC00 && i < s.size() && s[i] >= 0xDC00 && s[i] < 0xE000)
+        return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+    return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
+}
+
+void append(std::u16string &out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(cp);
+    }
+}
+
+}  // namespace phone::utf16

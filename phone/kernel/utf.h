@@ -1,4 +1,4 @@
-// UTF-8 checks and encoding for the front end's own texts (scripts, JSON, logs).
+// UTF-8 and UTF-16, one code point at a time: the phone's one set of encoders and decoders.
 #pragma once
 
 #include <cstddef>
@@ -17,3 +17,14 @@ void append(std::string &out, char32_t cp);
 bool valid(std::string_view s);
 
 }  // namespace phone::utf8
+
+namespace phone::utf16 {
+
+// The code point at s[i] (i < s.size()), moving i past it: a surrogate pair is one code
+// point, a lone surrogate is U+FFFD.
+char32_t decode(std::u16string_view s, std::size_t &i);
+
+// Appends cp (a scalar value) as one unit or a surrogate pair.
+void append(std::u16string &out, char32_t cp);
+
+}  // namespace phone::utf16
