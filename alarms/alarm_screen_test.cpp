@@ -14,6 +14,7 @@
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/shell/shell.h"
+#include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
 #include "tools/alarms_program.h"
@@ -27,12 +28,8 @@ std::u16string clock_key(int slot) {
     return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + phone::to_utf16(std::to_string(slot));
 }
 
-Bytes text_bytes(std::u16string_view text) {
-    Bytes b;
-    for (char16_t c : text) b.push_back(c & 0xFF), b.push_back(c >> 8);
-    b.push_back(0), b.push_back(0);
-    return b;
-}
+// The text with its NUL, as the Clock stores it.
+Bytes text_bytes(std::u16string_view text) { return phone::testing::units(std::u16string(text) + u'\0'); }
 
 Bytes le(std::uint32_t v, int n) {
     Bytes b;

@@ -12,6 +12,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
+#include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
 
 namespace {
@@ -22,14 +23,7 @@ std::u16string slot_path(int slot) {
     return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
 }
 
-Bytes units(std::u16string_view s) {
-    Bytes out;
-    for (char16_t c : s) {
-        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return out;
-}
+using phone::testing::units;
 
 Bytes handle_bytes(std::array<std::uint32_t, 7> handles) {
     Bytes out;

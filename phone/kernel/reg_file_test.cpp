@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "phone/testing/byte_builder.h"
+
 namespace phone {
 namespace {
 
@@ -13,14 +15,7 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
     return out;
 }
 
-std::vector<std::uint8_t> units(std::u16string_view s) {
-    std::vector<std::uint8_t> out;
-    for (char16_t c : s) {
-        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return out;
-}
+using testing::units;
 
 RegTree read_tree(std::string_view text) {
     RegTree tree;

@@ -10,6 +10,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/reg_file.h"
+#include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
 
 namespace phone {
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::u16string_view clock_path = u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0";
 
-std::vector<std::uint8_t> units(std::u16string_view s) {
-    std::vector<std::uint8_t> out;
-    for (char16_t c : s) {
-        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return out;
-}
+using testing::units;
 
 HKEY create(HKEY parent, const WCHAR *path, DWORD *disposition = nullptr) {
     HKEY key = nullptr;

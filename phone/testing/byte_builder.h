@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace phone::testing {
@@ -39,6 +40,16 @@ public:
 private:
     std::vector<std::uint8_t> b_;
 };
+
+// The UTF-16 units of s as little-endian bytes, exactly as given (a NUL only if s has one).
+inline std::vector<std::uint8_t> units(std::u16string_view s) {
+    std::vector<std::uint8_t> out;
+    for (char16_t c : s) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return out;
+}
 
 // A resource type or name for a hand-made .res file: an ordinal or a string.
 struct ResId {
