@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/shared_resources.h"
 #include "phone/device/phone.h"
+#include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
 #include "res/resource.h"
@@ -35,25 +36,13 @@ int HolderMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     return 0;
 }
 
-// Another program whose window is in front.
-int OtherMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = u"Other";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Other", u"other", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
-}
-
 struct StartupTest : ::testing::Test {
     phone::Phone phone;
     LogCapture log{phone.kernel()};
     StartupTest() {
         phone.add_program(alarms_program());
         phone.add_program({"holder", &HolderMain});
-        phone.add_program({"other", &OtherMain});
+        phone.add_program(phone::testing::front_program());  // another program whose window is in front
     }
     // Asks the running editor to close, as another program would.
     void close_editor(phone::Phone &on) {
@@ -84,8 +73,8 @@ TEST_F(StartupTest, NormalRunEndsWithZeroAndReleasesEverything) {
 
 TEST_F(StartupTest, SecondStartBringsTheRunningInstanceWithItsOwnedWindowToTheFront) {
     phone.launch("holder", u"window");
-    phone.launch("other");
-    ASSERT_EQ(phone.text_of(phone.foreground()), u"other");
+    phone.launch("front");
+    ASSERT_EQ(phone.text_of(phone.foreground()), u"front");
 
     phone::Process *second = phone.launch("alarms");
     EXPECT_EQ(phone.exit_code(second), 1);
@@ -100,7 +89,7 @@ TEST_F(StartupTest, SecondStartBringsTheRunningInstanceWithItsOwnedWindowToTheFr
 
 TEST_F(StartupTest, SecondStartWithoutARunningWindowShowsNothing) {
     phone.launch("holder");
-    phone.launch("other");
+    phone.launch("front");
     HWND before = phone.foreground();
     phone::Process *second = phone.launch("alarms");
     EXPECT_EQ(phone.exit_code(second), 1);

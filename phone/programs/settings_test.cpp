@@ -7,6 +7,7 @@
 #include <tpcshell.h>
 
 #include "phone/device/phone.h"
+#include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
 
@@ -18,26 +19,13 @@ constexpr const char16_t *kMain = u"MSSettings";
 constexpr const char16_t *kPage = u"MSSettingsPage";
 constexpr const char16_t *kChoice = u"MSSettingsChoice";
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
-// Another program, in front until Settings shows something.
-int FrontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = u"Front";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Front", u"front", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
-}
-
-// A phone with a program that can be in front of Settings, and ways to look at Settings.
+// A phone with a program that can be in front of Settings ("front", in front until Settings
+// shows something), and ways to look at Settings.
 struct SettingsPhone {
     phone::Phone phone;
     LogCapture log{phone.kernel()};
 
-    SettingsPhone() { phone.add_program({"front", &FrontMain}); }
+    SettingsPhone() { phone.add_program(phone::testing::front_program()); }
 
     HWND main() const { return phone.find_window(kMain); }
     HWND page() const { return phone.find_window(kPage); }

@@ -9,6 +9,7 @@
 #include "phone/device/journal.h"
 #include "phone/device/phone.h"
 #include "phone/testing/byte_builder.h"
+#include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 
 namespace {
@@ -194,21 +195,10 @@ TEST_F(DialogTest, ACloseRequestCancelsUnlessTheProcedureEndedTheDialogItself) {
     EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), IDCANCEL), 1) << "only the first run saw Cancel";
 }
 
-int FrontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = u"Front";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Front", u"front", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
-    return 0;
-}
-
 TEST_F(DialogTest, AfterAnotherProgramsWindowTheFocusedControlHasTheFocusAgain) {
     phone.press({VK_DOWN, VK_DOWN});
     ASSERT_EQ(phone.focus(), item(kLink));
-    phone.add_program({"front", &FrontMain});
+    phone.add_program(phone::testing::front_program());
     phone.launch("front");
     HWND front = phone.find_window(u"Front");
     ASSERT_EQ(phone.foreground(), front);
