@@ -11,6 +11,7 @@
 #include "app/shared_resources.h"
 #include "phone/device/phone.h"
 #include "phone/gdi/surface.h"
+#include "phone/kernel/utf.h"
 #include "phone/shell/shell.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"

@@ -13,6 +13,7 @@
 #include "phone/kernel/locale.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
+#include "phone/kernel/utf.h"
 #include "phone/shell/shell.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"

@@ -15,10 +15,10 @@
 
 #include "alarms/alarm_ids.h"
 #include "phone/controls/controls.h"
-#include "phone/device/journal.h"
 #include "phone/gdi/surface.h"
 #include "phone/kernel/locale.h"
 #include "phone/testing/dialog_host.h"
+#include "phone/user/journal.h"
 
 namespace {
 

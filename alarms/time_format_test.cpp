@@ -26,14 +26,12 @@ TEST_P(TimeFormatFromLocale, PicksTheTemplate) {
     phone::Config cfg;
     cfg.locale = c.locale;
     phone::Kernel k(cfg);
-    phone::set_kernel(&k);
     for (const auto &[type, value] : c.overrides)
         k.locale().set_override(type, value);
     // A longer format first: the new one must replace it whole.
     wcscpy(TimeFormat, u"tt hh'.....'mm and more");
     BuildTimeFormat();
     EXPECT_EQ(std::u16string(TimeFormat), c.format);
-    phone::set_kernel(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/shared_resources.h"
-#include "phone/device/journal.h"
 #include "phone/device/phone.h"
 #include "phone/testing/log_capture.h"
+#include "phone/user/journal.h"
 #include "phone/user/window_manager.h"
 #include "res/resource.h"
 #include "settings/settings_launcher.h"

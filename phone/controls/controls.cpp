@@ -2,8 +2,7 @@
 
 namespace phone {
 
-void register_controls(Kernel &kernel) {
-    WindowManager &wm = kernel.windows();
+void register_controls(WindowManager &wm) {
     register_button_class(wm);
     register_edit_class(wm);
     register_static_class(wm);

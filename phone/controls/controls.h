@@ -14,7 +14,7 @@
 namespace phone {
 
 // Registers every control class with the window manager.
-void register_controls(Kernel &kernel);
+void register_controls(WindowManager &wm);
 
 void register_button_class(WindowManager &wm);
 void register_edit_class(WindowManager &wm);

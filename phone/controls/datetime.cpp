@@ -9,6 +9,7 @@
 
 #include "phone/controls/controls.h"
 #include "phone/controls/datetime_format.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 namespace {

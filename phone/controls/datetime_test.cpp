@@ -11,6 +11,7 @@
 #include "phone/controls/controls.h"
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/test_program.h"
 #include "phone/testing/test_program_resources.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "phone/controls/controls.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 namespace {

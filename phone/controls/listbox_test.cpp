@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "phone/controls/controls.h"
-#include "phone/device/journal.h"
 #include "phone/gdi/surface.h"
 #include "phone/testing/dialog_host.h"
+#include "phone/user/journal.h"
 
 namespace phone {
 namespace {

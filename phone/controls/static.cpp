@@ -6,6 +6,7 @@
 
 #include "phone/controls/controls.h"
 #include "phone/gdi/gdi.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 namespace {

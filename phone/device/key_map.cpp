@@ -3,6 +3,7 @@
 #include <tpcshell.h>
 
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "phone/controls/controls.h"
 #include "phone/gdi/gdi.h"
+#include "phone/programs/programs.h"
+#include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
 
 // LeakSanitizer: fontconfig and the drawing libraries keep process-wide caches until exit.
@@ -25,9 +28,44 @@ extern "C" const char *__lsan_default_options() { return "print_suppressions=0";
 
 namespace phone {
 
-Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {}
+// The subsystems go up in the order their process-exit hooks must run: a process's
+// windows go before the GDI objects they painted with. The shell comes after the window
+// manager, whose keys it takes first.
+Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
+    try {
+        windows_ = std::make_unique<WindowManager>(*kernel_);
+        kernel_->attach(*windows_);
+        kernel_->attach(windows_->journal());
+        gdi_ = std::make_unique<Gdi>(*kernel_);
+        kernel_->attach(*gdi_);
+        shell_ = std::make_unique<Shell>(*kernel_);
+        kernel_->attach(*shell_);
+        shell_->add_own_soft_keys([](HWND top) -> std::optional<std::pair<std::u16string, std::u16string>> {
+            if (auto keys = control_soft_keys(top)) return std::pair{keys->left, keys->right};
+            return std::nullopt;
+        });
+        register_controls(*windows_);
+        register_phone_programs(*kernel_);
+    } catch (...) {
+        tear_down();
+        throw;
+    }
+}
 
-Phone::~Phone() = default;
+Phone::~Phone() { tear_down(); }
+
+// One order for a failed boot and for the end alike. The processes end first, while
+// everything their exit hooks release still exists. Then the shell, which unhooks itself
+// from the window manager; then the windows, which refer to GDI objects by handle (a
+// class's brush, a DC on a window's surface), before the GDI; the kernel, with the
+// registry, locale, notifications and modules, goes last.
+void Phone::tear_down() {
+    kernel_->shut_down();
+    shell_.reset();
+    windows_.reset();
+    gdi_.reset();
+    kernel_.reset();
+}
 
 Process *Phone::launch(std::string_view program, std::u16string cmdline) {
     Process *p = kernel_->start(program, std::move(cmdline));

@@ -1,5 +1,9 @@
 // phone::Phone: boots a phone from a config, launches programs, delivers keys, runs to
 // idle and lets a test or a front end look at everything.
+//
+// It is the phone's composition: it builds the kernel and, above it, the window manager,
+// the GDI and the shell, attaches them to the kernel, registers the controls' classes
+// and the phone's own programs, and takes it all down again in one order.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +20,9 @@
 namespace phone {
 
 struct Window;
+class WindowManager;
+class Gdi;
+class Shell;
 
 class Phone {
 public:
@@ -55,7 +62,12 @@ public:
     std::size_t windows_of(DWORD pid) const;
 
 private:
+    void tear_down();
+
     std::unique_ptr<Kernel> kernel_;
+    std::unique_ptr<WindowManager> windows_;
+    std::unique_ptr<Gdi> gdi_;
+    std::unique_ptr<Shell> shell_;
 };
 
 }  // namespace phone

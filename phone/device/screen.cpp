@@ -5,6 +5,7 @@
 #include "phone/device/text_painter.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
+#include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {

@@ -6,6 +6,7 @@
 #include "phone/device/window_dump.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/locale_data.h"
+#include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {

@@ -8,6 +8,7 @@
 
 #include "phone/device/json.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {

@@ -3,6 +3,7 @@
 
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/modules.h"
 
 namespace {
 
@@ -55,3 +56,16 @@ DWORD WINAPI GetSysColor(int nIndex) { return engine().sys_colour(nIndex); }
 HBRUSH WINAPI GetSysColorBrush(int nIndex) { return engine().sys_colour_brush(nIndex); }
 // Icons live in the GDI's table, as a kind DeleteObject does not take.
 BOOL WINAPI DestroyIcon(HICON hIcon) { return engine().destroy_icon(hIcon); }
+
+// An icon or bitmap resource of a module becomes an object of the loading process.
+HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
+    std::optional<phone::ArgbImage> image = phone::kernel().modules().load_icon_image(hInstance, lpIconName);
+    if (!image) return nullptr;
+    return phone::kernel().gdi().create_icon_argb(image->width, image->height, std::move(image->pixels));
+}
+
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+    std::optional<phone::ArgbImage> image = phone::kernel().modules().load_bitmap_image(hInstance, lpBitmapName);
+    if (!image) return nullptr;
+    return phone::kernel().gdi().create_bitmap_argb(image->width, image->height, std::move(image->pixels));
+}

@@ -4,35 +4,29 @@
 #include <chrono>
 #include <sstream>
 
-#include "phone/controls/controls.h"
-#include "phone/device/journal.h"
-#include "phone/gdi/gdi.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/kernel/time_util.h"
 #include "phone/kernel/utf.h"
-#include "phone/programs/programs.h"
-#include "phone/shell/shell.h"
-#include "phone/user/window_manager.h"
 
 namespace phone {
 
 namespace {
-Kernel *g_kernel = nullptr;
+// Every kernel that lives, in the order they were made; the last is the running phone.
+std::vector<Kernel *> g_kernels;
 thread_local Thread *t_current = nullptr;
 }  // namespace
 
 Kernel &kernel() {
-    if (!g_kernel) {
+    if (g_kernels.empty()) {
         std::fprintf(stderr, "phone: a platform function was called with no phone running\n");
         std::abort();
     }
-    return *g_kernel;
+    return *g_kernels.back();
 }
-bool has_kernel() { return g_kernel != nullptr; }
-void set_kernel(Kernel *k) { g_kernel = k; }
+bool has_kernel() { return !g_kernels.empty(); }
 
 Kernel::Kernel(const Config &config) : config_(config) {
     driver_.is_driver = true;
@@ -41,36 +35,34 @@ Kernel::Kernel(const Config &config) : config_(config) {
     running_ = &driver_;
     real_start_ = std::chrono::steady_clock::now();
     boot_epoch_ms_ = epoch_ms_from_civil(config_.year, config_.month, config_.day, config_.hour, config_.minute);
-    previous_kernel_ = g_kernel;
-    g_kernel = this;
+    g_kernels.push_back(this);
     try {
         // Order matters: later subsystems may use earlier ones, and process-exit hooks run
-        // in this order (windows go before the GDI objects they painted with).
+        // in the order they were added.
         registry_ = std::make_unique<Registry>(*this);
         locale_ = std::make_unique<Locale>(*this);
         notifications_ = std::make_unique<Notifications>(*this);
         modules_ = std::make_unique<Modules>(*this);
-        windows_ = std::make_unique<WindowManager>(*this);
-        gdi_ = std::make_unique<Gdi>(*this);
-        shell_ = std::make_unique<Shell>(*this);
-        journal_ = std::make_unique<Journal>(*this);
-        register_controls(*this);
-        register_phone_programs(*this);
     } catch (...) {
-        journal_.reset();
-        shell_.reset();
-        gdi_.reset();
-        windows_.reset();
         modules_.reset();
         notifications_.reset();
         locale_.reset();
         registry_.reset();
-        g_kernel = previous_kernel_;
+        std::erase(g_kernels, this);
         throw;
     }
 }
 
 Kernel::~Kernel() {
+    shut_down();
+    modules_.reset();
+    notifications_.reset();
+    locale_.reset();
+    registry_.reset();
+    std::erase(g_kernels, this);
+}
+
+void Kernel::shut_down() {
     // End whatever still runs, then let every host thread finish.
     for (auto &p : processes_)
         if (p->running) kill(*p);
@@ -79,15 +71,6 @@ Kernel::~Kernel() {
     run_until_idle();
     for (auto &p : processes_)
         if (p->main && p->main->host.joinable()) p->main->host.join();
-    journal_.reset();
-    shell_.reset();
-    windows_.reset();
-    gdi_.reset();
-    modules_.reset();
-    notifications_.reset();
-    locale_.reset();
-    registry_.reset();
-    if (g_kernel == this) g_kernel = previous_kernel_;
 }
 
 // ---------------------------------------------------------------- programs and processes
@@ -163,11 +146,10 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
 
 void Kernel::end_process(Process &p, int code) {
     p.exit_code = code;
-    log("exit", {{"program", p.name},
-                 {"pid", p.pid},
-                 {"code", code},
-                 {"gdi", static_cast<std::int64_t>(gdi_->object_count(p.pid))},
-                 {"handles", static_cast<std::int64_t>(handle_count(p.pid))}});
+    std::vector<LogField> fields{{"program", p.name}, {"pid", p.pid}, {"code", code}};
+    for (auto &[field, count] : exit_counters_) fields.emplace_back(field, static_cast<std::int64_t>(count(p.pid)));
+    fields.emplace_back("handles", static_cast<std::int64_t>(handle_count(p.pid)));
+    log("exit", std::move(fields));
     for (auto &hook : exit_hooks_) hook(p);
     for (auto it = handles_.begin(); it != handles_.end();)
         it = it->second.pid == p.pid ? handles_.erase(it) : std::next(it);
@@ -198,6 +180,10 @@ void Kernel::kill(Process &p) {
 }
 
 void Kernel::on_process_exit(std::function<void(Process &)> hook) { exit_hooks_.push_back(std::move(hook)); }
+
+void Kernel::count_at_exit(std::string field, std::function<std::size_t(DWORD pid)> count) {
+    exit_counters_.emplace_back(std::move(field), std::move(count));
+}
 
 // ---------------------------------------------------------------- the baton
 
@@ -336,8 +322,10 @@ bool Kernel::idle() const {
     return true;
 }
 
+void Kernel::on_power_off(std::function<void()> ask_to_close) { power_off_hooks_.push_back(std::move(ask_to_close)); }
+
 void Kernel::power_off(std::uint64_t grace_ms) {
-    windows_->close_all_top_level();
+    for (auto &ask_to_close : power_off_hooks_) ask_to_close();
     run_until_idle();
     std::uint64_t waited = 0;
     auto any_running = [&] {
@@ -418,36 +406,6 @@ void Kernel::set_fault(std::string name, bool on) {
 
 void Kernel::log(std::string_view event, std::vector<LogField> fields) {
     if (log_sink_) log_sink_(now_ms(), event, fields);
-}
-
-// ---------------------------------------------------------------- text
-
-std::string to_utf8(std::u16string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) utf8::append(out, utf16::decode(s, i));
-    return out;
-}
-
-// Bytes that are not UTF-8 become U+FFFD, one for each byte passed over.
-std::u16string to_utf16(std::string_view s) {
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp;
-        if (utf8::decode(s, i, cp)) {
-            utf16::append(out, cp);
-        } else {
-            out += u'\uFFFD';
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::u16string from_wide(const WCHAR *s) {
-    if (!s) return {};
-    std::u16string out;
-    while (*s) out += *s++;
-    return out;
 }
 
 }  // namespace phone

@@ -1,5 +1,7 @@
 // The phone's kernel: processes and threads under one baton, virtual time, handles,
-// named objects, the program table, the event log and injected faults.
+// named objects, the program table, the event log and injected faults, with the
+// registry, locale, notifications and modules. Everything above it (windows, GDI, the
+// shell) is built by the phone's boot and only attached here.
 //
 // Only one phone thread runs at a time. A thread gives the baton back when it waits
 // (an empty message queue, a sleep, a send to another thread) or ends; the next ready
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -103,11 +106,19 @@ public:
     const Config &config() const { return config_; }
     Config &mutable_config() { return config_; }
 
-    // ---- subsystems (created with the kernel, in dependency order)
+    // ---- the kernel's own subsystems (created with it, in dependency order)
     Registry &registry() { return *registry_; }
     Locale &locale() { return *locale_; }
     Notifications &notifications() { return *notifications_; }
     Modules &modules() { return *modules_; }
+
+    // ---- the subsystems above the kernel
+    // The phone's boot builds and owns them and attaches each here once it exists; the
+    // kernel never calls them, it only tells the platform functions where they are.
+    void attach(WindowManager &windows) { windows_ = &windows; }
+    void attach(Journal &journal) { journal_ = &journal; }
+    void attach(Gdi &gdi) { gdi_ = &gdi; }
+    void attach(Shell &shell) { shell_ = &shell; }
     WindowManager &windows() { return *windows_; }
     Gdi &gdi() { return *gdi_; }
     Shell &shell() { return *shell_; }
@@ -130,6 +141,9 @@ public:
     // Hooks that release what a process held when it ends (called on the ending thread
     // or the driver, with the baton held).
     void on_process_exit(std::function<void(Process &)> hook);
+    // A count of what a process still held as it ended, logged with its exit (the GDI
+    // objects it left behind), in the order the counters were added.
+    void count_at_exit(std::string field, std::function<std::size_t(DWORD pid)> count);
 
     // ---- the baton
     // The calling phone thread waits until woken (or until wake_at passes). Returns
@@ -152,6 +166,12 @@ public:
     // Ends every process: unowned top-level windows get WM_CLOSE, and what has not ended
     // after the phone's grace period is killed.
     void power_off(std::uint64_t grace_ms = 2000);
+    // How power_off asks the programs to close (the window manager sends WM_CLOSE).
+    void on_power_off(std::function<void()> ask_to_close);
+    // Ends every process at once and lets every host thread finish; nothing runs after
+    // it. The phone's boot calls it before it takes down the subsystems the processes'
+    // exit hooks use; the destructor calls it for a kernel on its own.
+    void shut_down();
 
     // ---- time
     std::uint64_t now_ms() const;  // the phone clock, ms since boot
@@ -190,6 +210,8 @@ private:
     std::vector<std::unique_ptr<Process>> processes_;
     std::map<std::string, ProgramInfo, std::less<>> programs_;
     std::vector<std::function<void(Process &)>> exit_hooks_;
+    std::vector<std::pair<std::string, std::function<std::size_t(DWORD)>>> exit_counters_;
+    std::vector<std::function<void()>> power_off_hooks_;
     DWORD next_pid_ = 0x100;
     DWORD next_tid_ = 0x1000;
 
@@ -210,26 +232,20 @@ private:
     std::uintptr_t next_handle_ = 0x104;
 
     LogSink log_sink_;
-    Kernel *previous_kernel_ = nullptr;  // the phone that was current before this one
 
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Locale> locale_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<Modules> modules_;
-    std::unique_ptr<WindowManager> windows_;
-    std::unique_ptr<Gdi> gdi_;
-    std::unique_ptr<Shell> shell_;
-    std::unique_ptr<Journal> journal_;
+    WindowManager *windows_ = nullptr;
+    Journal *journal_ = nullptr;
+    Gdi *gdi_ = nullptr;
+    Shell *shell_ = nullptr;
 };
 
-// The running phone's kernel. Platform functions reach the phone through it.
+// The running phone's kernel (the one made last that still lives). Platform functions
+// reach the phone through it.
 Kernel &kernel();
 bool has_kernel();
-void set_kernel(Kernel *k);
-
-// UTF-8 <-> UTF-16 for the phone's own use (logs, files, names).
-std::string to_utf8(std::u16string_view s);
-std::u16string to_utf16(std::string_view s);
-std::u16string from_wide(const WCHAR *s);  // a NUL-terminated WCHAR string, or empty for null
 
 }  // namespace phone

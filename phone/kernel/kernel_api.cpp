@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 
 using phone::kernel;
 

@@ -50,7 +50,9 @@ std::optional<std::u16string> Locale::lookup(LCID lcid, LCTYPE type) const {
     return data_.item(item, user_settings);
 }
 
-void Locale::broadcast_change() { PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0); }
+void Locale::broadcast_change() {
+    for (auto &tell_programs : on_change_) tell_programs();
+}
 
 int copy_locale_answer(std::u16string_view answer, WCHAR *buffer, int capacity, DWORD &error) {
     if (capacity < 0) {

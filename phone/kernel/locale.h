@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "phone/kernel/locale_data.h"
 
@@ -24,8 +26,8 @@ public:
 
     const std::string &name() const { return data_.name(); }
 
-    // Changes the phone's locale while programs run and tells them with a WM_WININICHANGE
-    // broadcast, as the device's Regional Settings do. An unknown name throws
+    // Changes the phone's locale while programs run and tells them (the window manager
+    // broadcasts WM_WININICHANGE, as the device's Regional Settings do). An unknown name throws
     // std::invalid_argument and the locale stays. The new locale brings its own clock;
     // overrides stay.
     void set_locale(std::string name);
@@ -43,12 +45,16 @@ public:
     // or an item the phone does not know.
     std::optional<std::u16string> lookup(LCID lcid, LCTYPE type) const;
 
+    // Called after every change of locale or clock.
+    void on_change(std::function<void()> tell_programs) { on_change_.push_back(std::move(tell_programs)); }
+
 private:
     void broadcast_change();
 
     Kernel &kernel_;
     LocaleData data_;
     std::map<LCTYPE, std::u16string> overrides_;
+    std::vector<std::function<void()>> on_change_;
 };
 
 // Hands an answer to a caller's buffer with GetLocaleInfoW's rules: a capacity of 0 asks

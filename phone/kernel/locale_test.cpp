@@ -20,11 +20,9 @@ protected:
         Config cfg;
         cfg.locale = locale;
         kernel_ = std::make_unique<Kernel>(cfg);
-        set_kernel(kernel_.get());
     }
     void SetUp() override { boot("en_US"); }
     void TearDown() override {
-        set_kernel(nullptr);
         kernel_.reset();
     }
     Locale &locale() { return kernel_->locale(); }

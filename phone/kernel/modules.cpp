@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 
 // The system resource library's compiled resources (phone/programs/tapres.rc).
 extern const unsigned char phone_tapres_res[];

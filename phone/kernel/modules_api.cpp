@@ -1,7 +1,6 @@
 // The platform's module and resource functions, on the phone's module table.
 #include <windows.h>
 
-#include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/modules.h"
 
@@ -30,16 +29,4 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
 
 int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
     return kernel().modules().load_string(hInstance, uID, lpBuffer, cchBufferMax);
-}
-
-HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
-    std::optional<phone::ArgbImage> image = kernel().modules().load_icon_image(hInstance, lpIconName);
-    if (!image) return nullptr;
-    return kernel().gdi().create_icon_argb(image->width, image->height, std::move(image->pixels));
-}
-
-HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
-    std::optional<phone::ArgbImage> image = kernel().modules().load_bitmap_image(hInstance, lpBitmapName);
-    if (!image) return nullptr;
-    return kernel().gdi().create_bitmap_argb(image->width, image->height, std::move(image->pixels));
 }

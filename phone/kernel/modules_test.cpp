@@ -10,6 +10,7 @@
 #include "phone/device/phone.h"
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
 

@@ -3,6 +3,7 @@
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/notifications.h"
+#include "phone/kernel/utf.h"
 
 namespace {
 

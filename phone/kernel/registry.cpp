@@ -11,6 +11,7 @@
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/reg_file.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 
@@ -21,8 +22,6 @@ constexpr const char *registry_file = "registry.reg";
 // The predefined keys, in the order of RegTree::root_names.
 constexpr std::uintptr_t predefined_first = 0x80000000;
 constexpr std::uintptr_t predefined_count = 4;
-
-std::string utf8(std::u16string_view s) { return to_utf8(s); }
 
 }  // namespace
 
@@ -140,7 +139,7 @@ LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     auto parts = split_key_path(subkey);
     if (!parts)
         return ERROR_FILE_NOT_FOUND;
-    if (kernel_.faulted("RegOpenKeyExW:" + utf8(key->path()) + (subkey.empty() ? "" : "\\") + utf8(subkey)))
+    if (kernel_.faulted("RegOpenKeyExW:" + to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)))
         return ERROR_ACCESS_DENIED;
     for (const auto &part : *parts) {
         key = key->child(part);
@@ -160,7 +159,7 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     auto parts = split_key_path(subkey);
     if (!parts)
         return ERROR_INVALID_PARAMETER;
-    if (kernel_.faulted("RegCreateKeyExW:" + utf8(key->path()) + (subkey.empty() ? "" : "\\") + utf8(subkey)))
+    if (kernel_.faulted("RegCreateKeyExW:" + to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)))
         return ERROR_ACCESS_DENIED;
     for (const auto &part : *parts) {
         bool made = false;
@@ -206,8 +205,8 @@ const RegValue *Registry::find_value(HKEY key, std::u16string_view name, LONG &e
 }
 
 void Registry::log_set(const RegKey &key, const RegValue &value) {
-    kernel_.log("registry-set", {{"key", utf8(key.path())},
-                                 {"value", utf8(value.name)},
+    kernel_.log("registry-set", {{"key", to_utf8(key.path())},
+                                 {"value", to_utf8(value.name)},
                                  {"type", registry_type_name(value.type)},
                                  {"data", hex_bytes(value.data)}});
 }
@@ -242,7 +241,7 @@ void Registry::put(std::u16string_view path, std::u16string_view name, std::uint
                    std::vector<std::uint8_t> data) {
     RegKey *k = tree_.make(path);
     if (!k || !valid_name(name))
-        throw std::invalid_argument("Registry::put: bad key path or value name: " + utf8(path) + " " + utf8(name));
+        throw std::invalid_argument("Registry::put: bad key path or value name: " + to_utf8(path) + " " + to_utf8(name));
     k->set_value(name, type, std::move(data));
     log_set(*k, *k->value(name));
     save();

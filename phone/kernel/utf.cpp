@@ -79,3 +79,34 @@ void append(std::u16string &out, char32_t cp) {
 }
 
 }  // namespace phone::utf16
+
+namespace phone {
+
+std::string to_utf8(std::u16string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) utf8::append(out, utf16::decode(s, i));
+    return out;
+}
+
+std::u16string to_utf16(std::string_view s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp;
+        if (utf8::decode(s, i, cp)) {
+            utf16::append(out, cp);
+        } else {
+            out += u'\uFFFD';
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::u16string from_wide(const char16_t *s) {
+    if (!s) return {};
+    std::u16string out;
+    while (*s) out += *s++;
+    return out;
+}
+
+}  // namespace phone

@@ -28,3 +28,13 @@ char32_t decode(std::u16string_view s, std::size_t &i);
 void append(std::u16string &out, char32_t cp);
 
 }  // namespace phone::utf16
+
+namespace phone {
+
+// Whole strings, for the phone's own use (logs, files, names).
+std::string to_utf8(std::u16string_view s);
+// Bytes that are not UTF-8 become U+FFFD, one for each byte passed over.
+std::u16string to_utf16(std::string_view s);
+std::u16string from_wide(const char16_t *s);  // a NUL-terminated UTF-16 string, or empty for null
+
+}  // namespace phone

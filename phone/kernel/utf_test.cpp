@@ -3,6 +3,7 @@
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/reg_file.h"
+#include "phone/kernel/utf.h"
 
 namespace phone {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/notifications.h"
+#include "phone/kernel/utf.h"
 #include "phone/programs/programs.h"
 
 namespace phone {

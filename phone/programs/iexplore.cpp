@@ -1,6 +1,6 @@
 // The phone's iexplore, the web browser: its whole command line is the address of the
 // page it opens.
-#include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 #include "phone/programs/page_window.h"
 #include "phone/programs/programs.h"
 

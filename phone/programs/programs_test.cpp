@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "phone/device/phone.h"
+#include "phone/kernel/utf.h"
 #include "phone/programs/mail_command.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"

@@ -17,6 +17,7 @@
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
+#include "phone/kernel/utf.h"
 #include "phone/programs/programs.h"
 #include "phone/programs/settings_resources.h"
 #include "phone/programs/settings_pages.h"

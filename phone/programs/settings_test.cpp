@@ -7,6 +7,7 @@
 #include <tpcshell.h>
 
 #include "phone/device/phone.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"

@@ -2,6 +2,7 @@
 // it shows a new message to that recipient with that subject. A command line it cannot
 // read is shown as it came, with the reason, and logged.
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 #include "phone/programs/mail_command.h"
 #include "phone/programs/page_window.h"
 #include "phone/programs/programs.h"

@@ -1,7 +1,5 @@
 #include "phone/shell/shell.h"
 
-#include "phone/controls/controls.h"
-
 #include <aygshell.h>
 #include <tpcshell.h>
 
@@ -44,11 +42,14 @@ Shell::SoftKeys Shell::soft_keys() const {
     MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
     if (!s) {
         // The controls' own full-screen windows (a spinner's list) have keys of their own.
-        if (auto keys = control_soft_keys(kernel_.windows().foreground())) {
-            out.left = keys->left;
-            out.right = keys->right;
-            out.left_enabled = !out.left.empty();
-            out.right_enabled = !out.right.empty();
+        for (const OwnSoftKeys &labels : own_soft_keys_) {
+            if (auto keys = labels(kernel_.windows().foreground())) {
+                out.left = keys->first;
+                out.right = keys->second;
+                out.left_enabled = !out.left.empty();
+                out.right_enabled = !out.right.empty();
+                break;
+            }
         }
         return out;
     }

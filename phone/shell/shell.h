@@ -12,8 +12,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace phone {
@@ -34,6 +37,10 @@ public:
         bool left_enabled = false, right_enabled = false;
     };
     SoftKeys soft_keys() const;
+    // Labels for a top-level window without a menu bar that has soft keys of its own (a
+    // control's full-screen list); the phone's boot adds the controls' answer.
+    using OwnSoftKeys = std::function<std::optional<std::pair<std::u16string, std::u16string>>(HWND top)>;
+    void add_own_soft_keys(OwnSoftKeys labels) { own_soft_keys_.push_back(std::move(labels)); }
     // The phone's ringer volume, 0..10; Volume Up and Down change it when no program
     // has taken those keys over.
     int volume() const { return volume_; }
@@ -65,6 +72,7 @@ private:
         HWND notify = nullptr;  // gets WM_HOTKEY with MOD_KEYUP on release
     };
     std::map<BYTE, Held> held_;
+    std::vector<OwnSoftKeys> own_soft_keys_;
 };
 
 }  // namespace phone

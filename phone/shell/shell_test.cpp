@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "phone/device/journal.h"
 #include "phone/device/phone.h"
 #include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/test_program_resources.h"
+#include "phone/user/journal.h"
 #include "phone/user/window_manager.h"
 
 namespace {

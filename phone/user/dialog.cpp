@@ -9,6 +9,7 @@
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/resource_formats.h"
+#include "phone/kernel/utf.h"
 #include "phone/user/scroll_bar.h"
 #include "phone/user/window_manager.h"
 

@@ -6,11 +6,12 @@
 
 #include <vector>
 
-#include "phone/device/journal.h"
 #include "phone/device/phone.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
+#include "phone/user/journal.h"
 
 namespace {
 

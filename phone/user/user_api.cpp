@@ -6,6 +6,7 @@
 
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
 
 using phone::kernel;

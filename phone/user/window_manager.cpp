@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "phone/device/journal.h"
 #include "phone/gdi/gdi.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/utf.h"
 #include "phone/user/dialog.h"
 #include "phone/user/scroll_bar.h"
 
@@ -38,6 +39,8 @@ WindowManager::WindowManager(Kernel &kernel) : kernel_(kernel) {
         std::erase_if(classes_, [&](auto &c) { return c->pid == p.pid; });
         if (p.main) queues_.erase(p.main.get());
     });
+    kernel_.on_power_off([this] { close_all_top_level(); });
+    kernel_.locale().on_change([this] { post(HWND_BROADCAST, WM_WININICHANGE, 0, 0); });
 }
 
 WindowManager::~WindowManager() = default;
@@ -366,7 +369,7 @@ ThreadQueue &WindowManager::queue_of_current() { return queues_[kernel_.current_
 LRESULT WindowManager::call_proc(Window &w, UINT msg, WPARAM wp, LPARAM lp) {
     std::shared_ptr<Window> keep = hold(w.handle);  // the window may go while its procedure runs
     if (!keep && !w.destroying) return 0;
-    kernel_.journal().record(w.handle, msg, wp, lp, false);
+    journal_.record(w.handle, msg, wp, lp, false);
     WNDPROC proc = w.proc;
     return proc ? proc(w.handle, msg, wp, lp) : 0;
 }
@@ -448,7 +451,7 @@ bool WindowManager::post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     m.lParam = lp;
     m.time = static_cast<DWORD>(kernel_.now_ms());
     queue(target).posted.push_back(m);
-    if (h) kernel_.journal().record(h, msg, wp, lp, true);
+    if (h) journal_.record(h, msg, wp, lp, true);
     kernel_.wake(target);
     return true;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phone/kernel/kernel.h"
+#include "phone/user/journal.h"
 
 namespace phone {
 
@@ -154,6 +155,9 @@ public:
     // Called whenever the foreground changes (the shell redraws its bars, the log).
     std::vector<std::function<void(HWND)>> foreground_listeners;
 
+    // The messages delivered to watched windows, for tests.
+    Journal &journal() { return journal_; }
+
     // ---- metrics
     int title_bar_height() const;
     int soft_key_bar_height() const;
@@ -174,6 +178,7 @@ private:
     void layout_changed() { ++layout_generation_; }
 
     Kernel &kernel_;
+    Journal journal_;
     std::map<std::uintptr_t, std::shared_ptr<Window>> windows_;
     std::vector<HWND> zorder_;  // top-level windows, front first
     std::vector<std::shared_ptr<WindowClass>> classes_;

@@ -1,6 +1,7 @@
 // The message journal: the messages sent and posted to watched windows, in order, so a
 // test can compare them with an expected table (the order, or the absence, of messages
-// is often what matters).
+// is often what matters). The window manager keeps it and records every message it
+// delivers to a watched window.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace phone {
-
-class Kernel;
 
 struct JournalEntry {
     HWND hwnd;
@@ -24,9 +23,6 @@ struct JournalEntry {
 
 class Journal {
 public:
-    explicit Journal(Kernel &kernel);
-    ~Journal();
-
     void watch(HWND h) { watched_.insert(h); }
     void unwatch(HWND h) { watched_.erase(h); }
     void clear() { entries_.clear(); }

@@ -1,9 +1,6 @@
-#include "phone/device/journal.h"
+#include "phone/user/journal.h"
 
 namespace phone {
-
-Journal::Journal(Kernel &) {}
-Journal::~Journal() = default;
 
 void Journal::record(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool posted) {
     if (watched_.count(h)) entries_.push_back(JournalEntry{h, msg, wp, lp, posted});
