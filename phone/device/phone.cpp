@@ -82,9 +82,9 @@ void Phone::advance(std::uint64_t ms) {
 }
 
 void Phone::press(BYTE vk) {
-    kernel_->windows().key_event(vk, true, false);
+    kernel_->windows().key_event(vk, true);
     run();
-    kernel_->windows().key_event(vk, false, false);
+    kernel_->windows().key_event(vk, false);
     run();
 }
 

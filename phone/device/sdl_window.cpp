@@ -149,7 +149,7 @@ void SdlWindow::handle(const SDL_Event &e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (auto vk = held_key_for(e.key.keysym.sym)) {
-            wm.key_event(static_cast<BYTE>(*vk), e.type == SDL_KEYDOWN, false);
+            wm.key_event(static_cast<BYTE>(*vk), e.type == SDL_KEYDOWN);
             phone_.run();
         }
         break;

@@ -121,7 +121,8 @@ void reschedule(int slot, const SYSTEMTIME &now) {
     if (!key)
         return;
 
-    // What the Clock listed before and the store still holds goes first.
+    // What the Clock listed before and the store still holds goes first. The phone has no
+    // platform call that asks whether a handle lives, so the store is asked directly.
     for (DWORD h : key.handles())
         if (h != 0 && kernel().notifications().find(h))
             CeClearUserNotification(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)));

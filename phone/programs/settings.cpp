@@ -273,7 +273,8 @@ void SettingsProgram::change_setting(std::size_t row, std::size_t choice) {
     if (choice == s.chosen || choice >= s.choices.size()) return;
     s.chosen = choice;
     if (page_kind_ == Page::Sounds) sounds_ = page_->rows;
-    // The phone's clock setting: the locale changes and every program hears of it.
+    // The phone's clock setting: the locale changes and every program hears of it. The
+    // phone has no SetLocaleInfoW, so the Settings stand-in sets the locale directly.
     if (page_kind_ == Page::DateTime && row == kClockRow) kernel().locale().set_hour_clock(choice == 1);
     InvalidateRect(page_->hwnd, nullptr, TRUE);
 }

@@ -16,6 +16,7 @@ int TmailMain(HINSTANCE instance, HINSTANCE, LPWSTR cmdline, int) {
     if (parsed.ok()) {
         page.lines = {u"To: " + parsed.mail.to, u"Subject: " + parsed.mail.subject};
     } else {
+        // The phone's event log has no platform call; the stand-in writes to it directly.
         kernel().log("tmail-error", {{"reason", to_utf8(parsed.error)}, {"cmdline", to_utf8(line)}});
         page.lines = {u"The command line cannot be read: " + parsed.error, u"Command line: " + line};
     }

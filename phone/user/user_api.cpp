@@ -440,7 +440,7 @@ void WINAPI keybd_event(BYTE bVk, BYTE, DWORD dwFlags, DWORD) {
     phone::Kernel &k = kernel();
     phone::Process *from = k.current_process();
     k.log("key-inject", {{"vk", static_cast<int>(bVk)}, {"flags", dwFlags}, {"from", from ? from->name : std::string("phone")}});
-    wm().key_event(bVk, !(dwFlags & KEYEVENTF_KEYUP), true);
+    wm().key_event(bVk, !(dwFlags & KEYEVENTF_KEYUP));
 }
 
 SHORT WINAPI GetKeyState(int) { return 0; }

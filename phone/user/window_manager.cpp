@@ -260,14 +260,7 @@ void WindowManager::destroy_tree(HWND h, bool send_messages) {
     saved_focus_.erase(h);
     if (was_foreground) {
         foreground_ = nullptr;
-        // The owner, else the frontmost visible window, comes to the front.
-        HWND next = w.owner && is_visible(w.owner) ? w.owner : nullptr;
-        if (!next)
-            for (HWND t : zorder_)
-                if (is_visible(t) && !(get(t)->exstyle & WS_EX_NOACTIVATE)) {
-                    next = t;
-                    break;
-                }
+        HWND next = next_foreground(w);
         if (next && send_messages) activate(next);
         else if (next) foreground_ = next, log_foreground();
     }
@@ -295,10 +288,7 @@ bool WindowManager::show(HWND h, int cmd) {
         w->style &= ~WS_VISIBLE;
         if (w->parent) invalidate(w->parent, true);
         if (foreground_ == h) {
-            HWND next = nullptr;
-            if (w->owner && is_visible(w->owner)) next = w->owner;
-            for (HWND t : zorder_)
-                if (!next && t != h && is_visible(t)) next = t;
+            HWND next = next_foreground(*w);
             if (next) activate(next);
             else foreground_ = nullptr;
         }
@@ -306,6 +296,16 @@ bool WindowManager::show(HWND h, int cmd) {
             if (q.focus && (q.focus == h || IsChild(h, q.focus))) q.focus = nullptr;
     }
     return was;
+}
+
+HWND WindowManager::next_foreground(const Window &leaving) const {
+    // The owner, else the frontmost visible window, comes to the front; a window with
+    // WS_EX_NOACTIVATE is never activated.
+    auto may_activate = [&](HWND t) { return t != leaving.handle && is_visible(t) && !(get(t)->exstyle & WS_EX_NOACTIVATE); };
+    if (leaving.owner && may_activate(leaving.owner)) return leaving.owner;
+    for (HWND t : zorder_)
+        if (may_activate(t)) return t;
+    return nullptr;
 }
 
 bool WindowManager::is_visible(HWND h) const {
@@ -655,7 +655,6 @@ void WindowManager::activate(HWND h) {
             send(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
         }
         queue(w->thread).active = h;
-        for (auto &l : foreground_listeners) l(h);
     }
     if (w->thread == kernel_.current_thread()) {
         auto it = saved_focus_.find(h);
@@ -712,12 +711,6 @@ void WindowManager::invalidate(HWND h, bool erase) {
     w->needs_erase = w->needs_erase || erase;
     for (HWND c : w->children) invalidate(c, erase);
     if (w->thread) kernel_.wake(w->thread);
-}
-
-bool WindowManager::anything_to_paint() const {
-    for (auto &[h, w] : windows_)
-        if (!w->destroyed && w->needs_paint && w->redraw && is_visible(w->handle)) return true;
-    return false;
 }
 
 void WindowManager::ensure_surface(Window &top) {
@@ -795,7 +788,7 @@ HWND WindowManager::input_target() {
     return foreground_;
 }
 
-void WindowManager::key_event(BYTE vk, bool down, bool injected) {
+void WindowManager::key_event(BYTE vk, bool down) {
     if (key_filter && key_filter(vk, down)) return;
     HWND target = input_target();
     if (!target) return;
@@ -808,7 +801,6 @@ void WindowManager::key_event(BYTE vk, bool down, bool injected) {
     m.time = static_cast<DWORD>(kernel_.now_ms());
     queue(fg->thread).input.push_back(m);
     kernel_.wake(fg->thread);
-    (void)injected;
 }
 
 void WindowManager::char_event(WCHAR c) {

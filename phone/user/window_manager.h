@@ -126,17 +126,12 @@ public:
     bool set_foreground(HWND h);  // the low bit of h brings its most recent owned popup
     HWND foreground() const { return foreground_; }
     void activate(HWND h);
-    // A modal loop remembers and restores the focus of its dialog.
-    void remember_focus(HWND top, HWND focus) { saved_focus_[top] = focus; }
 
     // ---- painting
     void invalidate(HWND h, bool erase);
     HDC begin_paint(HWND h, PAINTSTRUCT &ps);
     void end_paint(HWND h, const PAINTSTRUCT &ps);
     HDC get_dc(HWND h);
-    // Paints every window that needs it right away, on its own thread (driver use: runs
-    // the phone until idle first, so pending paints have been handled).
-    bool anything_to_paint() const;
     // For the screen: generation() grows whenever a top-level surface is drawn into (that
     // window's painted_at takes the new value); layout_generation() whenever top-level
     // windows appear, go, move or change their order.
@@ -146,14 +141,12 @@ public:
     // ---- input
     // Delivers one key event to the phone, as the keyboard driver does: the shell sees it
     // first (soft keys, keys taken over), then it goes to the foreground thread's input.
-    void key_event(BYTE vk, bool down, bool injected);
+    void key_event(BYTE vk, bool down);
     void char_event(WCHAR c);
     // The window that keyboard input goes to now.
     HWND input_target();
     // The shell's hook for the keys it handles itself; returns true when it took the key.
     std::function<bool(BYTE vk, bool down)> key_filter;
-    // Called whenever the foreground changes (the shell redraws its bars, the log).
-    std::vector<std::function<void(HWND)>> foreground_listeners;
 
     // The messages delivered to watched windows, for tests.
     Journal &journal() { return journal_; }
@@ -174,6 +167,8 @@ private:
     bool take_paint(Thread *t, HWND filter, MSG &msg);
     void process_sent(Thread *t);
     void raise_group(HWND h);
+    // The window that comes to the front when `leaving` goes away or hides.
+    HWND next_foreground(const Window &leaving) const;
     void log_foreground();
     void layout_changed() { ++layout_generation_; }
 
@@ -183,6 +178,7 @@ private:
     std::vector<HWND> zorder_;  // top-level windows, front first
     std::vector<std::shared_ptr<WindowClass>> classes_;
     std::map<Thread *, ThreadQueue> queues_;
+    // The last control each top-level window gave the focus to, for its return to the front.
     std::map<HWND, HWND> saved_focus_;
     HWND foreground_ = nullptr;
     std::uintptr_t next_handle_ = 0x10000;
