@@ -27,6 +27,7 @@ void register_datetime_class(WindowManager &wm);
 // The state a control keeps in its window, made on first use.
 template <typename T>
 T &control_state(HWND h) {
+    // A control is part of the phone: its state lives in its window's record.
     Window *w = kernel().windows().get(h);
     if (!w->extra) w->extra = std::make_shared<T>();
     return *static_cast<T *>(w->extra.get());

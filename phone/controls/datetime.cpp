@@ -78,6 +78,7 @@ std::u16string shown_text(const PickerState &s, std::vector<dtp::Span> *spans = 
 // The window text is what the picker shows, so GetWindowText and the phone's own
 // look at windows agree with the screen.
 void refresh(HWND h, PickerState &s) {
+    // The picker shows its value as its window text, kept in the window's record.
     if (Window *w = kernel().windows().get(h)) w->text = shown_text(s);
     InvalidateRect(h, nullptr, FALSE);
 }
@@ -197,6 +198,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         }
         case DTM_GETSYSTEMTIME:
+            // Injected faults are the kernel's; no platform call asks for one.
             if (kernel().faulted("picker-no-time") || !s.has_time) return GDT_NONE;
             if (!lp) return GDT_ERROR;
             *reinterpret_cast<SYSTEMTIME *>(lp) = s.st;
@@ -209,6 +211,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return FALSE;  // the text is the time's
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
+            // As above: the shown value is the window text.
             if (Window *w = kernel().windows().get(h)) w->text = shown_text(s);
             return DefWindowProcW(h, msg, wp, lp);
         case WM_SETFOCUS:

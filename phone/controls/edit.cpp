@@ -19,6 +19,7 @@ struct EditState {
     std::size_t limit = 30000;
 };
 
+// The edit works on its window text in place, in the window's record.
 std::u16string &text_of(HWND h) { return kernel().windows().get(h)->text; }
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
 

@@ -166,6 +166,7 @@ LRESULT CALLBACK ExpandedListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND open_expanded_list(HWND updown, HWND list) {
+    // The list covers the work area, which the window manager knows.
     WindowManager &wm = kernel().windows();
     std::u16string title = wm.get(updown) ? wm.get(updown)->text : std::u16string();
     if (title.empty()) title = kExpandedListDefaultTitle;
@@ -186,6 +187,7 @@ HWND open_expanded_list(HWND updown, HWND list) {
 }
 
 std::optional<ControlSoftKeys> control_soft_keys(HWND top) {
+    // Asked by the shell, from the driver: the window's record gives its class.
     Window *w = kernel().windows().get(top);
     if (!w || !w->cls || !same_class_name(w->cls->name, kExpandedListClass)) return std::nullopt;
     return ControlSoftKeys{u"Done", u""};

@@ -373,6 +373,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::u16string spinner_line(HWND list, HWND updown) {
+    // The spinner's partner is found through the window records of the dialog.
     Window *w = kernel().windows().get(list);
     std::u16string line;
     if (w && w->extra && w->cls && same_class_name(w->cls->name, u"LISTBOX")) {
@@ -384,6 +385,7 @@ std::u16string spinner_line(HWND list, HWND updown) {
         }
         if (items.selected_count() > 0) return line;
     }
+    // The up-down's own text is its record's window text.
     Window *u = kernel().windows().get(updown);
     return u ? u->text : std::u16string();
 }

@@ -31,6 +31,7 @@ const WCHAR *resource_name(const std::u16string &text) {
 }
 
 void load_image(HWND h, StaticState &s) {
+    // A control is part of the phone: its style and text are in its window's record.
     Window *w = kernel().windows().get(h);
     if (w->text.empty()) return;
     HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, GWL_HINSTANCE));
@@ -42,6 +43,7 @@ void load_image(HWND h, StaticState &s) {
 }
 
 SIZE image_size(const StaticState &s) {
+    // Icon and bitmap sizes come from the phone's GDI table, which has them at hand.
     if (s.icon) return kernel().gdi().icon_size(s.icon);
     if (s.bitmap) return kernel().gdi().bitmap_size(s.bitmap);
     return SIZE{0, 0};
@@ -81,8 +83,10 @@ void paint(HWND h, HDC dc, StaticState &s) {
     if (type == SS_ICON || type == SS_BITMAP) {
         POINT at = image_origin(h, s);
         if (s.icon) DrawIcon(dc, at.x, at.y, s.icon);
+        // The phone has no BitBlt: its GDI draws the bitmap itself.
         if (s.bitmap) kernel().gdi().draw_bitmap(dc, at.x, at.y, s.bitmap);
     } else {
+        // The text is drawn from the window's record, without a copy.
         const std::u16string &t = kernel().windows().get(h)->text;
         if (s.font) SelectObject(dc, s.font);
         SetBkMode(dc, TRANSPARENT);

@@ -87,6 +87,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND expandable_spinner_of(HWND list) {
+    // The up-down finds its buddy among its parent's children in the window records.
     WindowManager &wm = kernel().windows();
     Window *lw = wm.get(list);
     Window *parent = lw && lw->parent ? wm.get(lw->parent) : nullptr;
@@ -100,6 +101,7 @@ HWND expandable_spinner_of(HWND list) {
 }
 
 void expand_spinner(HWND updown) {
+    // The up-down's style is in its window's record.
     Window *w = kernel().windows().get(updown);
     if (!w || !is_updown(*w) || !w->extra) return;
     HWND list = static_cast<UpDownState *>(w->extra.get())->buddy;

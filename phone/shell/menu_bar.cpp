@@ -16,6 +16,7 @@ namespace {
 // The bar's private message: bring the popups up to date, then hand out commands.
 constexpr UINT kWake = WM_USER + 0x1F0;
 
+// The menu bar's windows live in the running phone's window manager.
 WindowManager &wm() { return kernel().windows(); }
 
 bool overridable(WPARAM vk) {
@@ -273,6 +274,7 @@ MenuBarState *menu_bar_state(HWND bar) {
 
 HWND create_menu_bar(HWND parent, HINSTANCE instance, std::vector<SoftKey> keys) {
     RECT wa = wm().work_area();
+    // The screen's size and dpi are the phone's configuration.
     const Config &c = kernel().config();
     // On the soft-key bar, never shown itself: the phone draws the bar from its labels.
     HWND bar = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kMenuBarClass, u"", WS_POPUP, 0, wa.bottom,
@@ -353,6 +355,7 @@ void wake_menu_bar(HWND bar) {
     MSG m{};
     m.hwnd = bar;
     m.message = kWake;
+    // A soft-key press is input: it goes on the thread's queue, stamped with the phone's clock.
     m.time = static_cast<DWORD>(kernel().now_ms());
     wm().queue(w->thread).input.push_back(m);
     kernel().wake(w->thread);

@@ -17,6 +17,7 @@ namespace phone {
 
 namespace {
 
+// The dialog manager is part of the window manager of the running phone.
 WindowManager &wm() { return kernel().windows(); }
 
 
@@ -79,6 +80,7 @@ int DialogState::dlu_x(int v) const { return v * base_x / 4; }
 int DialogState::dlu_y(int v) const { return v * base_y / 8; }
 
 HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+    // The template's module, the event log and the dpi are the kernel's.
     Kernel &k = kernel();
     DialogTemplate t;
     try {
@@ -251,6 +253,7 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
 }
 
 LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    // The dialog class's procedure is the window manager's own.
     phone::WindowManager &w = phone::kernel().windows();
     switch (Msg) {
         case WM_CLOSE:
@@ -302,6 +305,7 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+    // The dialog's state lives in its window's record.
     phone::Window *d = phone::kernel().windows().get(hDlg);
     if (!d) return nullptr;
     std::vector<HWND> stops;

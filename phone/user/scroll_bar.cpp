@@ -9,6 +9,7 @@ namespace phone {
 
 namespace {
 
+// The scroll bar is drawn by the window manager of the running phone.
 WindowManager &wm() { return kernel().windows(); }
 
 HBRUSH system_brush(int index) { return GetSysColorBrush(index | SYS_COLOR_INDEX_FLAG); }
