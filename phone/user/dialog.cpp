@@ -271,17 +271,12 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         case WM_ACTIVATE: {
-            // Leaving, the dialog remembers its focused control; coming back, it gives
-            // that control the focus again. What it remembers serves one return only.
-            phone::DialogState *s = phone::state_of_dialog(hDlg);
-            if (!s) return w.def_window_proc(hDlg, Msg, wParam, lParam);
+            // Coming back, the dialog gives the control that last had its focus the focus
+            // again; the window manager remembers which one that was.
+            if (!phone::state_of_dialog(hDlg)) return w.def_window_proc(hDlg, Msg, wParam, lParam);
+            if (LOWORD(wParam) == WA_INACTIVE) return 0;
             HWND focus = GetFocus();
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                s->saved_focus = focus && IsChild(hDlg, focus) ? focus : nullptr;
-                return 0;
-            }
-            HWND saved = s->saved_focus;
-            s->saved_focus = nullptr;
+            HWND saved = w.remembered_focus(hDlg);
             // A dialog shown with its focus already inside keeps it: no lose-and-regain.
             if (focus && IsChild(hDlg, focus) && (!saved || saved == focus)) return 0;
             if (saved && IsWindow(saved) && IsChild(hDlg, saved)) {

@@ -12,7 +12,6 @@ struct DialogState {
     bool ended = false;
     INT_PTR result = 0;
     int scroll = 0;               // rows a WS_VSCROLL dialog has scrolled its controls up
-    HWND saved_focus = nullptr;   // the control that had the focus when it was deactivated
     int dlu_x(int v) const;
     int dlu_y(int v) const;
 };

@@ -33,6 +33,11 @@ HWND WindowManager::set_focus(HWND h) {
     return old;
 }
 
+HWND WindowManager::remembered_focus(HWND top) const {
+    auto it = saved_focus_.find(top);
+    return it != saved_focus_.end() && get(it->second) ? it->second : nullptr;
+}
+
 void WindowManager::raise_group(HWND h) {
     // Raising a window raises its owner chain and every window they own, keeping their
     // order: owned windows always stay above their owners.
@@ -76,8 +81,7 @@ void WindowManager::activate(HWND h) {
         queue(w->thread).active = h;
     }
     if (w->thread == kernel_.current_thread()) {
-        auto it = saved_focus_.find(h);
-        HWND restore = it != saved_focus_.end() && get(it->second) ? it->second : nullptr;
+        HWND restore = remembered_focus(h);
         if (old != h || !queue(w->thread).focus) send(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
         // A window coming back to the front gets back the control that had its focus.
         HWND now = queue(w->thread).focus;

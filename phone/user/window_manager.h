@@ -126,6 +126,8 @@ public:
     bool set_foreground(HWND h);  // the low bit of h brings its most recent owned popup
     HWND foreground() const { return foreground_; }
     void activate(HWND h);
+    // The control a top-level window last gave the focus to, while it lives; null else.
+    HWND remembered_focus(HWND top) const;
 
     // ---- painting
     void invalidate(HWND h, bool erase);
