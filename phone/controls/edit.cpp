@@ -16,8 +16,11 @@ struct EditState {
     HFONT font = nullptr;
     bool focused = false;
     LPARAM input_mode = 0;
-    std::size_t limit = 30000;
+    std::size_t limit = 30000;  // the platform's default, until EM_LIMITTEXT
 };
+
+// EM_LIMITTEXT with 0 asks for the largest limit there is.
+std::size_t largest_limit(DWORD style) { return (style & ES_MULTILINE) ? 0xFFFFFFFFu : 0x7FFFFFFEu; }
 
 // The edit works on its window text in place, in the window's record.
 std::u16string &text_of(HWND h) { return kernel().windows().get(h)->text; }
@@ -99,11 +102,14 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | ((style & ES_MULTILINE) ? DLGC_WANTARROWS : 0);
         case WM_SETTEXT: {
+            // The limit holds typing only: text set by the program is kept whole.
             LRESULT r = DefWindowProcW(h, msg, wp, lp);
-            std::u16string &t = text_of(h);
-            if (t.size() > s.limit) t.resize(s.limit);
             s.sel_start = s.sel_end = 0;
             InvalidateRect(h, nullptr, TRUE);
+            if (!(style & ES_MULTILINE)) {
+                notify_parent(h, EN_UPDATE);
+                notify_parent(h, EN_CHANGE);
+            }
             return r;
         }
         case WM_CHAR: {
@@ -148,8 +154,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             replace_selection(h, s, lp ? std::u16string_view(reinterpret_cast<const WCHAR *>(lp)) : u"");
             return 0;
         case EM_LIMITTEXT:
-            s.limit = wp ? wp : 30000;
+            s.limit = wp ? wp : largest_limit(style);
             return 0;
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(s.limit);
         case EM_SETREADONLY:
             SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
             return TRUE;
