@@ -20,6 +20,14 @@ bool is_check_box(HWND h) {
     return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
 }
 
+bool is_radio(HWND h) {
+    DWORD k = kind(h);
+    return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+}
+
+// Push buttons, plain or owner-drawn, have no check state.
+bool has_check(HWND h) { return is_check_box(h) || is_radio(h); }
+
 void paint_owner_drawn(HWND h, HDC dc, const ButtonState &s) {
     // The platform asks for the colours first, then hands the drawing to the parent.
     control_colors(h, dc, WM_CTLCOLORBTN);
@@ -67,11 +75,39 @@ void paint_push(HWND h, HDC dc, const ButtonState &s) {
     DrawTextW(dc, text, n, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+void set_check(HWND h, int check) {
+    ButtonState &s = control_state<ButtonState>(h);
+    if (s.check == check) return;
+    s.check = check;
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+// An automatic radio button that is chosen clears the other automatic radio buttons of
+// its group: the siblings from the WS_GROUP control at or before it up to the next group.
+void clear_radio_group(HWND chosen) {
+    HWND first = chosen;
+    while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
+        HWND prev = GetWindow(first, GW_HWNDPREV);
+        if (!prev) break;
+        first = prev;
+    }
+    for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c != first && (GetWindowLongW(c, GWL_STYLE) & WS_GROUP)) break;
+        Window *w = kernel().windows().get(c);
+        if (c != chosen && w && w->cls && same_class_name(w->cls->name, u"BUTTON") && kind(c) == BS_AUTORADIOBUTTON)
+            set_check(c, BST_UNCHECKED);
+    }
+}
+
 void click(HWND h) {
     ButtonState &s = control_state<ButtonState>(h);
     DWORD k = kind(h);
     if (k == BS_AUTOCHECKBOX) s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     if (k == BS_AUTO3STATE) s.check = (s.check + 1) % 3;
+    if (k == BS_AUTORADIOBUTTON) {
+        s.check = BST_CHECKED;
+        clear_radio_group(h);
+    }
     InvalidateRect(h, nullptr, TRUE);
     notify_parent(h, BN_CLICKED);
 }
@@ -96,7 +132,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (is_check_box(h) && lp && reinterpret_cast<const MSG *>(lp)->message == WM_KEYDOWN &&
                 reinterpret_cast<const MSG *>(lp)->wParam == VK_RETURN)
                 return DLGC_BUTTON | DLGC_WANTMESSAGE;
-            return DLGC_BUTTON | (kind(h) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+            if (is_radio(h)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+            if (kind(h) == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+            if (kind(h) == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+            return DLGC_BUTTON;
         case WM_KEYDOWN:
             if (wp == VK_RETURN || wp == VK_SPACE) {
                 if (kind(h) != BS_OWNERDRAW) click(h);
@@ -106,15 +145,14 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case BM_GETCHECK:
             return s.check;
         case BM_SETCHECK:
-            if (s.check != static_cast<int>(wp)) {
-                s.check = static_cast<int>(wp);
-                InvalidateRect(h, nullptr, TRUE);
-            }
+            if (has_check(h)) set_check(h, static_cast<int>(wp));
             return 0;
         case BM_GETSTATE:
             return s.check | (s.focused ? BST_FOCUS : 0);
         case BM_CLICK:
-            click(h);
+            // As a press and release of the button would: the button takes the focus first.
+            SetFocus(h);
+            if (IsWindow(h)) click(h);
             return 0;
         case WM_SETFOCUS:
             s.focused = true;
