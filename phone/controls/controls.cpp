@@ -44,6 +44,26 @@ void draw_frame(HDC dc, const RECT &r, COLORREF colour, int width) {
     DeleteObject(pen);
 }
 
+void draw_arrow(HDC dc, int x, int cy, int size, bool right, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int k = 0; k < size; ++k) {
+        int half = right ? size - 1 - k : k;
+        MoveToEx(dc, x + k, cy - half, nullptr);
+        LineTo(dc, x + k, cy + half + 1);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+RECT open_towards(HWND self, const RECT &client, HWND neighbour, int width) {
+    RECT r = client, mine{}, theirs{};
+    if (!neighbour || !GetWindowRect(self, &mine) || !GetWindowRect(neighbour, &theirs)) return r;
+    if (theirs.left >= mine.right) r.right += width;
+    else if (theirs.right <= mine.left) r.left -= width;
+    return r;
+}
+
 void draw_tick(HDC dc, const RECT &box, COLORREF colour, int thickness) {
     int side = box.right - box.left;
     HPEN tick = CreatePen(PS_SOLID, thickness, colour);

@@ -52,6 +52,14 @@ LRESULT paint_control(HWND h, Draw draw) {
 // A frame `width` pixels thick along the inside of a rectangle, in one colour.
 void draw_frame(HDC dc, const RECT &r, COLORREF colour, int width = 1);
 
+// A solid triangle `size` columns wide, pointing left or right, its tip on row cy.
+void draw_arrow(HDC dc, int x, int cy, int size, bool right, COLORREF colour);
+
+// `client` with its side towards the window `neighbour` moved `width` pixels out of
+// sight, so that a frame of that width drawn in each of two windows side by side shows
+// as one frame around both.
+RECT open_towards(HWND self, const RECT &client, HWND neighbour, int width);
+
 // A check mark in a square box, drawn in two strokes `thickness` pixels wide.
 void draw_tick(HDC dc, const RECT &box, COLORREF colour, int thickness);
 

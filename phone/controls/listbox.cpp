@@ -123,19 +123,6 @@ void keep_caret_in_view(HWND h, ListBoxState &s) {
     s.top = std::clamp(s.top, 0, std::max(0, s.items.count() - 1));
 }
 
-// A solid triangle `size` columns wide, pointing left or right, its tip on row cy.
-void arrow(HDC dc, int x, int cy, int size, bool right, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (int k = 0; k < size; ++k) {
-        int half = right ? size - 1 - k : k;
-        MoveToEx(dc, x + k, cy - half, nullptr);
-        LineTo(dc, x + k, cy + half + 1);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void paint_rows(HWND h, HDC dc, ListBoxState &s) {
     control_colors(h, dc, WM_CTLCOLORLISTBOX);
     COLORREF text_colour = GetTextColor(dc);
@@ -156,29 +143,27 @@ void paint_rows(HWND h, HDC dc, ListBoxState &s) {
     }
 }
 
-// The one-line form: the line of text, with the spinner's arrows at the right.
+// The one-line form: the line of text. The up-down beside it draws the arrows and the
+// rest of the focus frame, which runs on under both as one.
 void paint_one_line(HWND h, HDC dc, ListBoxState &s, HWND updown) {
     control_colors(h, dc, WM_CTLCOLORLISTBOX);
     RECT rc;
     GetClientRect(h, &rc);
-    int height = rc.bottom - rc.top;
-    int size = std::max(2, height / 3);
-    int arrows = 2 * size + 3;
-    COLORREF arrow_colour = s.focused ? kFocusColor : GetSysColor(COLOR_GRAYTEXT | SYS_COLOR_INDEX_FLAG);
-    int cy = rc.top + height / 2;
-    int x = rc.right - 3 - arrows;
-    arrow(dc, x, cy, size, false, arrow_colour);
-    arrow(dc, x + size + 3, cy, size, true, arrow_colour);
-
     std::u16string line = spinner_line(h, updown);
     SelectObject(dc, s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
-    RECT tr{rc.left + 3, rc.top, x - 2, rc.bottom};
+    RECT tr{rc.left + 3, rc.top, rc.right - 2, rc.bottom};
     DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (s.focused) draw_frame(dc, rc, kFocusColor, 2);
+    if (s.focused) draw_frame(dc, open_towards(h, rc, updown, 2), kFocusColor, 2);
 }
 
 void changed(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+
+// The focus highlight spans the one-line form and its up-down's arrows.
+void changed_with_partner(HWND h) {
+    changed(h);
+    if (HWND updown = expandable_spinner_of(h)) InvalidateRect(updown, nullptr, TRUE);
+}
 
 void user_changed_selection(HWND h) {
     changed(h);
@@ -353,16 +338,16 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
         case WM_SETFOCUS:
             s.focused = true;
-            changed(h);
+            changed_with_partner(h);
             notify_parent(h, LBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             s.focused = false;
-            changed(h);
+            changed_with_partner(h);
             notify_parent(h, LBN_KILLFOCUS);
             return 0;
         case WM_ENABLE:
-            changed(h);
+            changed_with_partner(h);
             return 0;
         default:
             // WM_SETREDRAW too: the window manager keeps WM_PAINT away while it is off.

@@ -37,6 +37,7 @@ void PrintTo(const Heard &h, std::ostream *os) {
 }
 std::vector<Heard> g_heard;
 bool g_refill = false;
+bool g_destroy_on_expand = false;  // the parent takes the pair away as the list is about to open
 
 HWND open_list() { return FindWindowW(kExpandedListClass, nullptr); }
 
@@ -56,6 +57,10 @@ INT_PTR CALLBACK HostProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
                     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
                 SendMessageW(list, LB_SETSEL, TRUE, 1);
                 SetDlgItemTextW(dlg, kSpin, u"Pick");
+            }
+            if (g_destroy_on_expand && nm->code == kUdnExpanding) {
+                DestroyWindow(nm->hwndFrom);
+                DestroyWindow(GetDlgItem(dlg, kList));
             }
             return TRUE;
         }
@@ -81,8 +86,12 @@ protected:
                HostProc) {
         g_heard.clear();
         g_refill = false;
+        g_destroy_on_expand = false;
     }
-    ~SpinnerTest() override { g_heard.clear(); }
+    ~SpinnerTest() override {
+        g_heard.clear();
+        g_destroy_on_expand = false;
+    }
 
     HWND list() { return host.item(kList); }
     HWND spin() { return host.item(kSpin); }
@@ -128,6 +137,29 @@ TEST_F(SpinnerTest, TheUpDownTakesTheListBeforeItAsItsBuddy) {
     EXPECT_EQ(expandable_spinner_of(list()), nullptr);
 }
 
+// A rectangle in the dialog's client coordinates.
+RECT rect_in_dialog(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+TEST_F(SpinnerTest, TheUpDownSitsRightOfItsBuddyWhichGivesUpThatWidth) {
+    RECT at{2, 19, 114, 9};  // the list's x, y, width and height in the template
+    MapDialogRect(host.dialog(), &at);
+    RECT tmpl{at.left, at.top, at.left + at.right, at.top + at.bottom};
+    RECT l = rect_in_dialog(list()), u = rect_in_dialog(spin());
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(l.left, tmpl.left);
+    EXPECT_EQ(l.right, tmpl.right - width);
+    EXPECT_EQ(u.left, l.right);
+    EXPECT_EQ(u.right, tmpl.right);
+    EXPECT_EQ(u.top, l.top);
+    EXPECT_EQ(u.bottom, l.bottom);
+    EXPECT_EQ(l.bottom - l.top, tmpl.bottom - tmpl.top);
+}
+
 TEST_F(SpinnerTest, TheOneLineFormShowsTheSelectionOrTheUpDownsText) {
     SetWindowTextW(spin(), u"All days");
     add(kList, {u"Mon", u"Tue", u"Wed"});
@@ -144,11 +176,14 @@ TEST_F(SpinnerTest, UpAndDownPassTheOneLineFormAndTheFocusShowsOnIt) {
     add(kList, {u"Mon"});
     phone.run();
     EXPECT_FALSE(shows(list(), kFocusColor));
+    EXPECT_FALSE(shows(spin(), kFocusColor));
     phone.press(VK_DOWN);
     EXPECT_EQ(phone.focus(), list());
     EXPECT_TRUE(shows(list(), kFocusColor));
+    EXPECT_TRUE(shows(spin(), kFocusColor)) << "the arrows and the frame beside the text";
     phone.press(VK_DOWN);
     EXPECT_EQ(phone.focus(), host.item(kAfter));
+    EXPECT_FALSE(shows(spin(), kFocusColor));
     phone.press(VK_UP);
     EXPECT_EQ(phone.focus(), list());
 }
@@ -188,6 +223,55 @@ TEST_F(SpinnerTest, TheActionKeyNotifiesFirstThenOpensTheRefilledItemsFullScreen
     EXPECT_EQ(phone.focus(), list());
     EXPECT_EQ(g_heard, (std::vector<Heard>{{WM_COMMAND, kList, LBN_SETFOCUS}}));
     EXPECT_EQ(spinner_line(list(), spin()), u"One, Three");
+}
+
+TEST_F(SpinnerTest, APairTakenAwayByTheParentAsItHearsOpensNoList) {
+    g_destroy_on_expand = true;
+    add(kList, {u"Mon", u"Tue"});
+    focus_list();
+    phone.press(VK_RETURN);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard.front(), (Heard{WM_NOTIFY, kSpin, static_cast<UINT>(-723)}));
+    EXPECT_FALSE(IsWindow(spin()));
+    EXPECT_EQ(open_list(), nullptr);
+    EXPECT_EQ(phone.foreground(), host.dialog());
+}
+
+TEST_F(SpinnerTest, PositionsAnswerTheOldOneAndAListBuddyGivesNoValidPosition) {
+    SendMessageW(spin(), UDM_SETRANGE, 0, MAKELPARAM(10, 0));
+    struct Step {
+        int set;
+        LRESULT answer;  // the position before
+    };
+    for (Step s : {Step{5, 0}, Step{7, 5}, Step{20, 7}, Step{-3, 10}, Step{4, 0}})
+        EXPECT_EQ(SendMessageW(spin(), UDM_SETPOS, 0, MAKELPARAM(s.set, 0)), s.answer) << "set " << s.set;
+    // A list box has no number in its text: the high word says so, the position stays.
+    EXPECT_EQ(SendMessageW(spin(), UDM_GETPOS, 0, 0), MAKELONG(4, 1));
+    HWND other = host.item(kAfter);
+    SetWindowTextW(other, u"8");
+    SendMessageW(spin(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_EQ(SendMessageW(spin(), UDM_GETPOS, 0, 0), MAKELONG(8, 0)) << "read from the buddy's text";
+    SetWindowTextW(other, u"12");
+    EXPECT_EQ(SendMessageW(spin(), UDM_GETPOS, 0, 0), MAKELONG(8, 1)) << "out of range";
+}
+
+// A plain up-down beside a list: no one-line form, no notification and no full-screen list.
+TEST(PlainUpDown, NeverOpensAFullScreenList) {
+    Phone phone;
+    DialogHost host(phone,
+                    {{u"LISTBOX", LBS_NOTIFY | WS_TABSTOP, kList, 2, 2, 114, 30},
+                     {UPDOWN_CLASSW, UDS_ALIGNRIGHT | UDS_AUTOBUDDY, kSpin, 0, 0, 0, 0}},
+                    HostProc);
+    g_heard.clear();
+    HWND list = host.item(kList);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A"));
+    EXPECT_EQ(expandable_spinner_of(list), nullptr);
+    ASSERT_EQ(phone.focus(), list);
+    phone.press(VK_RETURN);
+    EXPECT_EQ(open_list(), nullptr);
+    for (const Heard &h : g_heard) EXPECT_NE(h.msg, static_cast<UINT>(WM_NOTIFY));
+    EXPECT_EQ(phone.foreground(), host.dialog());
+    g_heard.clear();
 }
 
 TEST_F(SpinnerTest, BackLeavesTheFullScreenListWithoutCancellingTheDialog) {
