@@ -303,15 +303,24 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
     // The dialog's state lives in its window's record.
     phone::Window *d = phone::kernel().windows().get(hDlg);
     if (!d) return nullptr;
-    std::vector<HWND> stops;
-    for (HWND c : d->children)
-        if (phone::can_take_focus_in_dialog(c)) stops.push_back(c);
-    if (stops.empty()) return nullptr;
-    auto it = std::find(stops.begin(), stops.end(), hCtl);
-    if (it == stops.end()) return bPrevious ? stops.back() : stops.front();
-    std::size_t i = static_cast<std::size_t>(it - stops.begin());
-    std::size_t n = stops.size();
-    return stops[bPrevious ? (i + n - 1) % n : (i + 1) % n];
+    const std::vector<HWND> &children = d->children;
+    std::size_t n = children.size();
+    auto at = std::find(children.begin(), children.end(), hCtl);
+    // The search runs from the control given, a tab stop or not, round the dialog's
+    // controls in order; without one it starts at the first control (the last, backwards).
+    if (at == children.end()) {
+        for (std::size_t k = 0; k < n; ++k) {
+            HWND c = children[bPrevious ? n - 1 - k : k];
+            if (phone::can_take_focus_in_dialog(c)) return c;
+        }
+        return nullptr;
+    }
+    std::size_t i = static_cast<std::size_t>(at - children.begin());
+    for (std::size_t k = 1; k <= n; ++k) {
+        HWND c = children[bPrevious ? (i + n - k) % n : (i + k) % n];
+        if (phone::can_take_focus_in_dialog(c)) return c;
+    }
+    return nullptr;
 }
 
 BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) {

@@ -70,6 +70,9 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case WM_DRAWITEM:
             return TRUE;
+        case WM_APP:  // the test moves the focus, or takes it away
+            SetFocus(reinterpret_cast<HWND>(wp));
+            return TRUE;
         case WM_CLOSE:
             if (g_end_on_close) EndDialog(dlg, 7);
             return FALSE;
@@ -153,6 +156,28 @@ TEST_F(DialogTest, UpAndDownMoveBetweenTabStopsAndWrap) {
     }
 }
 
+TEST_F(DialogTest, UpWithNoFocusGoesToTheLastTabStopAndDownToTheFirst) {
+    for (auto [key, focus] : {std::pair{VK_UP, kLink}, std::pair{VK_DOWN, kCheck}}) {
+        SendMessageW(dlg, WM_APP, 0, 0);
+        ASSERT_EQ(phone.focus(), nullptr);
+        phone.press(static_cast<BYTE>(key));
+        EXPECT_EQ(phone.focus(), item(focus)) << "after key " << key;
+    }
+}
+
+TEST_F(DialogTest, TheNextTabStopIsFoundFromAnyControlOrFromNone) {
+    struct Case {
+        HWND from;
+        BOOL previous;
+        int found;
+    };
+    for (Case c : {Case{item(kCheck), FALSE, kEdit}, Case{item(kLabel), FALSE, kEdit}, Case{item(kLabel), TRUE, kCheck},
+                   Case{item(kLink), FALSE, kCheck}, Case{item(kCheck), TRUE, kLink}, Case{nullptr, FALSE, kCheck},
+                   Case{nullptr, TRUE, kLink}})
+        EXPECT_EQ(GetNextDlgTabItem(dlg, c.from, c.previous), item(c.found))
+            << "from " << GetDlgCtrlID(c.from) << (c.previous ? " backwards" : " forwards");
+}
+
 TEST_F(DialogTest, TheActionKeyTogglesACheckBoxAndIsOkElsewhere) {
     phone.press(VK_TACTION);
     EXPECT_EQ(SendMessageW(item(kCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -221,6 +246,77 @@ TEST_F(DialogTest, DestroyingTheOwnerEndsTheDialog) {
     EXPECT_FALSE(IsWindow(dlg));
     EXPECT_EQ(phone.exit_code(p), 50) << "the owner is gone, so it cannot be enabled";
     EXPECT_EQ(phone.gdi_objects(p->pid), 0u) << "the dialog's font went with the dialog";
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog whose procedure gives the edit the focus itself and answers WM_INITDIALOG with 0.
+INT_PTR CALLBACK OwnFocusProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    SetFocus(GetDlgItem(dlg, kEdit));
+    return FALSE;
+}
+
+int OwnFocusMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    static std::vector<std::uint8_t> tmpl = probe_template();
+    return static_cast<int>(DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), nullptr, OwnFocusProc, 0));
+}
+
+TEST(DialogInitialFocus, AnInitDialogAnsweringZeroKeepsTheFocusItsProcedureChose) {
+    phone::Phone phone;
+    phone.add_program({"own-focus", &OwnFocusMain});
+    phone.launch("own-focus");
+    HWND dlg = phone.find_window(u"#32770");
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(phone.focus(), GetDlgItem(dlg, kEdit)) << "not the first tab stop";
+}
+
+// A dialog with nothing but its font, of the given size in points.
+std::vector<std::uint8_t> font_template(WORD points) {
+    Bytes b;
+    b.u32(WS_POPUP | WS_VISIBLE | DS_SETFONT).u32(0).u16(0).u16(0).u16(0).u16(100).u16(100);
+    b.u16(0).u16(0).str(u"Font").u16(points).str(u"Nina");
+    return b.vec();
+}
+
+WORD g_points;
+LONG g_font_height;
+
+INT_PTR CALLBACK FontProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(dlg, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    g_font_height = lf.lfHeight;
+    EndDialog(dlg, 0);
+    return TRUE;
+}
+
+int FontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    std::vector<std::uint8_t> tmpl = font_template(g_points);
+    return static_cast<int>(DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), nullptr, FontProc, 0));
+}
+
+// The font's height is the point size at the screen's dpi, rounded to the nearest pixel
+// (as MulDiv rounds), as a character height: negative.
+TEST(DialogFont, ThePixelHeightIsThePointSizeAtTheScreensDpiRounded) {
+    struct Case {
+        WORD points;
+        int dpi;
+        LONG height;
+    };
+    for (Case c : {Case{10, 131, -18}, Case{8, 131, -15}, Case{7, 131, -13}, Case{9, 96, -12}, Case{10, 96, -13},
+                   Case{13, 96, -17}, Case{8, 192, -21}}) {
+        phone::Config config;
+        config.dpi = c.dpi;
+        phone::Phone phone(config);
+        g_points = c.points;
+        g_font_height = 0;
+        phone.add_program({"font", &FontMain});
+        phone.launch("font");
+        EXPECT_EQ(g_font_height, c.height) << c.points << " points at " << c.dpi << " dpi";
+    }
 }
 
 }  // namespace
