@@ -135,6 +135,25 @@ TEST_F(PickerTest, ShowsItsTimeThroughTheFormatAndKeepsItWhenTheFormatChanges) {
     EXPECT_EQ(phone.text_of(picker()), u"19:05:00") << "the window's own text is what it shows";
 }
 
+TEST_F(PickerTest, TheWeekdayLettersNameTheDayOfTheDateWhateverTheGivenWeekday) {
+    struct Day {
+        WORD year, month, day;
+        const char16_t *shown;
+    };
+    format(u"ddd dddd");
+    for (Day d : {Day{2026, 12, 18, u"Fri Friday"}, Day{2026, 12, 20, u"Sun Sunday"}, Day{2027, 1, 4, u"Mon Monday"},
+                  Day{2024, 2, 29, u"Thu Thursday"}, Day{2000, 1, 1, u"Sat Saturday"}, Day{1900, 3, 1, u"Thu Thursday"},
+                  Day{2100, 2, 28, u"Sun Sunday"}}) {
+        SYSTEMTIME st = at(7, 30);
+        st.wYear = d.year;
+        st.wMonth = d.month;
+        st.wDay = d.day;
+        st.wDayOfWeek = 3;  // wrong on purpose for most: the date decides
+        ASSERT_TRUE(set_time(st));
+        EXPECT_EQ(text(), d.shown) << d.year << "-" << d.month << "-" << d.day;
+    }
+}
+
 TEST_F(PickerTest, DesignatorsAreTheLocales) {
     phone.kernel().locale().set_override(LOCALE_S1159, u"vorm.");
     phone.kernel().locale().set_override(LOCALE_S2359, u"nachm.");
