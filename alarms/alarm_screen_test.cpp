@@ -387,6 +387,18 @@ TEST_F(AlarmScreenTest, AnEmptiedDescriptionIsSavedAsTheDefault) {
     EXPECT_EQ(value(0, u"Len_AlarmText"), le(7, 4));
 }
 
+TEST_F(AlarmScreenTest, ADescriptionLongerThanTheEditsLimitIsShownAndSavedWhole) {
+    boot();
+    std::u16string longer(30005, u'z');
+    longer.replace(0, 4, u"Wake");
+    store(0, {1, 300, 127, longer});
+    open();
+    EXPECT_EQ(text(id(0, IDC_ALARM_TEXT)), longer);
+    done();
+    EXPECT_EQ(value(0, u"AlarmText"), text_bytes(longer));
+    EXPECT_EQ(value(0, u"Len_AlarmText"), le(30005, 4));
+}
+
 TEST_F(AlarmScreenTest, APickerWithoutAValidTimeSavesEightOClock) {
     boot();
     store(0, {1, 300, 127, u"Early"});
