@@ -8,15 +8,32 @@ kind=${1:-release}
 packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo2-dev
           libpango1.0-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
           xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+# The conformance suite (tests only): its probes built as 64-bit Windows programs with
+# mingw-w64 and run under Wine, without Wine's long list of recommended packages.
+conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+updated=""
+install() {  # install [apt-get options] -- PACKAGE...
+  local options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  [ $# -gt 0 ] || return 0
+  [ -n "$updated" ] || { $sudo apt-get update -qq; updated=1; }
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "$@"
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+install -- "${missing[@]}"
+if [ "$kind" = test ]; then
+  mapfile -t missing < <(missing_of "${conformance_packages[@]}")
+  install --no-install-recommends -- "${missing[@]}"
 fi
 
 jobs=$(nproc)
