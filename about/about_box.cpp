@@ -2,6 +2,7 @@
 
 #include "app/dialog_frame.h"
 #include "app/shared_resources.h"
+#include "app/start_program.h"
 #include "res/resource.h"
 
 const WCHAR AppVersionText[] = TEXT("1.30");
@@ -40,23 +41,12 @@ static void InitAboutBox(HWND dlg)
     LayoutAboutBox(dlg);
 }
 
-static void StartProgram(LPCWSTR program, LPWSTR commandLine)
-{
-    PROCESS_INFORMATION info;
-
-    // A program that does not start is passed over; one that does is left to itself.
-    if (CreateProcessW(program, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &info))
-    {
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-}
-
 static void ActivateFocusedLink(HWND dlg)
 {
     HWND focus = GetFocus();
     WCHAR commandLine[MAIL_COMMAND_SIZE];
 
+    // A program that does not start is passed over.
     if (focus == GetDlgItem(dlg, IDC_ABOUT_WEB_LINK))
     {
         wcscpy(commandLine, WebSiteAddress);

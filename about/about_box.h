@@ -17,10 +17,10 @@ const COLORREF LinkColor = RGB(0x00, 0x33, 0x99);
 // ended with is of no use to the owner.
 void OpenAboutBox(HWND owner);
 
-INT_PTR CALLBACK AboutBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AboutBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Re-lays out the texts and links for a landscape screen of version 5 and later.
-void LayoutAboutBox(HWND dlg);
+void LayoutAboutBox(HWND hDlg);
 
 // Both take the dialog's window rectangle in screen coordinates and work out the usable
 // width (the dialog less its scroll bar) from it themselves.

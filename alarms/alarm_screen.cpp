@@ -75,6 +75,8 @@ static void InitSlot(HWND dlg, int slot, SYSTEMTIME *baseTime, const RECT *dialo
 
 static void InitAlarmScreen(HWND dlg)
 {
+    // EndDialog only marks the dialog: the modal loop closes it once WM_INITDIALOG has
+    // returned. The slots are filled all the same, which reads the alarms and writes nothing.
     if (!InitAlarmScreenFrame(dlg, IDR_ALARMS_MENUBAR))
         EndDialog(dlg, -1);
 
@@ -94,9 +96,9 @@ static void GatherAndWriteSlot(HWND dlg, int slot)
     AlarmRecord record;
 
     // In compact mode a list that stands for every day has nothing selected.
-    record.Days = (DayMask)(ReadDayMask(GetDlgItem(dlg, SLOT_ID(slot, IDC_ALARM_DAYS)), 127) & 0xFF);
+    record.Days = (DayMask)(ReadDayMask(GetDlgItem(dlg, SLOT_ID(slot, IDC_ALARM_DAYS)), DAY_MASK_ALL) & 0xFF);
     if (record.Days == 0)
-        record.Days = 127;
+        record.Days = DAY_MASK_ALL;
 
     record.Enabled = SendDlgItemMessageW(dlg, SLOT_ID(slot, IDC_ALARM_ENABLE), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
 

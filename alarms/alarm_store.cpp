@@ -4,129 +4,125 @@
 
 #include <cstdlib>
 
+#include "app/start_program.h"
+
 #define ALARM_KEY_FORMAT TEXT("Software\\Microsoft\\Clock\\%d")
 #define ALARM_PATH_MAX 64
 
-static void BuildAlarmKeyPath(int Slot, WCHAR *Path)
+static void BuildAlarmKeyPath(int slot, WCHAR *path)
 {
-    wsprintfW(Path, ALARM_KEY_FORMAT, Slot);
+    wsprintfW(path, ALARM_KEY_FORMAT, slot);
 }
 
 // Reads the whole AlarmText value into a new, always terminated buffer, or NULL when there
 // is no text. A value that does not end in a NUL unit ends at its stored size; an odd last
 // byte is dropped.
-static WCHAR *ReadAlarmText(HKEY Key)
+static WCHAR *ReadAlarmText(HKEY key)
 {
-    DWORD Size = 0;
-    if (RegQueryValueExW(Key, TEXT("AlarmText"), NULL, NULL, NULL, &Size) != ERROR_SUCCESS || Size == 0)
+    DWORD size = 0;
+    if (RegQueryValueExW(key, TEXT("AlarmText"), NULL, NULL, NULL, &size) != ERROR_SUCCESS || size == 0)
         return NULL;
 
-    DWORD Units = Size / sizeof(WCHAR);
-    WCHAR *Text = (WCHAR *)malloc((Units + 1) * sizeof(WCHAR));
-    if (Text == NULL)
+    DWORD units = size / sizeof(WCHAR);
+    WCHAR *text = (WCHAR *)malloc((units + 1) * sizeof(WCHAR));
+    if (text == NULL)
         return NULL;
 
-    if (RegQueryValueExW(Key, TEXT("AlarmText"), NULL, NULL, (LPBYTE)Text, &Size) != ERROR_SUCCESS) {
-        free(Text);
+    if (RegQueryValueExW(key, TEXT("AlarmText"), NULL, NULL, (LPBYTE)text, &size) != ERROR_SUCCESS) {
+        free(text);
         return NULL;
     }
-    Text[Size / sizeof(WCHAR)] = 0;
-    return Text;
+    text[size / sizeof(WCHAR)] = 0;
+    return text;
 }
 
-AlarmRecord ReadAlarm(int Slot)
+AlarmRecord ReadAlarm(int slot)
 {
-    AlarmRecord Record;
-    Record.Enabled = 0;
-    Record.Minutes = ALARM_DEFAULT_MINUTES;
-    Record.Days = ALARM_DEFAULT_DAYS;
-    Record.Text = NULL;
+    AlarmRecord record;
+    record.Enabled = 0;
+    record.Minutes = ALARM_DEFAULT_MINUTES;
+    record.Days = DAY_MASK_ALL;
+    record.Text = NULL;
 
-    WCHAR Path[ALARM_PATH_MAX];
-    BuildAlarmKeyPath(Slot, Path);
+    WCHAR path[ALARM_PATH_MAX];
+    BuildAlarmKeyPath(slot, path);
 
-    HKEY Key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Path, 0, 0, &Key) != ERROR_SUCCESS)
-        return Record;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS)
+        return record;
 
     // An absent value leaves its default in place.
-    DWORD Size = sizeof(Record.Enabled);
-    RegQueryValueExW(Key, TEXT("AlarmFlags"), NULL, NULL, (LPBYTE)&Record.Enabled, &Size);
-    Size = sizeof(Record.Minutes);
-    RegQueryValueExW(Key, TEXT("AlarmTime"), NULL, NULL, (LPBYTE)&Record.Minutes, &Size);
-    Size = sizeof(Record.Days);
-    RegQueryValueExW(Key, TEXT("AlarmDays"), NULL, NULL, (LPBYTE)&Record.Days, &Size);
+    DWORD size = sizeof(record.Enabled);
+    RegQueryValueExW(key, TEXT("AlarmFlags"), NULL, NULL, (LPBYTE)&record.Enabled, &size);
+    size = sizeof(record.Minutes);
+    RegQueryValueExW(key, TEXT("AlarmTime"), NULL, NULL, (LPBYTE)&record.Minutes, &size);
+    size = sizeof(record.Days);
+    RegQueryValueExW(key, TEXT("AlarmDays"), NULL, NULL, (LPBYTE)&record.Days, &size);
 
-    Record.Text = ReadAlarmText(Key);
+    record.Text = ReadAlarmText(key);
 
-    RegCloseKey(Key);
-    return Record;
+    RegCloseKey(key);
+    return record;
 }
 
 // Clears the notifications the Clock listed in AlarmHandle and writes the list back empty.
-static void ClearAlarmNotifications(HKEY Key)
+static void ClearAlarmNotifications(HKEY key)
 {
-    DWORD Handles[ALARM_HANDLES];
+    DWORD handles[ALARM_HANDLES];
     for (int i = 0; i < ALARM_HANDLES; i++)
-        Handles[i] = 0;
+        handles[i] = 0;
 
-    DWORD Size = sizeof(Handles);
-    RegQueryValueExW(Key, TEXT("AlarmHandle"), NULL, NULL, (LPBYTE)Handles, &Size);
+    DWORD size = sizeof(handles);
+    RegQueryValueExW(key, TEXT("AlarmHandle"), NULL, NULL, (LPBYTE)handles, &size);
 
     for (int i = 0; i < ALARM_HANDLES; i++) {
-        if (Handles[i] != 0) {
-            CeClearUserNotification((HANDLE)(ULONG_PTR)Handles[i]);
-            Handles[i] = 0;
+        if (handles[i] != 0) {
+            CeClearUserNotification((HANDLE)(ULONG_PTR)handles[i]);
+            handles[i] = 0;
         }
     }
 
-    RegSetValueExW(Key, TEXT("AlarmHandle"), 0, REG_BINARY, (const BYTE *)Handles, sizeof(Handles));
+    RegSetValueExW(key, TEXT("AlarmHandle"), 0, REG_BINARY, (const BYTE *)handles, sizeof(handles));
 }
 
-void WriteAlarm(int Slot, const AlarmRecord *Record)
+void WriteAlarm(int slot, const AlarmRecord *record)
 {
-    WCHAR Path[ALARM_PATH_MAX];
-    BuildAlarmKeyPath(Slot, Path);
+    WCHAR path[ALARM_PATH_MAX];
+    BuildAlarmKeyPath(slot, path);
 
-    WCHAR Class[1] = {0};
-    HKEY Key;
-    DWORD Disposition;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, Path, 0, Class, 0, 0, NULL, &Key, &Disposition) != ERROR_SUCCESS)
+    WCHAR keyClass[1] = {0};
+    HKEY key;
+    DWORD disposition;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, keyClass, 0, 0, NULL, &key, &disposition) != ERROR_SUCCESS)
         return;
 
-    static const WCHAR NoText[] = TEXT("");
-    const WCHAR *Text = Record->Text != NULL ? Record->Text : NoText;
-    DWORD Length = (DWORD)wcslen(Text);
+    static const WCHAR noText[] = TEXT("");
+    const WCHAR *text = record->Text != NULL ? record->Text : noText;
+    DWORD length = (DWORD)wcslen(text);
 
     // A failed write doesn't stop the others.
-    RegSetValueExW(Key, TEXT("AlarmTime"), 0, REG_BINARY, (const BYTE *)&Record->Minutes, sizeof(Record->Minutes));
-    RegSetValueExW(Key, TEXT("AlarmFlags"), 0, REG_BINARY, (const BYTE *)&Record->Enabled, sizeof(Record->Enabled));
-    RegSetValueExW(Key, TEXT("AlarmDays"), 0, REG_BINARY, (const BYTE *)&Record->Days, sizeof(Record->Days));
-    RegSetValueExW(Key, TEXT("AlarmText"), 0, REG_SZ, (const BYTE *)Text, (Length + 1) * sizeof(WCHAR));
-    RegSetValueExW(Key, TEXT("Len_AlarmText"), 0, REG_DWORD, (const BYTE *)&Length, sizeof(Length));
+    RegSetValueExW(key, TEXT("AlarmTime"), 0, REG_BINARY, (const BYTE *)&record->Minutes, sizeof(record->Minutes));
+    RegSetValueExW(key, TEXT("AlarmFlags"), 0, REG_BINARY, (const BYTE *)&record->Enabled, sizeof(record->Enabled));
+    RegSetValueExW(key, TEXT("AlarmDays"), 0, REG_BINARY, (const BYTE *)&record->Days, sizeof(record->Days));
+    RegSetValueExW(key, TEXT("AlarmText"), 0, REG_SZ, (const BYTE *)text, (length + 1) * sizeof(WCHAR));
+    RegSetValueExW(key, TEXT("Len_AlarmText"), 0, REG_DWORD, (const BYTE *)&length, sizeof(length));
 
-    ClearAlarmNotifications(Key);
+    ClearAlarmNotifications(key);
 
     // Not flushed: the Clock's keys are saved as the platform sees fit.
-    RegCloseKey(Key);
+    RegCloseKey(key);
 }
 
 void RescheduleAlarms(void)
 {
-    PROCESS_INFORMATION Info = {};
-    CreateProcessW(TEXT("clocknot"), NULL, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &Info);
-    // We never wait for clocknot; whatever handles the start gave us are of no further use.
-    if (Info.hThread != NULL)
-        CloseHandle(Info.hThread);
-    if (Info.hProcess != NULL)
-        CloseHandle(Info.hProcess);
+    StartProgram(TEXT("clocknot"), NULL);
 
     // Posted, not sent: a window that is slow to answer must not hold up the save.
     PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
 }
 
-void FreeAlarmText(AlarmRecord *Record)
+void FreeAlarmText(AlarmRecord *record)
 {
-    free(Record->Text);
-    Record->Text = NULL;
+    free(record->Text);
+    record->Text = NULL;
 }

@@ -2,7 +2,7 @@
 
 #include "alarms/alarm_ids.h"
 
-int DayListMode[DAY_LIST_SLOTS];
+int DayListMode[ALARM_SLOTS];
 
 // The up-down's notification as it opens its full-screen list.
 #define DAY_SPIN_EXPANDING ((UINT)(UDN_FIRST - 2))
@@ -64,7 +64,7 @@ void FillDayList(HWND dlg, int slot, DayMask mask, int mode)
     WCHAR name[DAY_NAME_SIZE];
     int i;
 
-    if (slot < 0 || slot >= DAY_LIST_SLOTS)
+    if (slot < 0 || slot >= ALARM_SLOTS)
         return;
     // Nothing to do, and nothing is sent: a list is rebuilt only when its mode changes.
     if (DayListMode[slot] == mode)
@@ -108,7 +108,7 @@ static int SlotOfControl(int id, int offset)
     if (distance % IDC_ALARM_SLOT_STEP != 0)
         return -1;
     slot = distance / IDC_ALARM_SLOT_STEP;
-    if (slot < 0 || slot >= DAY_LIST_SLOTS)
+    if (slot < 0 || slot >= ALARM_SLOTS)
         return -1;
     return slot;
 }

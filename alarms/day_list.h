@@ -4,24 +4,18 @@
 
 #include "app/platform.h"
 
-// A set of weekdays: bit 0 Monday up to bit 6 Sunday; bit 7 is no day.
-typedef BYTE DayMask;
-
-// Every day.
-#define DAY_MASK_ALL 127
+#include "alarms/alarm_ids.h"
 
 // How a slot's day list was last filled.
 #define DLM_EXPANDED 0  // full names; an empty selection shows every day
 #define DLM_COMPACT 1   // abbreviations; every day shows as no selection under "All days"
 
-#define DAY_LIST_SLOTS 3
-
 // The mode of each slot's list; 0 (DLM_EXPANDED) when the program starts.
-extern int DayListMode[DAY_LIST_SLOTS];
+extern int DayListMode[ALARM_SLOTS];
 
 // Rebuilds the slot's list in the mode given and selects the days of the mask, as the
 // mode shows them. Does nothing at all when the list is already in that mode.
-void FillDayList(HWND dlg, int slot, DayMask mask, int mode);
+void FillDayList(HWND hDlg, int slot, DayMask mask, int mode);
 
 // The days whose items are selected; the list's items stand, in order, for the days held.
 DayMask ReadDayMask(HWND list, DayMask daysHeld);
@@ -31,7 +25,7 @@ void SelectDays(HWND list, DayMask daysHeld, DayMask mask);
 
 // WM_NOTIFY from a day list's up-down: the full-screen list is opening, so the slot's
 // list goes to expanded mode.
-void OnDaySpinNotify(HWND dlg, WPARAM wParam, LPARAM lParam);
+void OnDaySpinNotify(HWND hDlg, WPARAM wParam, LPARAM lParam);
 
 // WM_COMMAND from a day list: when it gets the focus back, it returns to compact mode.
-void OnDayListCommand(HWND dlg, WPARAM wParam);
+void OnDayListCommand(HWND hDlg, WPARAM wParam);

@@ -1,5 +1,7 @@
 #include "alarms/time_format.h"
 
+#include "alarms/alarm_ids.h"
+
 WCHAR TimeFormat[100];
 
 // Reads one locale item into a terminated string, whatever the query did: a failed query
@@ -51,7 +53,7 @@ void SetPickerMinutes(HWND hDlg, int pickerId, short minutes, SYSTEMTIME *baseTi
 short GetPickerMinutes(HWND hDlg, int pickerId)
 {
     SYSTEMTIME time = {0};
-    short minutes = 480;
+    short minutes = ALARM_DEFAULT_MINUTES;
 
     if (SendDlgItemMessageW(hDlg, pickerId, DTM_GETSYSTEMTIME, 0, (LPARAM)&time) == GDT_VALID)
         minutes = (short)(time.wHour * 60 + time.wMinute);

@@ -4,6 +4,7 @@
 #include "settings/settings_launcher.h"
 
 #include "app/shared_resources.h"
+#include "app/start_program.h"
 
 #define PAGE_NAME_MAX 32
 
@@ -13,103 +14,96 @@ typedef struct ThreadWindowSearch {
     DWORD ThreadId;
 } ThreadWindowSearch;
 
-static BOOL CALLBACK ActiveThreadWindowFilter(HWND Window, LPARAM Param)
+static BOOL CALLBACK ActiveThreadWindowFilter(HWND window, LPARAM param)
 {
-    ThreadWindowSearch *Search = (ThreadWindowSearch *)Param;
+    ThreadWindowSearch *search = (ThreadWindowSearch *)param;
 
-    if (GetWindowThreadProcessId(Window, NULL) != Search->ThreadId)
+    if (GetWindowThreadProcessId(window, NULL) != search->ThreadId)
         return TRUE;
-    if (!IsWindowVisible(Window))
+    if (!IsWindowVisible(window))
         return TRUE;
-    if (!IsWindowEnabled(Window))
+    if (!IsWindowEnabled(window))
         return TRUE;
-    if (GetWindowLongW(Window, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
+    if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
         return TRUE;
 
-    Search->Found = Window;
+    search->Found = window;
     return FALSE;
 }
 
-HWND FindActiveThreadWindow(HWND Reference)
+HWND FindActiveThreadWindow(HWND reference)
 {
-    ThreadWindowSearch Search;
-    Search.Found = NULL;
-    Search.ThreadId = GetWindowThreadProcessId(Reference, NULL);
+    ThreadWindowSearch search;
+    search.Found = NULL;
+    search.ThreadId = GetWindowThreadProcessId(reference, NULL);
 
     // Top-level windows come front to back, so the first that qualifies is the one the
     // thread has in front.
-    EnumWindows(ActiveThreadWindowFilter, (LPARAM)&Search);
-    return Search.Found;
+    EnumWindows(ActiveThreadWindowFilter, (LPARAM)&search);
+    return search.Found;
 }
 
-void CloseSettingsWindows(HWND SettingsWindow)
+void CloseSettingsWindows(HWND settingsWindow)
 {
-    HWND Current = FindActiveThreadWindow(SettingsWindow);
+    HWND current = FindActiveThreadWindow(settingsWindow);
 
-    while (Current != NULL) {
-        if (!IsWindow(Current) || Current == SettingsWindow)
+    while (current != NULL) {
+        if (!IsWindow(current) || current == settingsWindow)
             break;
 
         // Taken first: once cancelled, the window may be gone and its owner with it unknown.
-        HWND Owner = GetWindow(Current, GW_OWNER);
+        HWND owner = GetWindow(current, GW_OWNER);
 
         // Synchronous: the window has closed, or refused to, before we go up the chain.
-        SendMessageW(Current, WM_COMMAND, IDCANCEL, 0);
+        SendMessageW(current, WM_COMMAND, IDCANCEL, 0);
 
-        Current = Owner;
+        current = owner;
     }
 }
 
 static void CloseOpenSettings(void)
 {
-    HWND SettingsWindow = FindWindowW(SETTINGS_WINDOW_CLASS, NULL);
-    if (SettingsWindow != NULL)
-        CloseSettingsWindows(SettingsWindow);
+    HWND settingsWindow = FindWindowW(SETTINGS_WINDOW_CLASS, NULL);
+    if (settingsWindow != NULL)
+        CloseSettingsWindows(settingsWindow);
 }
 
-// Starts Settings on a page; TRUE when it started. We never wait for it or use its process.
-static BOOL StartSettingsPage(const WCHAR *Page)
+// Starts Settings on a page; TRUE when it started.
+static BOOL StartSettingsPage(const WCHAR *page)
 {
-    WCHAR CommandLine[PAGE_NAME_MAX];
-    wcscpy(CommandLine, Page);
-
-    PROCESS_INFORMATION Info = {};
-    BOOL Started = CreateProcessW(SETTINGS_PROGRAM, CommandLine, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &Info);
-    if (Info.hThread != NULL)
-        CloseHandle(Info.hThread);
-    if (Info.hProcess != NULL)
-        CloseHandle(Info.hProcess);
-    return Started;
+    WCHAR commandLine[PAGE_NAME_MAX];
+    wcscpy(commandLine, page);
+    return StartProgram(SETTINGS_PROGRAM, commandLine);
 }
 
-static void PressKey(BYTE Key)
+static void PressKey(BYTE key)
 {
     // Silent: the presses are ours, the user should not hear them click.
-    keybd_event(Key, 0, KEYEVENTF_SILENT, 0);
-    keybd_event(Key, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+    keybd_event(key, 0, KEYEVENTF_SILENT, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
 }
 
 void OpenSoundsPage(void)
 {
     // Noted before anything is cancelled: cancelling may itself change what is in front.
-    HWND Before = GetForegroundWindow();
+    HWND before = GetForegroundWindow();
 
     CloseOpenSettings();
 
-    DWORD Major = OsVersion.dwMajorVersion;
-    if (!StartSettingsPage(Major >= 5 ? SOUNDS_PAGE_CDMA : SOUNDS_PAGE))
+    DWORD major = OsVersion.dwMajorVersion;
+    if (!StartSettingsPage(major >= 5 ? SOUNDS_PAGE_CDMA : SOUNDS_PAGE))
         return;
 
     // Wait for the page to come to the front, but not for ever; the keys go either way.
-    for (int Sleeps = 0; Sleeps < FOREGROUND_POLLS; Sleeps++) {
-        if (GetForegroundWindow() != Before)
+    for (int sleeps = 0; sleeps < FOREGROUND_POLLS; sleeps++) {
+        if (GetForegroundWindow() != before)
             break;
         Sleep(FOREGROUND_POLL_MS);
     }
 
     // Older versions list more sounds above the alarm's, one more for each version back.
-    int Presses = Major >= 5 ? 7 : Major == 4 ? 8 : 9;
-    for (int i = 0; i < Presses; i++)
+    int presses = major >= 5 ? 7 : major == 4 ? 8 : 9;
+    for (int i = 0; i < presses; i++)
         PressKey(VK_DOWN);
     PressKey(VK_UP);
 }

@@ -1,7 +1,6 @@
 // The settings page launcher: the alarm screen's shortcuts to the phone's own Sounds and
 // Date and Time settings pages. It keeps no state and owns nothing.
-#ifndef SETTINGS_SETTINGS_LAUNCHER_H
-#define SETTINGS_SETTINGS_LAUNCHER_H
+#pragma once
 
 #include "app/platform.h"
 
@@ -25,10 +24,8 @@ void OpenDateTimePage(void);
 
 // Sends Cancel to the window the Settings thread would activate and to every window on its
 // owner chain up to, but never including, the Settings main window.
-void CloseSettingsWindows(HWND SettingsWindow);
+void CloseSettingsWindows(HWND settingsWindow);
 
 // The first top-level window, in the platform's enumeration order, of the reference
 // window's thread that is visible, enabled and can be activated; NULL when there is none.
-HWND FindActiveThreadWindow(HWND Reference);
-
-#endif  // SETTINGS_SETTINGS_LAUNCHER_H
+HWND FindActiveThreadWindow(HWND reference);
