@@ -174,14 +174,22 @@ TEST_F(AlarmScreenTest, RoadOfOneEdit) {
     auto cleared = log->of("notification-clear");
     EXPECT_EQ(cleared.size(), old_schedule.size());
     for (auto &c : cleared) EXPECT_EQ(c.str("ok"), "true");
-    std::size_t last_write = 0, clocknot_start = 0, starts = 0;
-    for (std::size_t i = 0; i < log->all().size(); ++i) {
-        auto &e = log->all()[i];
-        if (e.event == "registry-set" && clocknot_start == 0) last_write = i;
-        if (e.event == "start" && e.str("program") == "clocknot") clocknot_start = i, ++starts;
+    // The save's six values of each slot are all written before clocknot starts; after it,
+    // only clocknot writes, and only the handles it scheduled.
+    std::size_t writes_before = 0, starts = 0;
+    std::vector<std::string> written_after;
+    for (auto &e : log->all()) {
+        if (e.event == "start" && e.str("program") == "clocknot") ++starts;
+        if (e.event == "registry-set") {
+            if (starts == 0)
+                ++writes_before;
+            else
+                written_after.push_back(e.str("value"));
+        }
     }
     EXPECT_EQ(starts, 1u);
-    EXPECT_GT(clocknot_start, last_write);
+    EXPECT_EQ(writes_before, 3u * 6u);
+    EXPECT_EQ(written_after, (std::vector<std::string>{"AlarmHandle", "AlarmHandle"})) << "slots 0 and 1 are on";
     std::size_t broadcasts = 0;
     for (auto &b : log->of("broadcast"))
         if (b.num("message") == WM_WININICHANGE && b.str("from") == "alarms") ++broadcasts;
@@ -476,9 +484,11 @@ TEST_F(AlarmScreenTest, SoundsFromTheMenuAndBackKeepTheUnsavedEdits) {
     log->clear();
     menu({'2'});  // All Alarms On, not saved
     menu({'3', '1'});  // Settings > Sounds
+    phone::Process *settings = phone->process("settings");
+    ASSERT_NE(settings, nullptr) << "Settings was started";
+    EXPECT_TRUE(settings->running);
     HWND page = phone->foreground();
     ASSERT_NE(page, screen());
-    EXPECT_EQ(phone->process("settings")->name, "settings");
     LRESULT selected = SendMessageW(page, LB_GETCURSEL, 0, 0);
     WCHAR label[64] = {};
     SendMessageW(page, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(label));
