@@ -20,7 +20,8 @@ static BOOL RegisterMainWindowClass(HINSTANCE instance)
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nShowCmd)
 {
-    // The mutex's name marks a running instance; its handle is kept for the whole run.
+    // The mutex's name marks a running instance; its handle is kept for the whole run and
+    // closed on the way out, so that the program ends with nothing of its own left open.
     HANDLE mutex = CreateMutexW(NULL, FALSE, SINGLE_INSTANCE_MUTEX);
     if (mutex == NULL)
         return 1;
@@ -38,7 +39,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
     AppInstance = hInstance;
 
     if (!RegisterMainWindowClass(hInstance))
+    {
+        CloseHandle(mutex);
         return 1;
+    }
 
     INITCOMMONCONTROLSEX icc;
     icc.dwSize = sizeof(INITCOMMONCONTROLSEX);
@@ -50,7 +54,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
                                 NULL, NULL, hInstance, NULL);
     // No window, no one to post WM_QUIT: end with a failure instead of waiting forever.
     if (hwnd == NULL)
+    {
+        CloseHandle(mutex);
         return 1;
+    }
 
     ShowWindow(hwnd, nShowCmd);
     UpdateWindow(hwnd);
@@ -61,5 +68,6 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    CloseHandle(mutex);
     return (int)msg.wParam;
 }

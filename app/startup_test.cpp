@@ -67,7 +67,7 @@ TEST_F(StartupTest, NormalRunEndsWithZeroAndReleasesEverything) {
     EXPECT_EQ(phone.exit_code(p), 0);
     auto exit = exit_of(p);
     EXPECT_EQ(exit.num("gdi"), 0) << "fonts and device contexts are released before the end";
-    EXPECT_EQ(exit.num("handles"), 1) << "only the mutex, which the first instance keeps";
+    EXPECT_EQ(exit.num("handles"), 0) << "the mutex is closed before the program ends";
     EXPECT_EQ(phone.windows_of(p->pid), 0u);
 }
 
@@ -104,6 +104,8 @@ TEST_F(StartupTest, FailuresBeforeTheMessageLoopEndWithOne) {
         phone::Process *p = phone.launch("alarms");
         EXPECT_EQ(phone.exit_code(p), 1);
         EXPECT_EQ(phone.windows_of(p->pid), 0u);
+        EXPECT_EQ(exit_of(p).num("handles"), 0);
+        EXPECT_EQ(exit_of(p).num("gdi"), 0);
         phone.kernel().set_fault(fault, false);
     }
 }
