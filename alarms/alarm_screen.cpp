@@ -78,7 +78,7 @@ static void InitAlarmScreen(HWND dlg)
     // EndDialog only marks the dialog: the modal loop closes it once WM_INITDIALOG has
     // returned. The slots are filled all the same, which reads the alarms and writes nothing.
     if (!InitAlarmScreenFrame(dlg, IDR_ALARMS_MENUBAR))
-        EndDialog(dlg, -1);
+        EndDialog(dlg, ALARM_SCREEN_FAILED);
 
     // One date for all three pickers: only their hours and minutes matter.
     SYSTEMTIME now;
@@ -133,7 +133,7 @@ static void SaveAlarms(HWND dlg)
     for (int slot = 0; slot < ALARM_SLOTS; slot++)
         GatherAndWriteSlot(dlg, slot);
     RescheduleAlarms();
-    EndDialog(dlg, 1);
+    EndDialog(dlg, ALARM_SCREEN_DONE);
 }
 
 static void SetAllChecks(HWND dlg, WPARAM state)
@@ -156,7 +156,7 @@ static void OnCommand(HWND dlg, WPARAM wParam, LPARAM lParam)
     case IDM_CANCEL:
     case IDCANCEL:
         Sleep(ALARM_CANCEL_PAUSE_MS);
-        EndDialog(dlg, 2);
+        EndDialog(dlg, ALARM_SCREEN_CANCELLED);
         break;
 
     case IDM_ALL_OFF:

@@ -302,21 +302,32 @@ INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenAllAlarms,
 
 // ---------------------------------------------------------------- a frame that cannot be set up
 
-struct AlarmScreenFrameFault : AlarmScreenTest, ::testing::WithParamInterface<const char *> {};
+struct FrameFaultCase {
+    const char *name;
+    const char *fault;
+};
 
-TEST_P(AlarmScreenFrameFault, EndsTheScreenAndTheProgramWritingNothing) {
+void PrintTo(const FrameFaultCase &c, std::ostream *os) { *os << c.name; }
+
+struct AlarmScreenFrameFault : AlarmScreenTest, ::testing::WithParamInterface<FrameFaultCase> {};
+
+TEST_P(AlarmScreenFrameFault, EndsTheScreenAndTheProgramWithOneWritingNothing) {
     phone::Config c = config();
-    c.faults.insert(GetParam());
+    c.faults.insert(GetParam().fault);
     boot(c);
     phone::Process *p = phone->launch("alarms");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(phone->exit_code(p), 0) << "the screen's -1 ends the program as any end of the screen does";
+    EXPECT_EQ(phone->exit_code(p), 1) << "a screen that could not be set up is a failed run";
     EXPECT_TRUE(log->of("registry-set").empty());
     EXPECT_EQ(phone->windows_of(p->pid), 0u);
+    EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenFrameFault, ::testing::Values("SHInitDialog", "SHCreateMenuBar"),
-                         [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenFrameFault,
+                         ::testing::Values(FrameFaultCase{"FullScreen", "SHInitDialog"},
+                                           FrameFaultCase{"MenuBar", "SHCreateMenuBar"},
+                                           FrameFaultCase{"NoDialog", "CreateWindowExW:#32770"}),
+                         [](const ::testing::TestParamInfo<FrameFaultCase> &i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- what initialisation gives each slot
 

@@ -5,6 +5,9 @@
 #include "app/shared_resources.h"
 #include "res/resource.h"
 
+// What WM_QUIT carries: 1 once the alarm screen has ended in a failure.
+static int ProgramExitCode = 0;
+
 static void OpenAlarmScreen(HWND hwnd)
 {
     // A screen wider than tall gets the landscape layout; a square one the portrait.
@@ -16,7 +19,12 @@ static void OpenAlarmScreen(HWND hwnd)
     HGLOBAL loaded = LoadResource(AppInstance, found);
 
     // Returns when the screen has ended, however it ended; a missing template ends it at once.
-    DialogBoxIndirectParamW(AppInstance, (LPCDLGTEMPLATE)loaded, hwnd, AlarmScreenProc, 0);
+    INT_PTR result = DialogBoxIndirectParamW(AppInstance, (LPCDLGTEMPLATE)loaded, hwnd, AlarmScreenProc, 0);
+
+    // A screen that could not be made or set up, or alarms saved but not scheduled, make the
+    // run a failed one. A close request during the screen has posted WM_QUIT with 0 already.
+    if (result == ALARM_SCREEN_FAILED || result == ALARM_SCREEN_NOT_SCHEDULED)
+        ProgramExitCode = 1;
 
     // A close request during the screen may have destroyed the window already.
     if (IsWindow(hwnd))
@@ -28,6 +36,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_CREATE:
+        ProgramExitCode = 0;
         OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
         GetVersionExW(&OsVersion);
         CreateSharedFonts();
@@ -50,7 +59,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         FreeSystemResourceLibrary();
         DeleteSharedFonts();
-        PostQuitMessage(0);
+        PostQuitMessage(ProgramExitCode);
         return 1;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
