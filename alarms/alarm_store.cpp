@@ -3,6 +3,7 @@
 #include "alarms/alarm_store.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/start_program.h"
 
@@ -14,24 +15,50 @@ static void BuildAlarmKeyPath(int slot, WCHAR *path)
     wsprintfW(path, ALARM_KEY_FORMAT, slot);
 }
 
+// Reads a whole value, whatever its type and size, into a new buffer with room for one NUL
+// unit after its bytes; NULL when the value is absent or empty or there is no memory for it.
+static BYTE *ReadWholeValue(HKEY key, LPCWSTR name, DWORD *size)
+{
+    *size = 0;
+    if (RegQueryValueExW(key, name, NULL, NULL, NULL, size) != ERROR_SUCCESS || *size == 0)
+        return NULL;
+
+    BYTE *bytes = (BYTE *)calloc(*size + sizeof(WCHAR), 1);
+    if (bytes == NULL)
+        return NULL;
+
+    if (RegQueryValueExW(key, name, NULL, NULL, bytes, size) != ERROR_SUCCESS) {
+        free(bytes);
+        return NULL;
+    }
+    return bytes;
+}
+
+// Fills a number field from the leading bytes of its value, so that another tool's dword
+// still reads as what it holds: a longer value gives the field its first bytes, a shorter
+// one the field's low bytes with the rest zero. An absent or empty value leaves the field.
+static void ReadNumber(HKEY key, LPCWSTR name, void *field, DWORD fieldSize)
+{
+    DWORD size;
+    BYTE *bytes = ReadWholeValue(key, name, &size);
+    if (bytes == NULL)
+        return;
+
+    memset(field, 0, fieldSize);
+    memcpy(field, bytes, size < fieldSize ? size : fieldSize);
+    free(bytes);
+}
+
 // Reads the whole AlarmText value into a new, always terminated buffer, or NULL when there
 // is no text. A value that does not end in a NUL unit ends at its stored size; an odd last
 // byte is dropped.
 static WCHAR *ReadAlarmText(HKEY key)
 {
-    DWORD size = 0;
-    if (RegQueryValueExW(key, TEXT("AlarmText"), NULL, NULL, NULL, &size) != ERROR_SUCCESS || size == 0)
-        return NULL;
-
-    DWORD units = size / sizeof(WCHAR);
-    WCHAR *text = (WCHAR *)malloc((units + 1) * sizeof(WCHAR));
+    DWORD size;
+    WCHAR *text = (WCHAR *)ReadWholeValue(key, TEXT("AlarmText"), &size);
     if (text == NULL)
         return NULL;
 
-    if (RegQueryValueExW(key, TEXT("AlarmText"), NULL, NULL, (LPBYTE)text, &size) != ERROR_SUCCESS) {
-        free(text);
-        return NULL;
-    }
     text[size / sizeof(WCHAR)] = 0;
     return text;
 }
@@ -52,12 +79,9 @@ AlarmRecord ReadAlarm(int slot)
         return record;
 
     // An absent value leaves its default in place.
-    DWORD size = sizeof(record.Enabled);
-    RegQueryValueExW(key, TEXT("AlarmFlags"), NULL, NULL, (LPBYTE)&record.Enabled, &size);
-    size = sizeof(record.Minutes);
-    RegQueryValueExW(key, TEXT("AlarmTime"), NULL, NULL, (LPBYTE)&record.Minutes, &size);
-    size = sizeof(record.Days);
-    RegQueryValueExW(key, TEXT("AlarmDays"), NULL, NULL, (LPBYTE)&record.Days, &size);
+    ReadNumber(key, TEXT("AlarmFlags"), &record.Enabled, sizeof(record.Enabled));
+    ReadNumber(key, TEXT("AlarmTime"), &record.Minutes, sizeof(record.Minutes));
+    ReadNumber(key, TEXT("AlarmDays"), &record.Days, sizeof(record.Days));
 
     record.Text = ReadAlarmText(key);
 
@@ -66,22 +90,25 @@ AlarmRecord ReadAlarm(int slot)
 }
 
 // Clears the notifications the Clock listed in AlarmHandle and writes the list back empty.
+// The Clock lists seven handles; a list of any other size is cleared whole, so that no
+// notification is left that nothing names any more. A partial last handle has its low bytes.
 static void ClearAlarmNotifications(HKEY key)
 {
+    DWORD size;
+    BYTE *list = ReadWholeValue(key, TEXT("AlarmHandle"), &size);
+    if (list != NULL) {
+        for (DWORD offset = 0; offset < size; offset += sizeof(DWORD)) {
+            DWORD handle = 0;
+            memcpy(&handle, list + offset, size - offset < sizeof(DWORD) ? size - offset : sizeof(DWORD));
+            if (handle != 0)
+                CeClearUserNotification((HANDLE)(ULONG_PTR)handle);
+        }
+        free(list);
+    }
+
     DWORD handles[ALARM_HANDLES];
     for (int i = 0; i < ALARM_HANDLES; i++)
         handles[i] = 0;
-
-    DWORD size = sizeof(handles);
-    RegQueryValueExW(key, TEXT("AlarmHandle"), NULL, NULL, (LPBYTE)handles, &size);
-
-    for (int i = 0; i < ALARM_HANDLES; i++) {
-        if (handles[i] != 0) {
-            CeClearUserNotification((HANDLE)(ULONG_PTR)handles[i]);
-            handles[i] = 0;
-        }
-    }
-
     RegSetValueExW(key, TEXT("AlarmHandle"), 0, REG_BINARY, (const BYTE *)handles, sizeof(handles));
 }
 

@@ -120,8 +120,13 @@ TEST_F(AlarmStore, FlagsTimeAndDaysAreTakenByteForByte) {
         {"on", {1}, {0x95, 0x01}, {0x60}, true, 405, 0x60},
         {"2 is on", {2}, {0, 0}, {1}, true, 0, 1},
         {"any non-zero is on", {0x80}, {0x9F, 0x05}, {0x7F}, true, 1439, 0x7F},
-        // Longer than the field: nothing is copied, the default stands.
-        {"values too long for their field", {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0}, false, 480, 127},
+        // Another tool's dwords: the field takes the leading bytes.
+        {"longer than the field", {1, 0, 0, 0}, {0x9F, 0x05, 0, 0}, {0x60, 0, 0, 0}, true, 1439, 0x60},
+        {"longer, with more in the rest", {0, 1, 0, 0}, {0x2C, 0x01, 0x07, 0}, {0x41, 0xFF}, false, 300, 0x41},
+        // Shorter: the low bytes, the rest zero.
+        {"a one-byte time", {1}, {5}, {3}, true, 5, 3},
+        // An empty value holds no number: the default stands, as for a missing one.
+        {"empty values", {}, {}, {}, false, 480, 127},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +193,45 @@ TEST_F(AlarmStore, ClearsTheListedNotificationsInOrderAndZeroesTheList) {
     ASSERT_EQ(store().list().size(), 1u);
     EXPECT_EQ(store().list()[0].handle, unrelated);
     EXPECT_EQ(value(2, u"AlarmHandle")->data, Bytes(28, 0));
+}
+
+TEST_F(AlarmStore, ClearsEveryHandleTheListHoldsWhateverItsSize) {
+    struct Case {
+        const char *what;
+        std::vector<int> listed;  // days whose notification the list holds, in its order; 0 for an empty slot
+        int extra_bytes;          // a partial handle at the end, its low bytes only
+    } cases[] = {
+        {"nine handles, the first and the last", {21, 0, 0, 0, 0, 0, 0, 0, 23}, 0},
+        {"one handle", {22}, 0},
+        {"seven and two bytes more", {21, 22, 23, 24, 25, 26, 27}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes list;
+        std::vector<std::uint32_t> expected;
+        for (int day : c.listed) {
+            std::uint32_t h = day ? schedule(day) : 0;
+            if (h) expected.push_back(h);
+            for (int b = 0; b < 4; ++b) list.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
+        }
+        std::uint32_t partial = c.extra_bytes ? schedule(28) : 0;
+        for (int b = 0; b < c.extra_bytes; ++b) list.push_back(static_cast<std::uint8_t>(partial >> (8 * b)));
+        if (partial) expected.push_back(partial);
+        ASSERT_LT(partial, 1u << (8 * 2)) << "the phone's handles fit the two bytes";
+        put(1, u"AlarmHandle", REG_BINARY, list);
+
+        phone::testing::LogCapture log(phone_.kernel());
+        AlarmRecord r = record(0, 480, 127, u"Off");
+        WriteAlarm(1, &r);
+        std::vector<std::uint32_t> cleared;
+        for (const auto &e : log.of("notification-clear")) {
+            cleared.push_back(static_cast<std::uint32_t>(e.num("handle")));
+            EXPECT_EQ(e.str("ok"), "true");
+        }
+        EXPECT_EQ(cleared, expected);
+        EXPECT_TRUE(store().list().empty()) << "nothing is left that no list names";
+        EXPECT_EQ(value(1, u"AlarmHandle")->data, Bytes(28, 0));
+    }
 }
 
 TEST_F(AlarmStore, WhatIsWrittenReadsBackTheSame) {
