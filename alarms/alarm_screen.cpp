@@ -24,8 +24,12 @@ static WCHAR DefaultTextBuffer[STRING_BUFFER_SIZE + 16];
 
 LPWSTR DefaultAlarmText(int slot)
 {
-    // The phone's own word for an alarm, numbered from 1.
-    wsprintfW(DefaultTextBuffer, TEXT("%s %d"), LoadSystemString(IDS_SYS_ALARM), slot + 1);
+    // The phone's own word for an alarm, numbered from 1. A phone without its system
+    // strings has none, and " 1" would be saved: then it is our word.
+    LPWSTR word = LoadSystemString(IDS_SYS_ALARM);
+    if (word[0] == 0)
+        word = LoadAppString(IDS_ALARM);
+    wsprintfW(DefaultTextBuffer, TEXT("%s %d"), word, slot + 1);
     return DefaultTextBuffer;
 }
 

@@ -12,5 +12,6 @@
 INT_PTR CALLBACK AlarmScreenProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The description that stands in for an absent or empty one: the phone's word for an
-// alarm and the slot's number from 1 ("Alarm 1"). Returns a buffer of its own.
+// alarm (ours when the phone has none) and the slot's number from 1 ("Alarm 1"). Returns a
+// buffer of its own.
 LPWSTR DefaultAlarmText(int slot);

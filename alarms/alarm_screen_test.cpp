@@ -237,6 +237,18 @@ TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {
     }
 }
 
+TEST_F(AlarmScreenTest, WithoutTheSystemStringsTheDefaultDescriptionIsTheProgramsOwnWord) {
+    phone::Config c = config();
+    c.tapres = false;
+    boot(c);
+    open();
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(text(id(slot, IDC_ALARM_TEXT)), u"Alarm " + phone::to_utf16(std::to_string(slot + 1))) << slot;
+    done();
+    EXPECT_EQ(value(0, u"AlarmText"), text_bytes(u"Alarm 1"));
+    EXPECT_EQ(value(0, u"Len_AlarmText"), le(7, 4));
+}
+
 // ---------------------------------------------------------------- cancelling
 
 struct CancelCase {

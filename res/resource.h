@@ -1,4 +1,5 @@
-// Resource identifiers of Velun Alarms.
+// Resource identifiers of Velun Alarms. A guard, not #pragma once: the platform's resource
+// compiler knows no #pragma.
 #ifndef VELUN_RESOURCE_H
 #define VELUN_RESOURCE_H
 
@@ -14,6 +15,7 @@
 // Strings
 #define IDS_ABOUT 976
 #define IDS_VERSION 977
+#define IDS_ALARM 978  // our word for an alarm, where the phone has none
 #define IDS_MENU 40327
 #define IDS_CANCEL 40329
 #define IDS_DONE 40330
