@@ -76,6 +76,31 @@ static BOOL StartSettingsPage(const WCHAR *page)
     return StartProgram(SETTINGS_PROGRAM, commandLine);
 }
 
+// Whether the page we started has come to the front: a window other than the one in front
+// before, and one of Settings' thread. Any change is not enough: cancelling what Settings had
+// open may have brought the alarm screen back.
+static BOOL PageInFront(HWND before)
+{
+    HWND foreground = GetForegroundWindow();
+    if (foreground == NULL || foreground == before)
+        return FALSE;
+    HWND settingsWindow = FindWindowW(SETTINGS_WINDOW_CLASS, NULL);
+    if (settingsWindow == NULL)
+        return FALSE;
+    return GetWindowThreadProcessId(foreground, NULL) == GetWindowThreadProcessId(settingsWindow, NULL);
+}
+
+// Waits for the page, but not for ever; TRUE when it is in front.
+static BOOL WaitForPage(HWND before)
+{
+    for (int sleeps = 0; sleeps < FOREGROUND_POLLS; sleeps++) {
+        if (PageInFront(before))
+            return TRUE;
+        Sleep(FOREGROUND_POLL_MS);
+    }
+    return PageInFront(before);
+}
+
 static void PressKey(BYTE key)
 {
     // Silent: the presses are ours, the user should not hear them click.
@@ -94,12 +119,10 @@ void OpenSoundsPage(void)
     if (!StartSettingsPage(major >= 5 ? SOUNDS_PAGE_CDMA : SOUNDS_PAGE))
         return;
 
-    // Wait for the page to come to the front, but not for ever; the keys go either way.
-    for (int sleeps = 0; sleeps < FOREGROUND_POLLS; sleeps++) {
-        if (GetForegroundWindow() != before)
-            break;
-        Sleep(FOREGROUND_POLL_MS);
-    }
+    // Keys go to whatever is in front: without the page there, they would move the alarm
+    // screen's focus, or another program's, instead of the page's selection.
+    if (!WaitForPage(before))
+        return;
 
     // Older versions list more sounds above the alarm's, one more for each version back.
     int presses = major >= 5 ? 7 : major == 4 ? 8 : 9;

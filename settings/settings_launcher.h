@@ -17,6 +17,7 @@
 
 // Cancels what Settings has open, starts its Sounds page for this platform version, waits
 // for it to come to the front and moves its selection with injected Down and Up presses.
+// A page that is not in front when the wait is over gets no keys.
 void OpenSoundsPage(void);
 
 // Cancels what Settings has open and starts its Date and Time page. Never injects keys.

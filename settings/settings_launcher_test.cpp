@@ -272,7 +272,7 @@ TEST(SettingsLauncher, AChoiceListOverAPageIsCancelledFirstThenThePageNeverTheMa
     }
 }
 
-TEST(SettingsLauncher, AForegroundChangedByTheCancelLetsTheKeysGoAtOnce) {
+TEST(SettingsLauncher, AForegroundChangedByTheCancelIsNotThePageTheKeysWaitForIt) {
     LauncherPhone on;
     on.start_host();
     // The Sounds page is in front when the command comes; cancelling it brings the host back.
@@ -280,14 +280,19 @@ TEST(SettingsLauncher, AForegroundChangedByTheCancelLetsTheKeysGoAtOnce) {
     ASSERT_EQ(on.phone().foreground(), on.settings_page());
 
     on.command(IDM_SOUNDS);
-    EXPECT_EQ(g_call_ms, 0u) << "no sleep: the phone's clock did not move";
     auto starts = on.settings_starts();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(on.keys(), sounds_keys(7));
-    for (std::uint64_t t : on.key_times()) EXPECT_EQ(t, starts[0].t);
+    auto in_front = on.page_in_front_at("Sounds");
+    ASSERT_TRUE(in_front);
+    auto times = on.key_times();
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(times.front(), *in_front);
+    EXPECT_LT(g_call_ms, static_cast<DWORD>(FOREGROUND_POLLS * FOREGROUND_POLL_MS)) << "no longer than the page took";
+    EXPECT_EQ(on.selected_setting(), u"Alarm clock") << "the keys reached the new page, not the host";
 }
 
-TEST(SettingsLauncher, AForegroundThatNeverChangesIsWaitedForFiveSecondsThenTheKeysGoAllTheSame) {
+TEST(SettingsLauncher, AForegroundThatNeverChangesIsWaitedForFiveSecondsThenNoKeysGo) {
     LauncherPhone on;
     on.phone().add_program({"settings", &SilentSettingsMain});
     on.start_host();
@@ -297,8 +302,7 @@ TEST(SettingsLauncher, AForegroundThatNeverChangesIsWaitedForFiveSecondsThenTheK
     EXPECT_EQ(on.phone().foreground(), on.host());
     auto starts = on.settings_starts();
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(on.keys(), sounds_keys(7));
-    for (std::uint64_t t : on.key_times()) EXPECT_EQ(t, starts[0].t + 5000);
+    EXPECT_TRUE(on.keys().empty()) << "the page is not in front: the keys would land on the host";
 }
 
 TEST(SettingsLauncher, AFailedStartEndsTheCommandWithoutWaitingOrKeys) {
