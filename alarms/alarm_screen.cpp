@@ -136,7 +136,14 @@ static void SaveAlarms(HWND dlg)
 {
     for (int slot = 0; slot < ALARM_SLOTS; slot++)
         GatherAndWriteSlot(dlg, slot);
-    RescheduleAlarms();
+
+    // Saved but not scheduled, the alarms would not ring: the user must know.
+    if (!RescheduleAlarms())
+    {
+        MessageBoxW(dlg, LoadAppString(IDS_NOT_SCHEDULED), ProductName, MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(dlg, ALARM_SCREEN_NOT_SCHEDULED);
+        return;
+    }
     EndDialog(dlg, ALARM_SCREEN_DONE);
 }
 

@@ -204,6 +204,35 @@ TEST_F(AlarmScreenTest, RoadOfOneEdit) {
     EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
 }
 
+TEST_F(AlarmScreenTest, AClocknotThatCannotStartIsToldAndEndsTheProgramWithOne) {
+    phone::Config c = config();
+    c.faults.insert("start:clocknot");
+    boot(c);
+    store(0, {1, 6 * 60 + 30, 31, u"Weekdays"});
+    open();
+    done();
+
+    // The settings are saved all the same.
+    EXPECT_EQ(value(0, u"AlarmTime"), le(390, 2));
+    EXPECT_EQ(value(2, u"AlarmText"), text_bytes(u"Alarm 3"));
+    auto shown = log->of("message-box");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].str("program"), "alarms");
+    EXPECT_EQ(shown[0].str("text"), "The alarms were saved but could not be scheduled.");
+    EXPECT_EQ(shown[0].num("type") & MB_ICONMASK, MB_ICONEXCLAMATION);
+
+    // The box is in front of the screen until its soft key dismisses it.
+    HWND box = phone->foreground();
+    ASSERT_NE(box, screen());
+    EXPECT_EQ(GetWindow(box, GW_OWNER), screen());
+    EXPECT_EQ(phone->kernel().shell().soft_keys().left, u"OK");
+    EXPECT_TRUE(editor->running);
+    phone->press(VK_F1);
+    EXPECT_EQ(phone->exit_code(editor), 1);
+    EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
+    EXPECT_EQ(log->of("exit").back().num("handles"), 0);
+}
+
 // ---------------------------------------------------------------- a phone with no alarms yet
 
 TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {

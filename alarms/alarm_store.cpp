@@ -140,12 +140,13 @@ void WriteAlarm(int slot, const AlarmRecord *record)
     RegCloseKey(key);
 }
 
-void RescheduleAlarms(void)
+BOOL RescheduleAlarms(void)
 {
-    StartProgram(TEXT("clocknot"), NULL);
+    BOOL started = StartProgram(TEXT("clocknot"), NULL);
 
     // Posted, not sent: a window that is slow to answer must not hold up the save.
     PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+    return started;
 }
 
 void FreeAlarmText(AlarmRecord *record)

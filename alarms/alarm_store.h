@@ -23,8 +23,9 @@ AlarmRecord ReadAlarm(int slot);
 // when the slot's key cannot be opened or created.
 void WriteAlarm(int slot, const AlarmRecord *record);
 
-// Makes the Clock schedule its alarms anew from the keys.
-void RescheduleAlarms(void);
+// Makes the Clock schedule its alarms anew from the keys. FALSE when clocknot could not be
+// started: the keys are written, but nothing rings until the Clock next schedules them.
+BOOL RescheduleAlarms(void);
 
 // Frees the record's text; the record is left with no text.
 void FreeAlarmText(AlarmRecord *record);

@@ -252,7 +252,7 @@ TEST_F(AlarmStore, SlotWhoseKeyCannotBeMadeIsSkippedAndTheRestGoesOn) {
     AlarmRecord records[3] = {record(1, 450, 31, u"Work"), record(1, 600, 96, u"Weekend"), record(0, 480, 127, u"Spare")};
     for (int slot = 0; slot < 3; ++slot)
         WriteAlarm(slot, &records[slot]);
-    RescheduleAlarms();
+    EXPECT_TRUE(RescheduleAlarms());
 
     EXPECT_TRUE(value(0, u"AlarmText").has_value());
     EXPECT_FALSE(registry().has_key(slot_path(1)));
@@ -272,7 +272,7 @@ TEST_F(AlarmStore, RescheduleBroadcastsEvenWhenClocknotCannotStart) {
     phone_.kernel().set_fault("start:clocknot", true);
     phone::testing::LogCapture log(phone_.kernel());
     std::size_t handles = phone_.kernel().handle_count(0);
-    RescheduleAlarms();
+    EXPECT_FALSE(RescheduleAlarms()) << "the caller learns that nothing was scheduled";
     EXPECT_EQ(log.of("broadcast").size(), 1u);
     EXPECT_EQ(phone_.kernel().handle_count(0), handles);
 }

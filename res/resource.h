@@ -16,6 +16,7 @@
 #define IDS_ABOUT 976
 #define IDS_VERSION 977
 #define IDS_ALARM 978  // our word for an alarm, where the phone has none
+#define IDS_NOT_SCHEDULED 979
 #define IDS_MENU 40327
 #define IDS_CANCEL 40329
 #define IDS_DONE 40330
