@@ -9,7 +9,6 @@ namespace phone {
 namespace {
 
 constexpr std::uint32_t kDsSetFont = 0x40;
-constexpr std::uint16_t kMfGrayed = 0x0001;
 constexpr std::uint16_t kMfPopup = 0x0010;
 constexpr std::uint16_t kMfEnd = 0x0080;
 constexpr std::uint16_t kMfSeparator = 0x0800;
