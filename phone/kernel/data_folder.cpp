@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "phone/kernel/config.h"
@@ -18,16 +18,57 @@ namespace phone {
 namespace {
 
 constexpr const char *lock_name = "phone.lock";
+constexpr const char *commit_name = "commit";
 
 std::string errno_text(int err) { return std::strerror(err); }
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
+bool is_there(const std::filesystem::path &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The folder's entries (new names, renames, removals) last only once it is on the disk.
+void sync_folder(const std::filesystem::path &dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes `text` to a fresh file at `path`, with the mode of `like` when that exists,
+// and flushes it to the disk. An empty string, or what went wrong.
+std::string write_new_file(const std::filesystem::path &path, std::string_view text, const std::filesystem::path &like) {
+    ::unlink(path.c_str());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return "cannot write " + path.string() + ": " + errno_text(errno);
+    bool ok = true;
+    struct stat old;
+    if (::stat(like.c_str(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int err = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(path.c_str());
+        return "cannot write " + path.string() + ": " + errno_text(err ? err : EIO);
+    }
+    return {};
+}
 
 }  // namespace
 
-DataFolder::DataFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
+DataFolder::DataFolder(std::filesystem::path dir, std::vector<std::string> unit)
+    : dir_(std::move(dir)), unit_(std::move(unit)) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     if (ec)
@@ -45,6 +86,13 @@ DataFolder::DataFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
         if (err == EWOULDBLOCK)
             throw BootError("the data folder " + dir_.string() + " is in use by another phone", BootError::FolderInUse);
         throw BootError("cannot lock the data folder " + dir_.string() + ": " + errno_text(err), BootError::BadData);
+    }
+    std::string error = recover();
+    if (!error.empty()) {
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        throw BootError("cannot finish the save a stopped phone left in " + dir_.string() + ": " + error,
+                        BootError::BadData);
     }
 }
 
@@ -68,31 +116,71 @@ std::optional<std::string> read_whole_file(const std::filesystem::path &path) {
     return std::move(text).str();
 }
 
-std::string write_file_atomically(const std::filesystem::path &path, std::string_view text) {
-    auto temp = path;
-    temp += ".new";
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(temp.c_str(), "wb"));
-    if (!f)
-        return "cannot write " + temp.string() + ": " + errno_text(errno);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
-    ok = ok && std::fflush(f.get()) == 0;
-    ok = ok && ::fsync(::fileno(f.get())) == 0;
-    int err = errno;
-    ok = std::fclose(f.release()) == 0 && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return "cannot write " + temp.string() + ": " + errno_text(err);
+std::filesystem::path DataFolder::new_file(std::string_view name) const {
+    auto path = file(name);
+    path += ".new";
+    return path;
+}
+
+std::string DataFolder::recover() {
+    const auto marker = file(commit_name);
+    if (!is_there(marker)) {
+        // A commit that never became whole: what it wrote is dropped.
+        for (const auto &name : unit_)
+            ::unlink(new_file(name).c_str());
+        return {};
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        std::remove(temp.c_str());
-        return "cannot replace " + path.string() + ": " + errno_text(err);
+    for (const auto &name : unit_) {
+        auto from = new_file(name);
+        if (is_there(from) && std::rename(from.c_str(), file(name).c_str()) != 0)
+            return "cannot replace " + file(name).string() + ": " + errno_text(errno);
     }
-    // The rename itself lasts only once the folder is on the disk.
-    int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    sync_folder(dir_);
+    if (::unlink(marker.c_str()) != 0)
+        return "cannot remove " + marker.string() + ": " + errno_text(errno);
+    sync_folder(dir_);
+    return {};
+}
+
+std::string DataFolder::commit(const std::vector<FileText> &files) {
+    if (files.empty())
+        return {};
+    if (std::string error = recover(); !error.empty())
+        return error;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string error = write_new_file(new_file(files[i].name), files[i].text, file(files[i].name));
+        if (!error.empty()) {
+            for (std::size_t j = 0; j < i; ++j)
+                ::unlink(new_file(files[j].name).c_str());
+            return error;
+        }
+    }
+    const auto marker = file(commit_name);
+    if (files.size() > 1) {
+        // From here on the commit is whole: a kill leaves it for the next phone to finish.
+        sync_folder(dir_);
+        int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            int err = errno;
+            for (const auto &f : files)
+                ::unlink(new_file(f.name).c_str());
+            return "cannot write " + marker.string() + ": " + errno_text(err);
+        }
+        ::close(fd);
+        sync_folder(dir_);
+    }
+    for (const auto &f : files) {
+        if (std::rename(new_file(f.name).c_str(), file(f.name).c_str()) != 0) {
+            int err = errno;
+            if (files.size() == 1)
+                ::unlink(new_file(f.name).c_str());
+            return "cannot replace " + file(f.name).string() + ": " + errno_text(err);
+        }
+    }
+    sync_folder(dir_);
+    if (files.size() > 1) {
+        ::unlink(marker.c_str());
+        sync_folder(dir_);
     }
     return {};
 }

@@ -1,19 +1,28 @@
-// The phone's data folder: one phone at a time holds it, and its files are replaced
-// whole, so a phone killed at any moment leaves each file either old or new.
+// The phone's data folder: one phone at a time holds it, and the files that make up its
+// persistent state are replaced together, so a phone killed at any moment leaves all of
+// them as one whole commit left them.
+//
+// A commit writes each file's new text beside it as NAME.new, then makes the file
+// `commit`, renames each NAME.new over NAME and removes `commit`. `commit` says that the
+// .new files beside it are complete: a phone that opens the folder finishes the renames
+// when it is there, and removes the .new files when it is not (their commit never
+// became whole).
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace phone {
 
 class DataFolder {
 public:
-    // Makes the folder if needed and locks it; throws BootError when another phone holds
-    // it or it cannot be used.
-    explicit DataFolder(std::filesystem::path dir);
+    // Makes the folder if needed, locks it and finishes or drops a commit that a killed
+    // phone left half done. `unit` names the files that are committed together. Throws
+    // BootError when another phone holds the folder or it cannot be used.
+    DataFolder(std::filesystem::path dir, std::vector<std::string> unit);
     ~DataFolder();
     DataFolder(const DataFolder &) = delete;
     DataFolder &operator=(const DataFolder &) = delete;
@@ -21,17 +30,27 @@ public:
     const std::filesystem::path &dir() const { return dir_; }
     std::filesystem::path file(std::string_view name) const { return dir_ / name; }
 
+    struct FileText {
+        std::string name;  // one of the unit's files
+        std::string text;
+    };
+    // Replaces these files as one. A file keeps the mode of the one it replaces. Returns
+    // an empty string, or what went wrong; then the files are as the last commit left
+    // them (or the next phone finds them so).
+    std::string commit(const std::vector<FileText> &files);
+
 private:
+    // Finishes or drops what an interrupted commit left; an empty string or what failed.
+    std::string recover();
+    std::filesystem::path new_file(std::string_view name) const;
+
     std::filesystem::path dir_;
+    std::vector<std::string> unit_;
     int lock_fd_ = -1;
 };
 
 // The whole file, or nullopt when it does not exist; throws BootError when it exists
 // but cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path &path);
-
-// Replaces the file with `text`: a temporary file beside it, flushed to the disk, then
-// renamed over it. Returns an empty string, or what went wrong.
-std::string write_file_atomically(const std::filesystem::path &path, std::string_view text);
 
 }  // namespace phone

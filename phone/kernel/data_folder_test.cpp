@@ -2,21 +2,26 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <thread>
 
 #include "phone/kernel/config.h"
-#include "phone/kernel/reg_file.h"
+#include "phone/testing/commit_window.h"
 
 namespace phone {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::vector<std::string> unit = {"registry.reg", "notifications.txt"};
 
 class DataFolderTest : public ::testing::Test {
 protected:
@@ -27,97 +32,134 @@ protected:
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
+
+    std::string text_of(std::string_view name) const { return read_whole_file(dir_ / name).value_or("<none>"); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto &entry : fs::directory_iterator(dir_))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void put(std::string_view name, std::string_view text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
     fs::path dir_;
 };
 
 TEST_F(DataFolderTest, SecondPhoneOnTheSameFolderStopsNamingIt) {
-    auto first = std::make_unique<DataFolder>(dir_);
+    auto first = std::make_unique<DataFolder>(dir_, unit);
     try {
-        DataFolder second(dir_);
+        DataFolder second(dir_, unit);
         FAIL() << "two phones hold one folder";
     } catch (const BootError &e) {
         EXPECT_EQ(e.exit_code, BootError::FolderInUse);
         EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
     }
     first.reset();
-    EXPECT_NO_THROW(DataFolder again(dir_));
+    EXPECT_NO_THROW(DataFolder again(dir_, unit));
 }
 
-TEST_F(DataFolderTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
-    DataFolder folder(dir_);
-    auto file = folder.file("registry.reg");
-    EXPECT_FALSE(read_whole_file(file).has_value());
-    EXPECT_EQ(write_file_atomically(file, "first, and long enough to be cut"), "");
-    EXPECT_EQ(write_file_atomically(file, "second"), "");
-    EXPECT_EQ(read_whole_file(file), "second");
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"phone.lock", "registry.reg"}));
+TEST_F(DataFolderTest, CommitReplacesTheFilesAndLeavesNothingBeside) {
+    DataFolder folder(dir_, unit);
+    EXPECT_EQ(folder.commit({{"registry.reg", "first, and long enough to be cut"}, {"notifications.txt", "one"}}), "");
+    EXPECT_EQ(folder.commit({{"registry.reg", "second"}, {"notifications.txt", "two"}}), "");
+    EXPECT_EQ(folder.commit({{"notifications.txt", "three"}}), "");  // a commit of one file alone
+    EXPECT_EQ(text_of("registry.reg"), "second");
+    EXPECT_EQ(text_of("notifications.txt"), "three");
+    EXPECT_EQ(names(), (std::vector<std::string>{"notifications.txt", "phone.lock", "registry.reg"}));
 }
 
-TEST_F(DataFolderTest, WriteIntoAFolderThatIsGoneSaysWhy) {
-    auto missing = dir_ / "not-there" / "registry.reg";
-    std::string error = write_file_atomically(missing, "x");
-    EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+TEST_F(DataFolderTest, CommitIntoAFolderThatIsGoneSaysWhy) {
+    DataFolder folder(dir_, unit);
+    fs::remove_all(dir_);
+    std::string error = folder.commit({{"registry.reg", "x"}, {"notifications.txt", "y"}});
+    EXPECT_NE(error.find((dir_ / "registry.reg").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
-// A registry big enough that a save takes a while, with `mark` in every value.
-std::string registry_text(std::uint8_t mark) {
-    RegTree tree;
-    for (int k = 0; k < 200; ++k) {
-        RegKey *key = tree.make(u"HKEY_LOCAL_MACHINE\\Software\\Test\\" + std::u16string(1, u'A' + k % 26) +
-                                std::u16string(1, u'a' + k / 26));
-        for (int v = 0; v < 20; ++v)
-            key->set_value(u"v" + std::u16string(1, u'a' + v), REG_BINARY,
-                           std::vector<std::uint8_t>(64, static_cast<std::uint8_t>(mark + v)));
+// What a kill leaves at each step of a commit of both files, and what the next phone
+// that opens the folder makes of it: all of the old commit or all of the new one.
+TEST_F(DataFolderTest, NextPhoneFinishesAWholeCommitAndDropsAPartOne) {
+    struct Case {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> files;  // as the kill left them
+        const char *registry, *notifications;                     // what the next phone reads
+    } cases[] = {
+        {"killed writing the registry", {{"registry.reg.new", "new reg, cut"}}, "old reg", "old store"},
+        {"killed writing the store", {{"registry.reg.new", "new reg"}, {"notifications.txt.new", "new"}}, "old reg", "old store"},
+        {"killed before any rename", {{"registry.reg.new", "new reg"}, {"notifications.txt.new", "new store"}, {"commit", ""}}, "new reg", "new store"},
+        {"killed between the renames", {{"registry.reg", "new reg"}, {"notifications.txt.new", "new store"}, {"commit", ""}}, "new reg", "new store"},
+        {"killed before the commit was removed", {{"registry.reg", "new reg"}, {"notifications.txt", "new store"}, {"commit", ""}}, "new reg", "new store"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        put("registry.reg", "old reg");
+        put("notifications.txt", "old store");
+        for (const auto &[name, text] : c.files)
+            put(name, text);
+        DataFolder folder(dir_, unit);
+        EXPECT_EQ(text_of("registry.reg"), c.registry);
+        EXPECT_EQ(text_of("notifications.txt"), c.notifications);
+        EXPECT_EQ(names(), (std::vector<std::string>{"notifications.txt", "phone.lock", "registry.reg"}));
     }
-    return format_reg(tree);
 }
 
-// A phone killed in the middle of a save leaves the old file or the new one, never a
-// broken one, and its folder free for the next phone.
-TEST_F(DataFolderTest, KilledWriterLeavesTheOldFileOrTheNew) {
-    const std::string old_text = registry_text(1), new_text = registry_text(2);
-    const auto file = dir_ / "registry.reg";
+// Two files big enough that a commit takes a while, with `mark` in every line.
+std::string big_text(char mark) { return std::string(200000, mark) + "\n"; }
+
+// A writer killed at random moments, until every window of a commit was hit: the next
+// phone always finds both files of one commit.
+TEST_F(DataFolderTest, KilledWriterLeavesBothFilesOfOneCommit) {
+    const std::string a = big_text('a'), b = big_text('b');
     {
-        DataFolder folder(dir_);
-        ASSERT_EQ(write_file_atomically(file, old_text), "");
+        DataFolder folder(dir_, unit);
+        ASSERT_EQ(folder.commit({{"registry.reg", a}, {"notifications.txt", a}}), "");
     }
     std::random_device seed_source;
     unsigned seed = seed_source();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay_us(0, 40000);
+    std::uniform_int_distribution<int> delay_us(0, 20000);
 
-    int saw_old = 0, saw_new = 0;
-    for (int round = 0; round < 12; ++round) {
+    int hits[testing::commit_window_count] = {};
+    int kills = 0;
+    constexpr int wanted = 20, most_kills = 2000;
+    while (kills < most_kills && (hits[testing::Outside] < wanted || hits[testing::Writing] < wanted || hits[testing::Renaming] < wanted)) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // The child is a phone that saves again and again until it is killed.
-            DataFolder folder(dir_);
-            for (int i = 0;; ++i)
-                write_file_atomically(file, i % 2 ? old_text : new_text);
+            // The child is a phone that commits again and again until it is killed.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            DataFolder folder(dir_, unit);
+            for (int i = 0;; ++i) {
+                const std::string &text = i % 2 ? a : b;
+                folder.commit({{"registry.reg", text}, {"notifications.txt", text}});
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        ++kills;
+        ++hits[testing::commit_window_of(dir_)];
 
-        auto text = read_whole_file(file);
-        ASSERT_TRUE(text.has_value()) << "round " << round;
-        ASSERT_NO_THROW(parse_reg(*text)) << "round " << round;
-        ASSERT_TRUE(*text == old_text || *text == new_text) << "round " << round << ": " << text->size() << " bytes";
-        (*text == old_text ? saw_old : saw_new)++;
-        EXPECT_NO_THROW(DataFolder next(dir_)) << "the killed phone still holds its folder";
+        ASSERT_NO_THROW(DataFolder next(dir_, unit)) << "the killed phone still holds its folder";
+        std::string reg = text_of("registry.reg"), store = text_of("notifications.txt");
+        ASSERT_TRUE((reg == a || reg == b) && store == reg) << "kill " << kills << ": " << reg.size() << " and "
+                                                            << store.size() << " bytes";
+        ASSERT_EQ(names(), (std::vector<std::string>{"notifications.txt", "phone.lock", "registry.reg"}));
     }
-    // Both outcomes turn up over the rounds (a kill before the first rename keeps the
-    // old file); not asserted, since timing decides it.
-    RecordProperty("old", saw_old);
-    RecordProperty("new", saw_new);
+    for (int w = 0; w < testing::commit_window_count; ++w) {
+        RecordProperty(testing::commit_window_names[w], hits[w]);
+        EXPECT_GE(hits[w], wanted) << testing::commit_window_names[w] << " after " << kills << " kills";
+    }
+    std::printf("%d kills:", kills);
+    for (int w = 0; w < testing::commit_window_count; ++w)
+        std::printf(" %d %s%s", hits[w], testing::commit_window_names[w], w + 1 < testing::commit_window_count ? "," : "\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "phone/kernel/locale.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
+#include "phone/kernel/persistent_state.h"
 #include "phone/kernel/registry.h"
 #include "phone/kernel/time_util.h"
 #include "phone/kernel/utf.h"
@@ -39,6 +40,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
     try {
         // Order matters: later subsystems may use earlier ones, and process-exit hooks run
         // in the order they were added.
+        state_ = std::make_unique<PersistentState>(*this);
         registry_ = std::make_unique<Registry>(*this);
         locale_ = std::make_unique<Locale>(*this);
         notifications_ = std::make_unique<Notifications>(*this);
@@ -48,6 +50,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
         notifications_.reset();
         locale_.reset();
         registry_.reset();
+        state_.reset();
         std::erase(g_kernels, this);
         throw;
     }
@@ -59,6 +62,7 @@ Kernel::~Kernel() {
     notifications_.reset();
     locale_.reset();
     registry_.reset();
+    state_.reset();
     std::erase(g_kernels, this);
 }
 
@@ -286,14 +290,21 @@ bool Kernel::run_until_idle() {
             continue;
         }
         std::uint64_t next = next_wake_locked();
-        if (next == UINT64_MAX) return true;
+        if (next == UINT64_MAX) return reached_idle(lock);
         if (config_.virtual_time) {
             clock_ms_ = std::max(clock_ms_, next);
         } else if (next > now_ms()) {
-            return true;  // nothing due yet; the front end comes back on its next frame
+            return reached_idle(lock);  // nothing due yet; the front end comes back on its next frame
         }
         wake_due_locked();
     }
+}
+
+// A run that reached idle is whole: what it changed is committed now, as one unit.
+bool Kernel::reached_idle(std::unique_lock<std::mutex> &lock) {
+    lock.unlock();
+    state_->commit();
+    return true;
 }
 
 bool Kernel::advance(std::uint64_t ms) {

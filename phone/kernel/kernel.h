@@ -35,6 +35,7 @@ namespace phone {
 class Kernel;
 struct Process;
 struct Thread;
+class PersistentState;
 class Registry;
 class Locale;
 class Notifications;
@@ -107,6 +108,7 @@ public:
     Config &mutable_config() { return config_; }
 
     // ---- the kernel's own subsystems (created with it, in dependency order)
+    PersistentState &state() { return *state_; }
     Registry &registry() { return *registry_; }
     Locale &locale() { return *locale_; }
     Notifications &notifications() { return *notifications_; }
@@ -156,8 +158,8 @@ public:
 
     // ---- driving (driver only)
     // Runs phone threads until every thread waits with nothing due. In virtual time the
-    // clock jumps to each next wake-up. Returns false, with a message in
-    // last_failure(), when the step budget ran out.
+    // clock jumps to each next wake-up. Reaching idle commits the persistent state.
+    // Returns false, with a message in last_failure(), when the step budget ran out.
     bool run_until_idle();
     // Moves the clock on by ms, running everything that falls due on the way.
     bool advance(std::uint64_t ms);
@@ -198,6 +200,7 @@ private:
     void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
     void end_process(Process &p, int code);
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
+    bool reached_idle(std::unique_lock<std::mutex> &lock);
     std::uint64_t next_wake_locked() const;
     void wake_due_locked();
 
@@ -233,6 +236,7 @@ private:
 
     LogSink log_sink_;
 
+    std::unique_ptr<PersistentState> state_;
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Locale> locale_;
     std::unique_ptr<Notifications> notifications_;

@@ -21,13 +21,13 @@
 
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/persistent_state.h"
 #include "phone/kernel/reg_file.h"
 
 namespace phone {
 
 namespace {
 
-constexpr const char *store_file = "notifications.txt";
 constexpr std::string_view store_header = "Velun Phone Notifications 1";
 
 struct TypeName {
@@ -103,9 +103,12 @@ public:
         }
         if (line == 0)
             throw RegParseError(1, "the file is empty");
-        for (const auto &[handle, n] : store_)
-            if (handle >= next_)
-                next_ = handle + 1;
+        // A handle at or above next= would be given again to a new notification.
+        std::uint32_t last = store_.empty() ? 0 : store_.rbegin()->first;
+        if (next_line_ && next_ <= last)
+            throw RegParseError(next_line_, "next=" + hex8(next_) + " is not above every handle: [" + hex8(last) + "] is listed");
+        if (!next_line_ && last >= next_)
+            next_ = last + 1;
     }
 
 private:
@@ -140,6 +143,7 @@ private:
         if (name == "next") {
             if (!hex(value, next_) || next_ == 0)
                 throw RegParseError(line, "next= needs a non-zero handle in hex");
+            next_line_ = line;
             return;
         }
         if (!n)
@@ -193,9 +197,15 @@ private:
     std::string_view text_;
     std::map<std::uint32_t, Notification> &store_;
     std::uint32_t &next_;
+    int next_line_ = 0;  // the line of next=, 0 while none was read
 };
 
 }  // namespace
+
+void parse_notification_store(std::string_view text, std::map<std::uint32_t, Notification> &store,
+                              std::uint32_t &next) {
+    StoreParser(text, store, next).run();
+}
 
 std::string format_time(const SYSTEMTIME &t) {
     char buf[48];
@@ -209,25 +219,21 @@ bool valid_time(const SYSTEMTIME &t) {
 }
 
 Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
-    const Config &config = kernel.config();
-    if (config.memory)
-        return;
-    file_ = config.data_dir / store_file;
-    if (auto text = read_whole_file(file_))
-        load(*text);
-}
-
-Notifications::~Notifications() {
-    if (dirty_ && !file_.empty()) {
-        std::string error = write_file_atomically(file_, text());
-        if (!error.empty())
-            std::fprintf(stderr, "phone: notification changes are lost: %s\n", error.c_str());
-    }
+    file_ = kernel.state().file(PersistentState::notifications_file);
+    if (!file_.empty())
+        if (auto text = read_whole_file(file_))
+            load(*text);
+    kernel.state().add({PersistentState::notifications_file,
+                        [this] { return changed_; },
+                        [this] { return text(); },
+                        [this] { changed_ = false; },
+                        "",
+                        "notification-save-failed"});
 }
 
 void Notifications::load(const std::string &text) {
     try {
-        StoreParser(text, store_, next_).run();
+        parse_notification_store(text, store_, next_);
     } catch (const RegParseError &e) {
         throw BootError(file_.string() + ":" + std::to_string(e.line) + ": " + e.reason +
                             " (the phone did not start; the file is left as it was)",
@@ -258,22 +264,6 @@ std::string Notifications::text() const {
     return out;
 }
 
-bool Notifications::save() {
-    dirty_ = true;
-    if (file_.empty()) {
-        dirty_ = false;
-        return true;
-    }
-    std::string error = write_file_atomically(file_, text());
-    if (!error.empty()) {
-        kernel_.log("notification-save-failed", {{"file", file_.string()}, {"reason", error}});
-        std::fprintf(stderr, "phone: %s; the store keeps its changes and tries again\n", error.c_str());
-        return false;
-    }
-    dirty_ = false;
-    return true;
-}
-
 std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {
     if (handle != 0 && !store_.count(handle))
         return 0;
@@ -287,15 +277,14 @@ std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {
     }
     kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(handle)}, {"time", format_time(n.start)}});
     store_[handle] = std::move(n);
-    save();
+    changed_ = true;
     return handle;
 }
 
 bool Notifications::clear(std::uint32_t handle) {
     bool ok = store_.erase(handle) > 0;
     kernel_.log("notification-clear", {{"handle", static_cast<std::int64_t>(handle)}, {"ok", ok}});
-    if (ok)
-        save();
+    changed_ = changed_ || ok;
     return ok;
 }
 

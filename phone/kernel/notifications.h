@@ -1,8 +1,8 @@
 // The phone's store of scheduled user notifications.
 //
 // With a data folder the store lives in DIR/notifications.txt beside the registry, read
-// at boot and replaced whole (as registry.reg is) on every change. The folder's lock is
-// the registry's, so the kernel makes the registry first.
+// at boot; it is part of the phone's persistent state, committed with the registry when
+// a run reaches idle.
 #pragma once
 
 #include <windows.h>
@@ -41,12 +41,16 @@ std::string format_time(const SYSTEMTIME &t);
 // A real date and time of day; the day of the week is not looked at.
 bool valid_time(const SYSTEMTIME &t);
 
+// Reads the store's file into `store`, by handle, and the next handle to give. Throws
+// RegParseError for the first line that does not parse.
+void parse_notification_store(std::string_view text, std::map<std::uint32_t, Notification> &store,
+                              std::uint32_t &next);
+
 class Notifications {
 public:
     // Throws BootError (2) when the store's file cannot be read or parsed; the file is
     // left as it was.
     explicit Notifications(Kernel &kernel);
-    ~Notifications();
     Notifications(const Notifications &) = delete;
     Notifications &operator=(const Notifications &) = delete;
 
@@ -66,13 +70,12 @@ public:
 
 private:
     void load(const std::string &text);
-    bool save();
 
     Kernel &kernel_;
     std::filesystem::path file_;
     std::map<std::uint32_t, Notification> store_;
     std::uint32_t next_ = 1;  // handles are never given twice, across boots too
-    bool dirty_ = false;
+    bool changed_ = false;  // since the last commit
 };
 
 }  // namespace phone

@@ -158,17 +158,35 @@ TEST_F(NotificationFile, StoreOutlivesTheBootAndNeverGivesAHandleTwice) {
 }
 
 TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
-    fs::create_directories(dir_);
-    const std::string broken = "Velun Phone Notifications 1\nnext=00000003\n\n[00000001]\ntype=time\nstart=2026-02-30 07:30:00\n";
-    std::ofstream(dir_ / "notifications.txt", std::ios::binary) << broken;
-    try {
-        Phone phone(config_);
-        FAIL() << "the phone booted";
-    } catch (const BootError &e) {
-        EXPECT_EQ(e.exit_code, 2);
-        EXPECT_NE(std::string(e.what()).find("notifications.txt:6:"), std::string::npos) << e.what();
+    const std::string head = "Velun Phone Notifications 1\nnext=00000003\n\n";
+    const std::string one = "type=time\nstart=2026-12-21 07:30:00\nend=2026-12-21 07:30:00\n"
+                            "application=\"clocknot\"\narguments=\"alarm 0\"\n";
+    struct Case {
+        const char *what;
+        std::string file;
+        int line;
+        const char *reason;
+    } cases[] = {
+        {"no such date", head + "[00000001]\ntype=time\nstart=2026-02-30 07:30:00\n", 6, "date and time"},
+        {"a handle listed twice", head + "[00000001]\n" + one + "\n[00000001]\n" + one, 11, "listed twice"},
+        {"next= not above every handle", head + "[00000001]\n" + one + "\n[00000003]\n" + one, 2, "next="},
+        {"a handle of nine hex digits", head + "[000000001]\n" + one, 4, "8 hex digits"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "notifications.txt", std::ios::binary) << c.file;
+        try {
+            Phone phone(config_);
+            ADD_FAILURE() << "the phone booted";
+        } catch (const BootError &e) {
+            EXPECT_EQ(e.exit_code, 2);
+            std::string what = e.what();
+            EXPECT_NE(what.find("notifications.txt:" + std::to_string(c.line) + ": "), std::string::npos) << what;
+            EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        }
+        EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), c.file);
     }
-    EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), broken);
 }
 
 }  // namespace

@@ -151,15 +151,23 @@ std::string format_value(const RegValue &value) {
 
 namespace {
 
-void format_key(const RegKey &key, std::string &out) {
-    if (key.parent() || !key.values().empty()) {
-        out += "[" + to_utf8(key.path()) + "]\n";
-        for (const auto &v : key.values())
-            out += format_value(v) + "\n";
-        out += "\n";
+// Every key but empty roots, each before the keys below it, children in their order.
+void format_keys(const RegKey &root, std::string &out) {
+    std::vector<const RegKey *> pending = {&root};
+    while (!pending.empty()) {
+        const RegKey &key = *pending.back();
+        pending.pop_back();
+        if (key.parent() || !key.values().empty()) {
+            out += '[';
+            out += to_utf8(key.path());
+            out += "]\n";
+            for (const auto &v : key.values())
+                out += format_value(v) + "\n";
+            out += "\n";
+        }
+        auto children = key.children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
-    for (const RegKey *child : key.children())
-        format_key(*child, out);
 }
 
 }  // namespace
@@ -168,7 +176,7 @@ std::string format_reg(const RegTree &tree) {
     std::string out(reg_header);
     out += "\n\n";
     for (const auto &root : tree.roots())
-        format_key(*root, out);
+        format_keys(*root, out);
     return out;
 }
 
@@ -262,7 +270,10 @@ public:
         if (lines_.empty())
             throw RegParseError(1, "the file is empty; expected the line \"" + std::string(reg_header) + "\"");
         auto header = trim(lines_[0]);
-        if (header != reg_header && header != "REGEDIT4")
+        if (header == "REGEDIT4")
+            throw RegParseError(1, "REGEDIT4 files (8-bit text) are not read; export the keys again as a version 5.00 "
+                                   "file, whose first line is \"" + std::string(reg_header) + "\"");
+        if (header != reg_header)
             throw RegParseError(1, "not a registry file: the first line must be \"" + std::string(reg_header) + "\"");
         for (next_ = 1; next_ < lines_.size();) {
             int line = static_cast<int>(next_) + 1;
@@ -298,8 +309,9 @@ private:
         if (!known_root)
             throw RegParseError(line, "unknown root key \"" + to_utf8(root_name) +
                                           "\"; expected HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS");
-        if (slash != std::u16string::npos && !split_key_path(std::u16string_view(path).substr(slash + 1)))
-            throw RegParseError(line, "bad key path: empty part, part over 255 characters or a control character");
+        std::string why;
+        if (slash != std::u16string::npos && !split_key_path(std::u16string_view(path).substr(slash + 1), &why))
+            throw RegParseError(line, "bad key path: " + why);
         if (remove && slash == std::u16string::npos)
             throw RegParseError(line, "a root key cannot be removed");
         edits_.push_back({remove ? RegEdit::Kind::DeleteKey : RegEdit::Kind::Key, line, path, {}});
@@ -376,7 +388,7 @@ private:
                 std::size_t comma = s.find(',', start);
                 std::string_view item = trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
                 std::uint32_t b;
-                if (!parse_hex_number(item, 2, b))
+                if (item.size() != 2 || !parse_hex_number(item, 2, b))
                     throw RegParseError(line, "bad byte \"" + std::string(item) + "\" in a hex list; bytes are two hex digits apart by commas");
                 out.push_back(static_cast<std::uint8_t>(b));
                 if (comma == std::string_view::npos)

@@ -11,6 +11,12 @@
 //
 // Long hex lists continue on the next line after a trailing backslash. Every value comes
 // back from the file byte for byte.
+//
+// The reader has one rule: it takes the version 5.00 format as the registry editor
+// exports it (blank lines, ; comments and blanks around items allowed) and refuses
+// anything else with its line and what it expected, never guessing: no REGEDIT4 files
+// (their 8-bit text is another format), bytes of exactly two hex digits, key names of
+// at most 255 characters, keys at most 512 levels deep.
 #pragma once
 
 #include <cstdint>

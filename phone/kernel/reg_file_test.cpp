@@ -17,6 +17,13 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
 
 using testing::units;
 
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 RegTree read_tree(std::string_view text) {
     RegTree tree;
     apply_reg(tree, parse_reg(text));
@@ -115,6 +122,7 @@ TEST(RegFileFormat, ValuesAreWrittenInTheRegistryEditorsForms) {
         {{u"Nothing", REG_BINARY, {}}, "\"Nothing\"=hex:"},
         {{u"Quad", REG_QWORD, bytes({1, 0, 0, 0, 0, 0, 0, 0})}, "\"Quad\"=hex(b):01,00,00,00,00,00,00,00"},
         {{u"", REG_SZ, units(std::u16string(u"x\0", 2))}, "@=\"x\""},
+        {{u"Empty", REG_SZ, bytes({0, 0})}, "\"Empty\"=\"\""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(format_value(c.value), c.line);
@@ -206,12 +214,19 @@ TEST(RegFileParse, ImportsMergeIntoKeysWhateverTheirCase) {
 }
 
 TEST(RegFileParse, BadFilesNameTheLineAndTheReason) {
+    const std::string deep_key = "[HKEY_LOCAL_MACHINE" + repeat("\\k", 513) + "]\n";
+    const std::string long_name = "[HKEY_LOCAL_MACHINE\\" + std::string(256, 'n') + "]\n";
     struct Case {
-        const char *file;
+        std::string file;
         int line;
         const char *reason;
     } cases[] = {
         {"", 1, "empty"},
+        {"REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\a]\n", 1, "REGEDIT4"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=hex:a4,0\n", 3, "\"0\""},
+        {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=hex:a40\n", 3, "\"a40\""},
+        {"Windows Registry Editor Version 5.00\n\n" + deep_key, 3, "512 levels"},
+        {"Windows Registry Editor Version 5.00\n" + long_name, 2, "255 characters"},
         {"REGEDIT5\n", 1, "first line"},
         {"Windows Registry Editor Version 5.00\n\"a\"=hex:01\n", 2, "before any [key]"},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\x\n", 2, "closing ]"},
@@ -233,7 +248,7 @@ TEST(RegFileParse, BadFilesNameTheLineAndTheReason) {
         {"Windows Registry Editor Version 5.00\n[-HKEY_LOCAL_MACHINE]\n", 2, "root key cannot be removed"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file.substr(0, 120));
         try {
             parse_reg(c.file);
             ADD_FAILURE() << "parsed";

@@ -11,8 +11,6 @@ namespace {
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-constexpr std::size_t max_key_name = 255;  // the platform's limit for one key name
-
 }  // namespace
 
 std::u16string fold_name(std::u16string_view name) {
@@ -48,16 +46,27 @@ bool valid_name(std::u16string_view name) {
     return true;
 }
 
-std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view path) {
+std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view path, std::string *why) {
+    auto refuse = [&](const char *reason) -> std::optional<std::vector<std::u16string>> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     std::vector<std::u16string> parts;
     if (path.empty())
         return parts;
     std::size_t start = 0;
     while (true) {
+        if (parts.size() == max_key_depth)
+            return refuse("the key lies more than 512 levels deep");
         std::size_t end = path.find(u'\\', start);
         std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (part.empty() || part.size() > max_key_name || !valid_name(part))
-            return std::nullopt;
+        if (part.empty())
+            return refuse("the key path has an empty part");
+        if (part.size() > max_key_name)
+            return refuse("a key name is longer than 255 characters");
+        if (!valid_name(part))
+            return refuse("a key name holds a control character or a lone surrogate");
         parts.emplace_back(part);
         if (end == std::u16string_view::npos)
             break;
@@ -69,12 +78,53 @@ std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view pa
     return parts;
 }
 
+KeyWalk walk_key_path(RegKey &from, std::u16string_view path, bool make) {
+    KeyWalk walk;
+    auto parts = split_key_path(path);
+    if (!parts || from.depth() + parts->size() > max_key_depth) {
+        walk.bad_path = true;
+        return walk;
+    }
+    RegKey *key = &from;
+    for (const auto &part : *parts) {
+        if (make) {
+            key = &key->make_child(part, walk.created);
+        } else if (!(key = key->child(part))) {
+            return walk;
+        }
+    }
+    walk.key = key;
+    return walk;
+}
+
 // ---------------------------------------------------------------- RegKey
 
+RegKey::~RegKey() {
+    // Children are taken apart one level at a time, so a deep tree unwinds in a loop.
+    std::vector<std::unique_ptr<RegKey>> pending;
+    for (auto &[folded, child] : children_)
+        pending.push_back(std::move(child));
+    children_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<RegKey> key = std::move(pending.back());
+        pending.pop_back();
+        for (auto &[folded, child] : key->children_)
+            pending.push_back(std::move(child));
+        key->children_.clear();
+    }
+}
+
 std::u16string RegKey::path() const {
-    if (!parent_)
-        return name_;
-    return parent_->path() + u"\\" + name_;
+    std::vector<const RegKey *> chain;
+    for (const RegKey *k = this; k; k = k->parent_)
+        chain.push_back(k);
+    std::u16string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!out.empty())
+            out += u'\\';
+        out += (*it)->name_;
+    }
+    return out;
 }
 
 RegKey *RegKey::child(std::u16string_view name) const {
@@ -92,16 +142,11 @@ RegKey &RegKey::make_child(std::u16string_view name, bool &created) {
     created = true;
     auto &slot = children_[folded];
     slot = std::make_unique<RegKey>(std::u16string(name), this);
-    slot->dirty_ = true;
-    dirty_ = true;
     return *slot;
 }
 
 bool RegKey::remove_child(std::u16string_view name) {
-    if (children_.erase(fold_name(name)) == 0)
-        return false;
-    dirty_ = true;
-    return true;
+    return children_.erase(fold_name(name)) > 0;
 }
 
 std::vector<const RegKey *> RegKey::children() const {
@@ -127,7 +172,6 @@ bool RegKey::set_value(std::u16string_view name, std::uint32_t type, std::vector
         it->type = type;
         it->data = std::move(data);
     }
-    dirty_ = true;
     return true;
 }
 
@@ -136,7 +180,6 @@ bool RegKey::remove_value(std::u16string_view name) {
     if (it == values_.end())
         return false;
     values_.erase(it);
-    dirty_ = true;
     return true;
 }
 
@@ -171,15 +214,7 @@ std::pair<std::u16string_view, std::u16string_view> split_root(std::u16string_vi
 RegKey *RegTree::find(std::u16string_view path) {
     auto [root_name, rest] = split_root(path);
     RegKey *key = root(root_name);
-    auto parts = split_key_path(rest);
-    if (!key || !parts)
-        return nullptr;
-    for (const auto &part : *parts) {
-        key = key->child(part);
-        if (!key)
-            return nullptr;
-    }
-    return key;
+    return key ? walk_key_path(*key, rest, false).key : nullptr;
 }
 
 const RegKey *RegTree::find(std::u16string_view path) const { return const_cast<RegTree *>(this)->find(path); }
@@ -187,14 +222,7 @@ const RegKey *RegTree::find(std::u16string_view path) const { return const_cast<
 RegKey *RegTree::make(std::u16string_view path) {
     auto [root_name, rest] = split_root(path);
     RegKey *key = root(root_name);
-    auto parts = split_key_path(rest);
-    if (!key || !parts)
-        return nullptr;
-    for (const auto &part : *parts) {
-        bool created = false;
-        key = &key->make_child(part, created);
-    }
-    return key;
+    return key ? walk_key_path(*key, rest, true).key : nullptr;
 }
 
 bool RegTree::remove(std::u16string_view path) {
@@ -202,28 +230,6 @@ bool RegTree::remove(std::u16string_view path) {
     if (!key || !key->parent())
         return false;
     return key->parent()->remove_child(key->name());
-}
-
-namespace {
-
-void visit(RegKey &key, auto &&f) {
-    f(key);
-    for (const RegKey *c : key.children())
-        visit(const_cast<RegKey &>(*c), f);
-}
-
-}  // namespace
-
-void RegTree::mark_all_clean() {
-    for (auto &r : roots_)
-        visit(*r, [](RegKey &k) { k.set_dirty(false); });
-}
-
-bool RegTree::any_dirty() const {
-    bool dirty = false;
-    for (auto &r : roots_)
-        visit(*r, [&](RegKey &k) { dirty = dirty || k.dirty(); });
-    return dirty;
 }
 
 }  // namespace phone

@@ -1,5 +1,9 @@
 // The registry's key tree: keys and values named case-insensitively but keeping their
 // case, values with a type and exact bytes. No handles, no files, no kernel.
+//
+// The platform's limits hold everywhere: a key name has at most 255 characters and a
+// key lies at most 512 levels below its root. Nothing here recurses, so a tree as deep
+// as the limit costs no more stack than a flat one.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +15,9 @@
 #include <vector>
 
 namespace phone {
+
+inline constexpr std::size_t max_key_name = 255;   // characters in one key name
+inline constexpr std::size_t max_key_depth = 512;  // key names below a root
 
 // Names compare as the platform compares them: unit by unit, upper-cased.
 std::u16string fold_name(std::u16string_view name);
@@ -25,12 +32,16 @@ struct RegValue {
 
 class RegKey {
 public:
-    RegKey(std::u16string name, RegKey *parent) : name_(std::move(name)), parent_(parent) {}
+    RegKey(std::u16string name, RegKey *parent)
+        : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
+    ~RegKey();
     RegKey(const RegKey &) = delete;
     RegKey &operator=(const RegKey &) = delete;
 
     const std::u16string &name() const { return name_; }
     RegKey *parent() const { return parent_; }
+    // Levels below the root: 0 for a root.
+    std::size_t depth() const { return depth_; }
     // "HKEY_LOCAL_MACHINE\Software\...", each part in its stored case.
     std::u16string path() const;
 
@@ -49,17 +60,23 @@ public:
     bool set_value(std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
     bool remove_value(std::u16string_view name);
 
-    // Changed since the last save.
-    bool dirty() const { return dirty_; }
-    void set_dirty(bool d) { dirty_ = d; }
-
 private:
     std::u16string name_;
     RegKey *parent_;
+    std::size_t depth_;
     std::map<std::u16string, std::unique_ptr<RegKey>> children_;  // by folded name
     std::vector<RegValue> values_;
-    bool dirty_ = false;
 };
+
+// Where a walk down a key path ended.
+struct KeyWalk {
+    RegKey *key = nullptr;  // the key the path names; null when missing or bad
+    bool created = false;   // the walk made the last key of the path
+    bool bad_path = false;  // a part is not a key name, or the key would lie too deep
+};
+// Walks "a\b" down from `from`, making the keys that are missing when `make` is set.
+// The one walk behind every lookup and creation of a key by its path.
+KeyWalk walk_key_path(RegKey &from, std::u16string_view path, bool make);
 
 // The four roots and the keys under them.
 class RegTree {
@@ -79,15 +96,13 @@ public:
     // Removes a key with everything under it; roots stay.
     bool remove(std::u16string_view path);
 
-    void mark_all_clean();
-    bool any_dirty() const;
-
 private:
     std::vector<std::unique_ptr<RegKey>> roots_;
 };
 
-// Splits "a\b\c" into its parts; nullopt when a part is empty or not a valid key name.
-std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view path);
+// Splits "a\b\c" into its parts; nullopt when a part is empty or not a valid key name,
+// or when there are more than max_key_depth parts. `why`, when given, says which.
+std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view path, std::string *why = nullptr);
 // A key or value name the phone can keep and write to its file: no control characters
 // and no unpaired surrogates.
 bool valid_name(std::u16string_view name);

@@ -29,12 +29,10 @@ TEST(RegTree, NamesMatchWhateverTheCaseAndKeepTheirOwn) {
 TEST(RegTree, SettingTheSameBytesIsNoChange) {
     RegTree tree;
     RegKey *key = tree.make(u"HKEY_LOCAL_MACHINE\\A");
-    key->set_value(u"v", REG_BINARY, {1, 2});
-    tree.mark_all_clean();
+    EXPECT_TRUE(key->set_value(u"v", REG_BINARY, {1, 2}));
     EXPECT_FALSE(key->set_value(u"V", REG_BINARY, {1, 2}));
-    EXPECT_FALSE(tree.any_dirty());
     EXPECT_TRUE(key->set_value(u"v", REG_SZ, {1, 2}));  // the type alone is a change
-    EXPECT_TRUE(key->dirty());
+    EXPECT_EQ(key->value(u"v")->type, static_cast<std::uint32_t>(REG_SZ));
 }
 
 TEST(RegTree, ValuesKeepTheOrderTheyWereFirstSetIn) {
@@ -48,6 +46,14 @@ TEST(RegTree, ValuesKeepTheOrderTheyWereFirstSetIn) {
     ASSERT_EQ(key->values().size(), 2u);
     EXPECT_EQ(key->values()[0].name, u"a");
     EXPECT_EQ(key->values()[1].name, u"c");
+}
+
+// "k\k\...": a path of that many key names.
+std::u16string levels(std::size_t n) {
+    std::u16string path;
+    for (std::size_t i = 0; i < n; ++i)
+        path += i ? u"\\k" : u"k";
+    return path;
 }
 
 TEST(RegTree, PathsWithEmptyOrUnwritablePartsAreRefused) {
@@ -64,6 +70,8 @@ TEST(RegTree, PathsWithEmptyOrUnwritablePartsAreRefused) {
         {u"a\xD800", false},
         {std::u16string(255, u'x'), true},
         {std::u16string(256, u'x'), false},
+        {levels(512), true},
+        {levels(513), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(split_key_path(c.path).has_value(), c.ok) << std::string(c.path.begin(), c.path.end());
@@ -71,6 +79,53 @@ TEST(RegTree, PathsWithEmptyOrUnwritablePartsAreRefused) {
     EXPECT_EQ(tree.make(u"HKEY_NOWHERE\\a"), nullptr);
     EXPECT_EQ(tree.make(u"HKEY_LOCAL_MACHINE\\a\\\\b"), nullptr);
     EXPECT_TRUE(tree.root(u"HKEY_LOCAL_MACHINE")->children().empty());
+}
+
+// The platform's tree is at most 512 levels deep, below any key as below a root.
+TEST(RegTree, KeysGoNoDeeperThanTheLimit) {
+    RegTree tree;
+    RegKey *deepest = tree.make(u"HKEY_LOCAL_MACHINE\\" + levels(512));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->depth(), 512u);
+    EXPECT_EQ(deepest->path(), u"HKEY_LOCAL_MACHINE\\" + levels(512));
+    EXPECT_EQ(walk_key_path(*deepest, u"one more", true).key, nullptr);
+    EXPECT_TRUE(walk_key_path(*deepest, u"one more", true).bad_path);
+    EXPECT_TRUE(deepest->children().empty());
+
+    RegKey *half = tree.find(u"HKEY_LOCAL_MACHINE\\" + levels(256));
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(walk_key_path(*half, levels(256), false).key, deepest);
+    EXPECT_TRUE(walk_key_path(*half, levels(257), true).bad_path);
+    EXPECT_EQ(tree.make(u"HKEY_LOCAL_MACHINE\\" + levels(513)), nullptr);
+    EXPECT_TRUE(tree.remove(u"HKEY_LOCAL_MACHINE\\k"));
+    EXPECT_TRUE(tree.root(u"HKEY_LOCAL_MACHINE")->children().empty());
+}
+
+TEST(RegTree, WalkFindsMakesAndSaysWhatItMade) {
+    RegTree tree;
+    RegKey &root = *tree.root(u"HKEY_CURRENT_USER");
+    struct Case {
+        const char *what;
+        std::u16string_view path;
+        bool make;
+        bool found, created, bad_path;
+    } cases[] = {
+        {"missing, only looked for", u"A\\B", false, false, false, false},
+        {"made", u"A\\B", true, true, true, false},
+        {"there already, whatever the case", u"a\\b", true, true, false, false},
+        {"found", u"a\\B", false, true, false, false},
+        {"the key itself", u"", false, true, false, false},
+        {"an empty part", u"a\\\\b", true, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyWalk w = walk_key_path(root, c.path, c.make);
+        EXPECT_EQ(w.key != nullptr, c.found);
+        EXPECT_EQ(w.created, c.created);
+        EXPECT_EQ(w.bad_path, c.bad_path);
+    }
+    EXPECT_EQ(walk_key_path(root, u"", false).key, &root);
+    EXPECT_EQ(tree.find(u"HKEY_CURRENT_USER\\A\\B")->path(), u"HKEY_CURRENT_USER\\A\\B");
 }
 
 }  // namespace

@@ -3,21 +3,20 @@
 //                           ERROR_ACCESS_DENIED; <path> is the full path as the caller
 //                           spelled it, "RegCreateKeyExW:HKEY_LOCAL_MACHINE\Software\Microsoft\Clock\1"
 //   RegOpenKeyExW:<path>    opening that key fails with ERROR_ACCESS_DENIED
-//   registry-save           writing registry.reg fails, as on a full disk
+//   registry-save           writing registry.reg fails, as on a full disk (so the whole
+//                           commit of the persistent state fails)
 #include "phone/kernel/registry.h"
 
-#include <cstdio>
 
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/persistent_state.h"
 #include "phone/kernel/reg_file.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
 
 namespace {
-
-constexpr const char *registry_file = "registry.reg";
 
 // The predefined keys, in the order of RegTree::root_names.
 constexpr std::uintptr_t predefined_first = 0x80000000;
@@ -27,30 +26,23 @@ constexpr std::uintptr_t predefined_count = 4;
 
 Registry::Registry(Kernel &kernel) : kernel_(kernel) {
     const Config &config = kernel.config();
-    if (!config.memory) {
-        folder_ = std::make_unique<DataFolder>(config.data_dir);
-        file_ = folder_->file(registry_file);
+    file_ = kernel.state().file(PersistentState::registry_file);
+    if (!file_.empty())
         load(file_, false);
-    }
+    // What was imported lasts, as it does after the registry editor imports a file.
     for (const auto &import : config.imports)
         load(import, true);
-    tree_.mark_all_clean();
-    if (!config.imports.empty() && !config.memory) {
-        // What was imported lasts, as it does after the registry editor imports a file.
-        std::string error = write_file_atomically(file_, format_reg(tree_));
-        if (!error.empty())
-            throw BootError(error, BootError::BadData);
-    }
+    changed_ = !config.imports.empty();
+    kernel.state().add({PersistentState::registry_file,
+                        [this] { return changed_; },
+                        [this] { return format_reg(tree_); },
+                        [this] { changed_ = false; },
+                        "registry-save",
+                        "registry-save-failed"});
     kernel.on_process_exit([this](Process &p) { close_all(p.pid); });
 }
 
-Registry::~Registry() {
-    if (!folder_ || !tree_.any_dirty())
-        return;
-    std::string error = write_file_atomically(file_, format_reg(tree_));
-    if (!error.empty())
-        std::fprintf(stderr, "phone: registry changes are lost: %s\n", error.c_str());
-}
+Registry::~Registry() = default;
 
 void Registry::load(const std::filesystem::path &path, bool must_exist) {
     auto text = read_whole_file(path);
@@ -68,24 +60,6 @@ void Registry::load(const std::filesystem::path &path, bool must_exist) {
                         BootError::BadData);
     }
     apply_reg(tree_, edits);
-}
-
-bool Registry::save() {
-    if (!folder_) {
-        tree_.mark_all_clean();
-        return true;
-    }
-    if (!tree_.any_dirty())
-        return true;
-    std::string error = kernel_.faulted("registry-save") ? "cannot write " + file_.string() + ": injected fault"
-                                                         : write_file_atomically(file_, format_reg(tree_));
-    if (!error.empty()) {
-        kernel_.log("registry-save-failed", {{"file", file_.string()}, {"reason", error}});
-        std::fprintf(stderr, "phone: %s; the registry keeps its changes and tries again\n", error.c_str());
-        return false;
-    }
-    tree_.mark_all_clean();
-    return true;
 }
 
 // ---------------------------------------------------------------- handles
@@ -116,17 +90,7 @@ std::size_t Registry::open_keys(DWORD pid) const {
 }
 
 void Registry::close_all(DWORD pid) {
-    bool changed = false;
-    for (auto it = handles_.begin(); it != handles_.end();) {
-        if (it->second.pid == pid) {
-            changed = changed || it->second.key->dirty();
-            it = handles_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (changed)
-        save();
+    std::erase_if(handles_, [pid](const auto &entry) { return entry.second.pid == pid; });
 }
 
 // ---------------------------------------------------------------- keys
@@ -136,17 +100,12 @@ LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     RegKey *key = resolve(parent);
     if (!key)
         return ERROR_INVALID_HANDLE;
-    auto parts = split_key_path(subkey);
-    if (!parts)
-        return ERROR_FILE_NOT_FOUND;
     if (kernel_.faulted("RegOpenKeyExW:" + to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)))
         return ERROR_ACCESS_DENIED;
-    for (const auto &part : *parts) {
-        key = key->child(part);
-        if (!key)
-            return ERROR_FILE_NOT_FOUND;
-    }
-    out = add_handle(key);
+    KeyWalk walk = walk_key_path(*key, subkey, false);
+    if (!walk.key)
+        return ERROR_FILE_NOT_FOUND;
+    out = add_handle(walk.key);
     return ERROR_SUCCESS;
 }
 
@@ -156,17 +115,14 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     RegKey *key = resolve(parent);
     if (!key)
         return ERROR_INVALID_HANDLE;
-    auto parts = split_key_path(subkey);
-    if (!parts)
-        return ERROR_INVALID_PARAMETER;
     if (kernel_.faulted("RegCreateKeyExW:" + to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)))
         return ERROR_ACCESS_DENIED;
-    for (const auto &part : *parts) {
-        bool made = false;
-        key = &key->make_child(part, made);
-        created = made;
-    }
-    out = add_handle(key);
+    KeyWalk walk = walk_key_path(*key, subkey, true);
+    if (walk.bad_path)
+        return ERROR_INVALID_PARAMETER;
+    created = walk.created;
+    changed_ = changed_ || created;
+    out = add_handle(walk.key);
     return ERROR_SUCCESS;
 }
 
@@ -178,17 +134,15 @@ LONG Registry::close(HKEY key) {
     auto it = handles_.find(h);
     if (it == handles_.end() || it->second.pid != kernel_.current_pid())
         return ERROR_INVALID_HANDLE;
-    bool changed = it->second.key->dirty();
     handles_.erase(it);
-    if (changed)
-        save();
     return ERROR_SUCCESS;
 }
 
 LONG Registry::flush(HKEY key) {
     if (!resolve(key))
         return ERROR_INVALID_HANDLE;
-    return save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    // The program asks for its changes on the disk now: the whole state goes, as one.
+    return kernel_.state().commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 // ---------------------------------------------------------------- values
@@ -218,7 +172,7 @@ LONG Registry::set_value(HKEY key, std::u16string_view name, std::uint32_t type,
     // A name the file could not hold is refused rather than lost at the next boot.
     if (!valid_name(name))
         return ERROR_INVALID_PARAMETER;
-    k->set_value(name, type, std::move(data));
+    changed_ = k->set_value(name, type, std::move(data)) || changed_;
     log_set(*k, *k->value(name));
     return ERROR_SUCCESS;
 }
@@ -227,7 +181,10 @@ LONG Registry::delete_value(HKEY key, std::u16string_view name) {
     RegKey *k = resolve(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
-    return k->remove_value(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    if (!k->remove_value(name))
+        return ERROR_FILE_NOT_FOUND;
+    changed_ = true;
+    return ERROR_SUCCESS;
 }
 
 // ---------------------------------------------------------------- outside views
@@ -242,9 +199,9 @@ void Registry::put(std::u16string_view path, std::u16string_view name, std::uint
     RegKey *k = tree_.make(path);
     if (!k || !valid_name(name))
         throw std::invalid_argument("Registry::put: bad key path or value name: " + to_utf8(path) + " " + to_utf8(name));
-    k->set_value(name, type, std::move(data));
+    changed_ = k->set_value(name, type, std::move(data)) || changed_;
     log_set(*k, *k->value(name));
-    save();
+    kernel_.state().commit();
 }
 
 std::string Registry::text() const { return format_reg(tree_); }

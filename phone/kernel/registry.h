@@ -2,9 +2,9 @@
 // exactly, persisted in the registry editor's text format.
 //
 // With a data folder (Config::data_dir, unless Config::memory) the tree lives in
-// DIR/registry.reg. The file is read at boot, Config::imports are merged into it, and it
-// is replaced whole whenever a key with changes is closed (or flushed), so a phone killed
-// at any moment leaves the old file or the new one. One phone per folder.
+// DIR/registry.reg. The file is read at boot and Config::imports are merged into it; it
+// is part of the phone's persistent state, committed with the notification store when a
+// run reaches idle (or when a program flushes a key). One phone per folder.
 //
 // Key handles belong to the process that opened them (pid 0 is the driver); the ones a
 // process leaves open are closed when it ends.
@@ -25,12 +25,11 @@
 namespace phone {
 
 class Kernel;
-class DataFolder;
 
 class Registry {
 public:
-    // Throws BootError: 2 for a registry or import file that cannot be read or parsed
-    // (the file is left as it was), 3 when another phone holds the data folder.
+    // Throws BootError (2) for a registry or import file that cannot be read or parsed;
+    // the file is left as it was.
     explicit Registry(Kernel &kernel);
     ~Registry();
     Registry(const Registry &) = delete;
@@ -48,22 +47,19 @@ public:
 
     // Number of registry key handles a process still has open.
     std::size_t open_keys(DWORD pid) const;
-    // Closes what a process left open, saving the keys it changed.
+    // Closes what a process left open.
     void close_all(DWORD pid);
 
     // ---- for the phone and tests; paths are full: "HKEY_LOCAL_MACHINE\Software\..."
     const RegTree &tree() const { return tree_; }
     bool has_key(std::u16string_view path) const { return tree_.find(path) != nullptr; }
     const RegValue *value(std::u16string_view path, std::u16string_view name) const;
-    // Sets a value from outside the phone's programs, making its key; saved at once.
+    // Sets a value from outside the phone's programs, making its key; committed at once.
     void put(std::u16string_view path, std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
     // The registry as its file would hold it.
     std::string text() const;
     // DIR/registry.reg, or empty for a phone kept in memory.
     const std::filesystem::path &file() const { return file_; }
-    // Writes the file now if anything changed. False when it could not be written; the
-    // changes stay in memory and the next save tries again.
-    bool save();
 
 private:
     struct OpenKey {
@@ -77,8 +73,8 @@ private:
 
     Kernel &kernel_;
     RegTree tree_;
-    std::unique_ptr<DataFolder> folder_;
     std::filesystem::path file_;
+    bool changed_ = false;  // since the last commit
     std::map<std::uintptr_t, OpenKey> handles_;
     std::uintptr_t next_handle_ = 0x10000;
 };

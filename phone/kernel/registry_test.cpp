@@ -169,6 +169,37 @@ TEST_F(RegistryApi, SetReplacesTypeAndBytesAndIsLogged) {
     EXPECT_EQ(sets[1].str("data"), "e001");
 }
 
+TEST_F(RegistryApi, KeysDeeperOrLongerThanThePlatformAllowsAreRefused) {
+    std::u16string half;
+    for (int i = 0; i < 256; ++i)
+        half += i ? u"\\k" : u"k";
+    HKEY deep = create(HKEY_CURRENT_USER, half.c_str());
+    HKEY deepest = create(deep, half.c_str());  // 512 levels below the root
+    ASSERT_NE(deepest, nullptr);
+    struct Case {
+        const char *what;
+        HKEY parent;
+        std::u16string subkey;
+    } cases[] = {
+        {"a 513th level below an open key", deepest, u"more"},
+        {"513 levels at once", HKEY_CURRENT_USER, half + u"\\" + half + u"\\more"},
+        {"a name of 256 characters", HKEY_CURRENT_USER, std::u16string(256, u'n')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HKEY key = reinterpret_cast<HKEY>(1);
+        DWORD disposition = 0;
+        EXPECT_EQ(RegCreateKeyExW(c.parent, c.subkey.c_str(), 0, nullptr, 0, 0, nullptr, &key, &disposition),
+                  ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(key, nullptr);
+        EXPECT_EQ(RegOpenKeyExW(c.parent, c.subkey.c_str(), 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_TRUE(registry().tree().find(u"HKEY_CURRENT_USER\\" + half + u"\\" + half)->children().empty());
+    EXPECT_EQ(registry().tree().root(u"HKEY_CURRENT_USER")->children().size(), 1u);
+    RegCloseKey(deepest);
+    RegCloseKey(deep);
+}
+
 TEST_F(RegistryApi, InjectedFaultFailsCreatingThatKeyOnly) {
     phone_.kernel().set_fault("RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1", true);
     HKEY key = reinterpret_cast<HKEY>(1);
@@ -254,7 +285,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(RegistryFile, ChangesReachTheFileWhenTheirKeyIsClosed) {
+TEST_F(RegistryFile, ChangesReachTheFileWhenTheRunReachesIdle) {
     write(file(), "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Other]\n\n"
                   "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0]\n\"AlarmFlags\"=hex:00\n");
     const std::string before = file_text();
@@ -262,10 +293,10 @@ TEST_F(RegistryFile, ChangesReachTheFileWhenTheirKeyIsClosed) {
     HKEY other = create(HKEY_LOCAL_MACHINE, u"Other");
     HKEY key = create(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\0");
     set(key, u"AlarmFlags", REG_BINARY, {1});
-    EXPECT_EQ(file_text(), before);
-    RegCloseKey(other);  // nothing changed in this one
-    EXPECT_EQ(file_text(), before);
+    RegCloseKey(other);
     RegCloseKey(key);
+    EXPECT_EQ(file_text(), before);  // closing a key is no commit
+    phone.run();
     EXPECT_NE(file_text().find("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0]\n\"AlarmFlags\"=hex:01\n"),
               std::string::npos)
         << file_text();
@@ -345,6 +376,7 @@ TEST_F(RegistryFile, SecondPhoneOnTheFolderStopsAtOnceNamingIt) {
     EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
     // The first phone goes on as before.
     RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\StillMine"));
+    first.run();
     EXPECT_NE(file_text().find("StillMine"), std::string::npos);
 }
 
@@ -383,6 +415,40 @@ TEST_F(RegistryFile, BadOrMissingImportStopsThePhoneAndTouchesNothing) {
     EXPECT_EQ(file_text(), before);
 }
 
+// A key too deep for the platform stops the boot with its line; it used to crash the
+// phone (recursion as deep as the key) or write a file of hundreds of megabytes.
+TEST_F(RegistryFile, ImportOfAKeyDeeperThanThePlatformAllowsStopsTheBoot) {
+    auto import = dir_ / "deep.reg";
+    std::string deep = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE";
+    for (int i = 0; i < 50000; ++i)
+        deep += "\\k";
+    write(import, deep + "]\n\"v\"=hex:01\n");
+    Config c = config();
+    c.imports = {import};
+    BootError e = boot_fails(c);
+    EXPECT_EQ(e.exit_code, 2);
+    EXPECT_NE(std::string(e.what()).find(import.string() + ":3: "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("512 levels"), std::string::npos) << e.what();
+    EXPECT_EQ(file_text(), "<no file>");
+}
+
+// A file a person made read-only (or private) stays so when the phone rewrites it.
+TEST_F(RegistryFile, RewrittenFileKeepsTheModeOfTheOneItReplaces) {
+    for (auto mode : {fs::perms(0444), fs::perms(0600), fs::perms(0640)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        write(file(), "Windows Registry Editor Version 5.00\n");
+        fs::permissions(file(), mode);
+        {
+            Phone phone(config());
+            RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\Changed"));
+        }
+        EXPECT_NE(file_text().find("Changed"), std::string::npos) << file_text();
+        EXPECT_EQ(fs::status(file()).permissions(), mode);
+        fs::permissions(file(), fs::perms(0644));
+        fs::remove(file());
+    }
+}
+
 TEST_F(RegistryFile, FailedSaveKeepsTheChangesForTheNextOne) {
     Phone phone(config());
     testing::LogCapture log(phone.kernel());
@@ -390,6 +456,7 @@ TEST_F(RegistryFile, FailedSaveKeepsTheChangesForTheNextOne) {
     HKEY key = create(HKEY_LOCAL_MACHINE, u"Software\\A");
     set(key, u"first", REG_BINARY, {1});
     RegCloseKey(key);
+    phone.run();
     EXPECT_EQ(file_text(), "<no file>");
     EXPECT_EQ(log.of("registry-save-failed").size(), 1u);
 
@@ -397,6 +464,7 @@ TEST_F(RegistryFile, FailedSaveKeepsTheChangesForTheNextOne) {
     key = create(HKEY_LOCAL_MACHINE, u"Software\\A");
     set(key, u"second", REG_BINARY, {2});
     RegCloseKey(key);
+    phone.run();
     EXPECT_NE(file_text().find("\"first\"=hex:01\n\"second\"=hex:02\n"), std::string::npos) << file_text();
 }
 

@@ -1,0 +1,58 @@
+// Faults (Kernel::faulted): a part's own, "registry-save" for registry.reg: the commit
+// fails as on a full disk, and nothing of it is written.
+#include "phone/kernel/persistent_state.h"
+
+#include <cstdio>
+
+#include "phone/kernel/data_folder.h"
+#include "phone/kernel/kernel.h"
+
+namespace phone {
+
+PersistentState::PersistentState(Kernel &kernel) : kernel_(kernel) {
+    const Config &config = kernel.config();
+    if (!config.memory)
+        folder_ = std::make_unique<DataFolder>(
+            config.data_dir, std::vector<std::string>{std::string(registry_file), std::string(notifications_file)});
+}
+
+PersistentState::~PersistentState() = default;
+
+std::filesystem::path PersistentState::file(std::string_view name) const {
+    return folder_ ? folder_->file(name) : std::filesystem::path();
+}
+
+void PersistentState::add(Part part) { parts_.push_back(std::move(part)); }
+
+bool PersistentState::commit() {
+    std::vector<const Part *> changed;
+    for (const auto &part : parts_)
+        if (part.changed())
+            changed.push_back(&part);
+    if (changed.empty())
+        return true;
+    std::string error;
+    if (folder_) {
+        std::vector<DataFolder::FileText> files;
+        for (const Part *part : changed) {
+            if (!part->fault.empty() && kernel_.faulted(part->fault)) {
+                error = "cannot write " + file(part->file).string() + ": injected fault";
+                break;
+            }
+            files.push_back({std::string(part->file), part->text()});
+        }
+        if (error.empty())
+            error = folder_->commit(files);
+    }
+    if (!error.empty()) {
+        for (const Part *part : changed)
+            kernel_.log(part->failed_event, {{"file", file(part->file).string()}, {"reason", error}});
+        std::fprintf(stderr, "phone: %s; the changes stay in memory and the next save tries again\n", error.c_str());
+        return false;
+    }
+    for (const Part *part : changed)
+        part->saved();
+    return true;
+}
+
+}  // namespace phone
