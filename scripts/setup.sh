@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine and configures and builds it.
-#   scripts/setup.sh [release|test]   (build folders: build/release, build/test)
+#   scripts/setup.sh [release|test|fuzz]   (build folders: build/release, build/test, build/fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -11,6 +11,8 @@ packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo
 # The conformance suite (tests only): its probes built as 64-bit Windows programs with
 # mingw-w64 and run under Wine, without Wine's long list of recommended packages.
 conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)
+# The fuzz targets are built with clang and its libFuzzer runtime.
+[ "$kind" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 
 missing_of() {
   local p
@@ -40,6 +42,10 @@ jobs=$(nproc)
 if [ "$kind" = test ]; then
   cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON >/dev/null
   cmake --build build/test -j"$jobs"
+elif [ "$kind" = fuzz ]; then
+  cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
+  cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
 else
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF >/dev/null
   cmake --build build/release -j"$jobs" --target velun-alarms
