@@ -294,13 +294,14 @@ bool Kernel::run_until_idle() {
         if (config_.virtual_time) {
             clock_ms_ = std::max(clock_ms_, next);
         } else if (next > now_ms()) {
-            return reached_idle(lock);  // nothing due yet; the front end comes back on its next frame
+            return true;  // nothing due yet; the front end comes back on its next frame
         }
         wake_due_locked();
     }
 }
 
-// A run that reached idle is whole: what it changed is committed now, as one unit.
+// A run that reached idle (every thread waits, no wake-up pending) is whole: what it
+// changed is committed now, as one unit.
 bool Kernel::reached_idle(std::unique_lock<std::mutex> &lock) {
     lock.unlock();
     state_->commit();
