@@ -53,6 +53,8 @@ ResourceDirectory ResourceDirectory::parse(const void *data, std::size_t size) {
         if (header_size < r.offset() - start)
             r.fail("header size " + std::to_string(header_size) + " is smaller than its " +
                    std::to_string(r.offset() - start) + " bytes of fields");
+        if (header_size > size - start)
+            r.fail("header size " + std::to_string(header_size) + " runs past the end of the file");
         r.seek(start + header_size);
         e.offset = r.offset();
         r.bytes(e.size, "data");

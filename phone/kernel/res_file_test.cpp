@@ -135,6 +135,14 @@ TEST(ResourceFile, BadFilesAreRefused) {
         b[32 + 4] = 8;  // header size smaller than the header
         cases.push_back({"header size", b, "header size 8"});
     }
+    {
+        // An empty entry whose header claims to reach past the end of the file.
+        std::vector<std::uint8_t> b(g.begin(), g.begin() + 64);
+        b[32] = 0;  // no data
+        b[32 + 4] = 0;
+        b[32 + 5] = 0x10;  // a header of 4096 bytes in a file of 64
+        cases.push_back({"header past the end", b, "header size 4096 runs past the end of the file"});
+    }
     for (const Case &c : cases) {
         try {
             ResourceDirectory::parse(c.bytes.data(), c.bytes.size());
