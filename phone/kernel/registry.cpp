@@ -7,7 +7,6 @@
 //                           commit of the persistent state fails)
 #include "phone/kernel/registry.h"
 
-
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/persistent_state.h"
