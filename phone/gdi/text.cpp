@@ -1,6 +1,7 @@
 #include "phone/gdi/text.h"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "phone/gdi/font_config.h"
 #include "phone/kernel/utf.h"
 
 namespace phone::gdi {
@@ -91,8 +93,10 @@ std::string family_for_face(const WCHAR (&face)[LF_FACESIZE]) {
 }
 
 TextEngine::TextEngine() {
+    FcConfig *fonts = phone_font_config();
     font_map_ = pango_cairo_font_map_new();
     if (!font_map_) throw std::runtime_error("pango has no font map");
+    if (fonts && PANGO_IS_FC_FONT_MAP(font_map_)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map_), fonts);
     smooth_ = make_context(font_map_, true);
     sharp_ = make_context(font_map_, false);
 }
