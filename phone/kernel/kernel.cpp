@@ -1,5 +1,8 @@
 #include "phone/kernel/kernel.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -17,6 +20,14 @@ namespace {
 // Every kernel that lives, in the order they were made; the last is the running phone.
 std::vector<Kernel *> g_kernels;
 thread_local Thread *t_current = nullptr;
+
+bool keep_on_cpu(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+}
+
 }  // namespace
 
 Kernel &kernel() {
@@ -123,7 +134,8 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         t_current = self;
         {
             std::unique_lock lock(mutex_);
-            cv_.wait(lock, [&] { return running_ == self; });
+            self->baton.wait(lock, [&] { return running_ == self; });
+            follow_baton_cpu(self);
         }
         int code = -1;
         if (!self->killed) {
@@ -187,6 +199,7 @@ void Kernel::count_at_exit(std::string field, std::function<std::size_t(DWORD pi
 
 // ---------------------------------------------------------------- the baton
 
+// Only the thread that takes the baton is woken: every thread sleeps on its own condition.
 void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     if (!ready_.empty()) {
         Thread *next = ready_.front();
@@ -196,12 +209,23 @@ void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     } else {
         running_ = &driver_;
     }
-    cv_.notify_all();
+    running_->baton.notify_one();
 }
 
 void Kernel::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self) {
     pass_baton_locked(lock);
-    cv_.wait(lock, [&] { return running_ == self; });
+    self->baton.wait(lock, [&] { return running_ == self; });
+    follow_baton_cpu(self);
+}
+
+// Only one of the phone's threads runs at a time, so in virtual time they lose nothing by
+// sharing the driver's CPU, and a hand-off is then a switch on that CPU instead of a
+// wake-up sent to another. A phone thread that takes the baton moves to the CPU the driver
+// started the run on (a system call only when that CPU changes); the driver itself is left
+// free, and the system keeps it beside the threads it wakes and is woken by.
+void Kernel::follow_baton_cpu(Thread *self) {
+    if (baton_cpu_ < 0 || self->cpu == baton_cpu_) return;
+    if (keep_on_cpu(baton_cpu_)) self->cpu = baton_cpu_;
 }
 
 bool Kernel::wait(std::string doing, std::uint64_t timeout_ms) {
@@ -269,7 +293,7 @@ bool Kernel::run_ready_locked(std::unique_lock<std::mutex> &lock) {
     if (ready_.empty()) return false;
     driver_.state = Thread::State::Waiting;
     pass_baton_locked(lock);
-    cv_.wait(lock, [&] { return running_ == &driver_; });
+    driver_.baton.wait(lock, [&] { return running_ == &driver_; });
     driver_.state = Thread::State::Running;
     return true;
 }
@@ -280,6 +304,8 @@ bool Kernel::run_until_idle() {
     over_budget_ = false;
     failure_.clear();
     std::unique_lock lock(mutex_);
+    // In virtual time the phone's threads run where the driver runs (follow_baton_cpu).
+    if (config_.virtual_time) baton_cpu_ = sched_getcpu();
     for (;;) {
         if (run_ready_locked(lock)) {
             if (over_budget_) return false;

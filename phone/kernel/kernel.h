@@ -83,6 +83,8 @@ struct Thread {
     DWORD last_error = 0;
     std::thread host;
     bool is_driver = false;
+    std::condition_variable baton;       // signalled when the baton is handed to this thread
+    int cpu = -1;                        // the one CPU it is kept on, -1 for any
 };
 
 struct Process {
@@ -195,6 +197,7 @@ private:
     friend struct BatonAccess;
     void thread_main(Process *p);
     void pass_baton_locked(std::unique_lock<std::mutex> &lock);
+    void follow_baton_cpu(Thread *self);
     void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
     void end_process(Process &p, int code);
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
@@ -203,9 +206,9 @@ private:
 
     Config config_;
     mutable std::mutex mutex_;
-    std::condition_variable cv_;
     Thread driver_;
     Thread *running_ = nullptr;
+    int baton_cpu_ = -1;  // in a virtual-time run, the CPU every phone thread runs on
     std::deque<Thread *> ready_;
     std::vector<std::unique_ptr<Process>> processes_;
     std::map<std::string, ProgramInfo, std::less<>> programs_;
