@@ -133,9 +133,8 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         Thread *self = p->main.get();
         t_current = self;
         {
-            std::unique_lock lock(mutex_);
-            self->baton.wait(lock, [&] { return running_ == self; });
-            follow_baton_cpu(self);
+            std::unique_lock lock(mutex_, std::defer_lock);
+            take_baton(lock, self);
         }
         int code = -1;
         if (!self->killed) {
@@ -151,7 +150,9 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         std::unique_lock lock(mutex_);
         self->state = Thread::State::Done;
         self->doing = "ended";
-        pass_baton_locked(lock);
+        Thread *next = pass_baton_locked(lock);
+        lock.unlock();
+        next->baton.release();
     });
     return p;
 }
@@ -199,8 +200,10 @@ void Kernel::count_at_exit(std::string field, std::function<std::size_t(DWORD pi
 
 // ---------------------------------------------------------------- the baton
 
-// Only the thread that takes the baton is woken: every thread sleeps on its own condition.
-void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
+// Chooses the thread that runs next. Only that thread is woken: every thread sleeps on a
+// semaphore of its own, which the caller releases once it has let go of the lock, so that
+// the woken thread does not at once wait for the lock again.
+Thread *Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     if (!ready_.empty()) {
         Thread *next = ready_.front();
         ready_.pop_front();
@@ -209,12 +212,20 @@ void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     } else {
         running_ = &driver_;
     }
-    running_->baton.notify_one();
+    return running_;
 }
 
 void Kernel::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self) {
-    pass_baton_locked(lock);
-    self->baton.wait(lock, [&] { return running_ == self; });
+    Thread *next = pass_baton_locked(lock);
+    lock.unlock();
+    next->baton.release();
+    take_baton(lock, self);
+}
+
+// Waits, without the lock, until the baton is handed to this thread; returns with the lock.
+void Kernel::take_baton(std::unique_lock<std::mutex> &lock, Thread *self) {
+    self->baton.acquire();
+    lock.lock();
     follow_baton_cpu(self);
 }
 
@@ -224,7 +235,7 @@ void Kernel::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self
 // started the run on (a system call only when that CPU changes); the driver itself is left
 // free, and the system keeps it beside the threads it wakes and is woken by.
 void Kernel::follow_baton_cpu(Thread *self) {
-    if (baton_cpu_ < 0 || self->cpu == baton_cpu_) return;
+    if (self->is_driver || baton_cpu_ < 0 || self->cpu == baton_cpu_) return;
     if (keep_on_cpu(baton_cpu_)) self->cpu = baton_cpu_;
 }
 
@@ -292,8 +303,7 @@ void Kernel::wake_due_locked() {
 bool Kernel::run_ready_locked(std::unique_lock<std::mutex> &lock) {
     if (ready_.empty()) return false;
     driver_.state = Thread::State::Waiting;
-    pass_baton_locked(lock);
-    driver_.baton.wait(lock, [&] { return running_ == &driver_; });
+    hand_over_and_wait(lock, &driver_);
     driver_.state = Thread::State::Running;
     return true;
 }

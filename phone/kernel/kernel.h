@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -83,7 +83,7 @@ struct Thread {
     DWORD last_error = 0;
     std::thread host;
     bool is_driver = false;
-    std::condition_variable baton;       // signalled when the baton is handed to this thread
+    std::binary_semaphore baton{0};      // released when the baton is handed to this thread
     int cpu = -1;                        // the one CPU it is kept on, -1 for any
 };
 
@@ -196,9 +196,10 @@ public:
 private:
     friend struct BatonAccess;
     void thread_main(Process *p);
-    void pass_baton_locked(std::unique_lock<std::mutex> &lock);
-    void follow_baton_cpu(Thread *self);
+    Thread *pass_baton_locked(std::unique_lock<std::mutex> &lock);
     void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
+    void take_baton(std::unique_lock<std::mutex> &lock, Thread *self);
+    void follow_baton_cpu(Thread *self);
     void end_process(Process &p, int code);
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
     std::uint64_t next_wake_locked() const;
