@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release and measures it: bench/bench.py's figures, one line each. Without a
 # display the window's figures are taken under Xvfb.
-#   bench/run.sh [--rounds N] [--only NAME,...]
+#   bench/run.sh [--rounds N] [--only WORD,...] [--list]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh" release >/dev/null
-cmake --build "$root/build/release" --target key-latency-bench >/dev/null
+"$root/scripts/setup.sh" bench >/dev/null
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec python3 "$root/bench/bench.py" "$@"
 fi

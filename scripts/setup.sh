@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine and configures and builds it.
-#   scripts/setup.sh [release|test]   (build folders: build/release, build/test)
+#   scripts/setup.sh [release|test|bench]   (build folders: build/release, build/test; bench is
+#   the release with key-latency-bench and what bench/run.sh needs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -11,6 +12,8 @@ packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo
 # The conformance suite (tests only): its probes built as 64-bit Windows programs with
 # mingw-w64 and run under Wine, without Wine's long list of recommended packages.
 conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)
+# The benchmark (bench/run.sh): its runner is a Python script.
+bench_packages=(python3)
 
 missing_of() {
   local p
@@ -35,6 +38,10 @@ if [ "$kind" = test ]; then
   mapfile -t missing < <(missing_of "${conformance_packages[@]}")
   install --no-install-recommends -- "${missing[@]}"
 fi
+if [ "$kind" = bench ]; then
+  mapfile -t missing < <(missing_of "${bench_packages[@]}")
+  install -- "${missing[@]}"
+fi
 
 jobs=$(nproc)
 if [ "$kind" = test ]; then
@@ -42,5 +49,7 @@ if [ "$kind" = test ]; then
   cmake --build build/test -j"$jobs"
 else
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF >/dev/null
-  cmake --build build/release -j"$jobs" --target velun-alarms
+  targets=(velun-alarms)
+  [ "$kind" = bench ] && targets+=(key-latency-bench)
+  cmake --build build/release -j"$jobs" --target "${targets[@]}"
 fi
