@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine and configures and builds it.
-#   scripts/setup.sh [release|test|fuzz]   (build folders: build/release, build/test, build/fuzz)
+#   scripts/setup.sh [release|test|fuzz|bench]   (build folders: build/release, build/test,
+#   build/fuzz; bench is the release with key-latency-bench and what bench/run.sh needs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -13,6 +14,8 @@ packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo
 conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 [ "$kind" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+# The benchmark (bench/run.sh): its runner is a Python script.
+bench_packages=(python3)
 
 missing_of() {
   local p
@@ -37,6 +40,10 @@ if [ "$kind" = test ]; then
   mapfile -t missing < <(missing_of "${conformance_packages[@]}")
   install --no-install-recommends -- "${missing[@]}"
 fi
+if [ "$kind" = bench ]; then
+  mapfile -t missing < <(missing_of "${bench_packages[@]}")
+  install -- "${missing[@]}"
+fi
 
 jobs=$(nproc)
 if [ "$kind" = test ]; then
@@ -48,5 +55,7 @@ elif [ "$kind" = fuzz ]; then
   cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
 else
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF >/dev/null
-  cmake --build build/release -j"$jobs" --target velun-alarms
+  targets=(velun-alarms)
+  [ "$kind" = bench ] && targets+=(key-latency-bench)
+  cmake --build build/release -j"$jobs" --target "${targets[@]}"
 fi

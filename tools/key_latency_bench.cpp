@@ -15,6 +15,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
+#include "phone/device/sdl_library.h"
 #include "phone/device/sdl_window.h"
 #include "tools/alarms_program.h"
 
@@ -25,7 +26,7 @@ void push_key(SDL_Keycode key, Uint32 type) {
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
+    phone::sdl().SDL_PushEvent(&e);
 }
 
 double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

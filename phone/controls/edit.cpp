@@ -17,6 +17,7 @@ struct EditState {
     bool focused = false;
     LPARAM input_mode = 0;
     std::size_t limit = 30000;  // the platform's default, until EM_LIMITTEXT
+    std::size_t first = 0;      // the first character a single line shows, as the last paint left it
 };
 
 // EM_LIMITTEXT with 0 asks for the largest limit there is.
@@ -53,6 +54,54 @@ void replace_selection(HWND h, EditState &s, std::u16string_view with) {
     notify_parent(h, EN_CHANGE);
 }
 
+int text_width(HDC dc, std::u16string_view t) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, t.data(), static_cast<int>(t.size()), &size);
+    return size.cx;
+}
+
+bool low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A single line scrolls in whole characters: the first one shown is the earliest that
+// still leaves the caret in the room, so the caret stays in view at the right while text
+// is added. Only text near the caret is measured, never the whole line before it: the
+// last paint's first character is tried first, then spans doubling back from the caret.
+std::size_t first_shown(HDC dc, std::u16string_view t, std::size_t caret, int room, std::size_t hint) {
+    auto fits = [&](std::size_t f) { return text_width(dc, t.substr(f, caret - f)) <= room; };
+    auto settle = [&](std::size_t f) { return f < caret && low_surrogate(t[f]) ? f + 1 : f; };
+    if (hint <= caret) {
+        if (fits(hint)) {
+            if (hint == 0 || !fits(hint - 1)) return hint;
+        } else if (hint + 1 <= caret && fits(hint + 1)) {
+            return settle(hint + 1);
+        }
+    }
+    std::size_t fitting = caret, too_far = 0;  // t[fitting, caret) fits; t[too_far, caret) does not
+    for (std::size_t span = 8;; span *= 2) {
+        std::size_t f = caret > span ? caret - span : 0;
+        if (!fits(f)) {
+            too_far = f;
+            break;
+        }
+        fitting = f;
+        if (f == 0) return 0;
+    }
+    while (fitting - too_far > 1) {
+        std::size_t mid = too_far + (fitting - too_far) / 2;
+        (fits(mid) ? fitting : too_far) = mid;
+    }
+    return settle(fitting);
+}
+
+// One past the last character that can show in `room` from `first`, measuring spans that
+// double past the caret until one fills the room.
+std::size_t end_shown(HDC dc, std::u16string_view t, std::size_t first, std::size_t caret, int room) {
+    for (std::size_t span = 16;; span *= 2) {
+        std::size_t end = std::min(t.size(), caret + span);
+        if (end == t.size() || text_width(dc, t.substr(first, end - first)) > room) return end;
+    }
+}
+
 void paint(HWND h, HDC dc, EditState &s) {
     DWORD style = style_of(h);
     control_colors(h, dc, (style & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
@@ -68,18 +117,30 @@ void paint(HWND h, HDC dc, EditState &s) {
     SetBkMode(dc, TRANSPARENT);
     RECT tr = rc;
     tr.left += 1;
-    // A long line scrolls so that the caret stays in view.
-    SIZE upto{};
-    GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(std::min<std::size_t>(s.sel_end, t.size())), &upto);
-    int shift = std::max<int>(0, upto.cx - (tr.right - tr.left - 2));
-    tr.left -= shift;
+    const std::size_t caret = std::min<std::size_t>(s.sel_end, t.size());
     UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
-    UINT lines = (style & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
-    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, align | lines | DT_NOPREFIX | DT_NOCLIP);
+    int caret_x = 0;
+    if (style & ES_MULTILINE) {
+        SIZE upto{};
+        GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(caret), &upto);
+        tr.left -= std::max<int>(0, upto.cx - (tr.right - tr.left - 2));
+        DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, align | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+        caret_x = tr.left + upto.cx;
+    } else {
+        // Only the characters that can show are laid out, however long the line.
+        const int room = tr.right - tr.left - 2;
+        s.first = first_shown(dc, t, caret, room, s.first);
+        const std::size_t end = end_shown(dc, t, s.first, caret, tr.right - tr.left);
+        if (s.first > 0 || end < t.size()) align = DT_LEFT;  // a line that does not fit starts at the left
+        std::u16string_view shown = std::u16string_view(t).substr(s.first, end - s.first);
+        DrawTextW(dc, shown.data(), static_cast<int>(shown.size()), &tr,
+                  align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
+        caret_x = tr.left + text_width(dc, shown.substr(0, caret - s.first));
+    }
     if (s.focused && !(style & ES_READONLY)) {
         TEXTMETRICW tm{};
         GetTextMetricsW(dc, &tm);
-        int x = tr.left + upto.cx;
+        int x = caret_x;
         int top = (style & ES_MULTILINE) ? rc.top : rc.top + ((rc.bottom - rc.top) - tm.tmHeight) / 2;
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
         HGDIOBJ old = SelectObject(dc, pen);
@@ -105,6 +166,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             // The limit holds typing only: text set by the program is kept whole.
             LRESULT r = DefWindowProcW(h, msg, wp, lp);
             s.sel_start = s.sel_end = 0;
+            s.first = 0;
             InvalidateRect(h, nullptr, TRUE);
             if (!(style & ES_MULTILINE)) {
                 notify_parent(h, EN_UPDATE);

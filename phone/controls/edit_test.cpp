@@ -1,12 +1,17 @@
 // The edit control's text limit and notifications, as the platform answers them: the limit
-// holds what is typed, never text the program sets.
+// holds what is typed, never text the program sets. And the single-line edit's view of a
+// line longer than its box: what shows depends on the caret and the text around it, not on
+// how much text has scrolled out on the left.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/gdi/surface.h"
 #include "phone/testing/dialog_host.h"
+#include "phone/user/window_manager.h"
 
 namespace phone {
 namespace {
@@ -79,6 +84,88 @@ TEST_F(EditTest, SetTextTellsTheParentOfAChangeInASingleLineEditOnly) {
     EXPECT_EQ(g_changes, std::vector<WORD>{kSingle});
     type(kMulti, u"x");
     EXPECT_EQ(g_changes, (std::vector<WORD>{kSingle, kMulti})) << "typing is a change in both";
+}
+
+// ---------------------------------------------------------------- a long line's view
+
+constexpr RECT kEditRect{5, 5, 85, 25};
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// A window with one bordered single-line edit, which has the focus.
+int EditMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
+    wc.lpszClassName = u"EditHost";
+    RegisterClassW(&wc);
+    HWND top = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 40, NULL, NULL, inst, NULL);
+    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, kEditRect.left,
+                                kEditRect.top, kEditRect.right - kEditRect.left, kEditRect.bottom - kEditRect.top,
+                                top, NULL, inst, NULL);
+    SetFocus(edit);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+using Input = std::function<void(Phone &)>;
+Input typed(std::u16string text) {
+    return [text](Phone &p) { p.type(text); };
+}
+Input pressed(BYTE vk) {
+    return [vk](Phone &p) { p.press(vk); };
+}
+std::u16string xs(std::size_t n) { return std::u16string(n, u'x'); }
+
+// The edit's pixels after the inputs.
+std::vector<COLORREF> edit_after(const std::vector<Input> &inputs) {
+    Phone phone;
+    phone.add_program({"edit", &EditMain});
+    phone.launch("edit");
+    phone.run();
+    for (const Input &in : inputs) in(phone);
+    cairo_surface_t *s = phone.window(phone.find_window(u"EditHost"))->surface;
+    std::vector<COLORREF> out;
+    for (int y = kEditRect.top; y < kEditRect.bottom; ++y)
+        for (int x = kEditRect.left; x < kEditRect.right; ++x) out.push_back(surface_pixel(s, x, y));
+    phone.kernel().power_off(100);
+    return out;
+}
+
+TEST(EditView, ALongLineShowsWhatIsAroundTheCaretHoweverMuchScrolledOut) {
+    struct Case {
+        const char *name;
+        std::vector<Input> inputs, same_as;
+    };
+    const Case cases[] = {
+        {"typing on", {typed(xs(600) + u"tail")}, {typed(xs(90) + u"tail")}},
+        {"back scrolls back", {typed(xs(400) + u"abc"), typed(u"\b\b\b")}, {typed(xs(60))}},
+        {"home shows the start", {typed(u"head" + xs(400)), pressed(VK_HOME)}, {typed(u"head" + xs(40)), pressed(VK_HOME)}},
+        {"end after home", {typed(xs(400) + u"tail"), pressed(VK_HOME), pressed(VK_END)}, {typed(xs(90) + u"tail")}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(edit_after(c.inputs), edit_after(c.same_as)) << c.name;
+}
+
+TEST(EditView, TheCaretStaysInTheBoxAtTheEndOfALongLine) {
+    const std::vector<COLORREF> px = edit_after({typed(xs(300))});
+    const int w = kEditRect.right - kEditRect.left, h = kEditRect.bottom - kEditRect.top;
+    // The caret is a black column as high as a line of text, in the right part of the box
+    // (inside its border), where no letter x has so long a stroke.
+    int caret_column = -1;
+    for (int x = w / 2; x < w - 1; ++x) {
+        int run = 0, longest = 0;
+        for (int y = 1; y < h - 1; ++y) {
+            run = px[static_cast<std::size_t>(y * w + x)] == RGB(0, 0, 0) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= 10) caret_column = x;
+    }
+    EXPECT_GT(caret_column, w * 3 / 4) << "the caret is near the right edge";
+    EXPECT_LT(caret_column, w - 1) << "and inside the border";
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "phone/device/sdl_window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "phone/device/key_map.h"
+#include "phone/device/sdl_library.h"
 #include "phone/device/text_painter.h"
 #include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
@@ -23,10 +22,14 @@ int legend_font_px(int zoom) { return std::max(11, 7 * zoom); }
 }  // namespace
 
 bool SdlWindow::start_video(std::string &error) {
+    if (!load_sdl(error)) return false;
     // Nearest-pixel scaling keeps the phone's pixels sharp at every zoom.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+    sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The window's frame buffer is the display's own (shared memory on X), not a texture
+    // of a GL renderer, which would load the graphics driver's whole stack.
+    sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = sdl().SDL_GetError();
         if (error.empty()) error = "SDL could not start its video";
         return false;
     }
@@ -57,48 +60,48 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
     w->width_ = screen.width() * zoom + w->legend_width_;
     w->height_ = std::max(screen.height() * zoom, rows * legend_font_px(zoom) * 2);
 
-    w->window_ = SDL_CreateWindow("Velun Alarms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width_,
+    w->window_ = sdl().SDL_CreateWindow("Velun Alarms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width_,
                                   w->height_, SDL_WINDOW_SHOWN);
     if (!w->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("cannot open a window: ") + sdl().SDL_GetError();
         return nullptr;
     }
-    // No vsync: a frame goes out as soon as it is drawn, so a key shows without waiting.
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    // SDL's software renderer: the phone's frame is two pictures copied, one of them scaled,
+    // which needs no GPU. No vsync: a frame goes out as soon as it is drawn.
+    w->renderer_ = sdl().SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        error = std::string("cannot draw in the window: ") + sdl().SDL_GetError();
         return nullptr;
     }
     // cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
-    w->screen_texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    w->screen_texture_ = sdl().SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                            screen.width(), screen.height());
-    w->legend_texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    w->legend_texture_ = sdl().SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                            w->legend_width_, w->height_);
     if (!w->screen_texture_ || !w->legend_texture_) {
-        error = std::string("cannot make the window's pictures: ") + SDL_GetError();
+        error = std::string("cannot make the window's pictures: ") + sdl().SDL_GetError();
         return nullptr;
     }
-    SDL_SetTextureBlendMode(w->screen_texture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(w->legend_texture_, SDL_BLENDMODE_NONE);
-    SDL_StartTextInput();
+    sdl().SDL_SetTextureBlendMode(w->screen_texture_, SDL_BLENDMODE_NONE);
+    sdl().SDL_SetTextureBlendMode(w->legend_texture_, SDL_BLENDMODE_NONE);
+    sdl().SDL_StartTextInput();
 
     // The whole screen goes up once; later frames send only what changed.
     screen.update();
     cairo_surface_t *s = screen.surface().get();
     cairo_surface_flush(s);
-    SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    sdl().SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
     w->draw_legend();
     w->present();
     return w;
 }
 
 SdlWindow::~SdlWindow() {
-    SDL_StopTextInput();
-    if (legend_texture_) SDL_DestroyTexture(legend_texture_);
-    if (screen_texture_) SDL_DestroyTexture(screen_texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    sdl().SDL_StopTextInput();
+    if (legend_texture_) sdl().SDL_DestroyTexture(legend_texture_);
+    if (screen_texture_) sdl().SDL_DestroyTexture(screen_texture_);
+    if (renderer_) sdl().SDL_DestroyRenderer(renderer_);
+    if (window_) sdl().SDL_DestroyWindow(window_);
     // SDL's video stays up until the process ends (start_video says so): quitting it would
     // unload the X libraries it opened, and the leak checker could no longer tell whose
     // caches are left at exit.
@@ -133,7 +136,7 @@ void SdlWindow::draw_legend() {
                    TextAlign::Left);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    sdl().SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
     cairo_surface_destroy(s);
     needs_present_ = true;
 }
@@ -169,9 +172,9 @@ void SdlWindow::handle(const SDL_Event &e) {
 
 bool SdlWindow::frame(int timeout_ms) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(timeout_ms, 0))) {
+    if (sdl().SDL_WaitEventTimeout(&e, std::max(timeout_ms, 0))) {
         handle(e);
-        while (SDL_PollEvent(&e)) handle(e);
+        while (sdl().SDL_PollEvent(&e)) handle(e);
     }
     if (closed_) return false;
     // On real time the run ends at the first wake-up still to come; the next frame runs it.
@@ -182,7 +185,7 @@ bool SdlWindow::frame(int timeout_ms) {
         const int stride = cairo_image_surface_get_stride(s);
         const unsigned char *pixels = cairo_image_surface_get_data(s) + dirty.top * stride + dirty.left * 4;
         const SDL_Rect r{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
-        SDL_UpdateTexture(screen_texture_, &r, pixels, stride);
+        sdl().SDL_UpdateTexture(screen_texture_, &r, pixels, stride);
         needs_present_ = true;
     }
     if (phone_.kernel().shell().volume() != shown_volume_) draw_legend();
@@ -197,18 +200,18 @@ bool SdlWindow::run(const Process &program) {
 }
 
 void SdlWindow::draw_frame() {
-    SDL_SetRenderDrawColor(renderer_, kFrame.r, kFrame.g, kFrame.b, kFrame.a);
-    SDL_RenderClear(renderer_);
+    sdl().SDL_SetRenderDrawColor(renderer_, kFrame.r, kFrame.g, kFrame.b, kFrame.a);
+    sdl().SDL_RenderClear(renderer_);
     const int sw = screen_.width() * zoom_, sh = screen_.height() * zoom_;
     const SDL_Rect screen_rect{0, (height_ - sh) / 2, sw, sh};
-    SDL_RenderCopy(renderer_, screen_texture_, nullptr, &screen_rect);
+    sdl().SDL_RenderCopy(renderer_, screen_texture_, nullptr, &screen_rect);
     const SDL_Rect legend_rect{sw, 0, legend_width_, height_};
-    SDL_RenderCopy(renderer_, legend_texture_, nullptr, &legend_rect);
+    sdl().SDL_RenderCopy(renderer_, legend_texture_, nullptr, &legend_rect);
 }
 
 void SdlWindow::present() {
     draw_frame();
-    SDL_RenderPresent(renderer_);
+    sdl().SDL_RenderPresent(renderer_);
     last_present_ = std::chrono::steady_clock::now();
     ++presents_;
     needs_present_ = false;
@@ -220,7 +223,7 @@ bool SdlWindow::write_png(const std::filesystem::path &file) {
     draw_frame();
     Surface out(width_, height_);
     cairo_surface_flush(out.get());
-    const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+    const int read = sdl().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                           cairo_image_surface_get_data(out.get()),
                                           cairo_image_surface_get_stride(out.get()));
     cairo_surface_mark_dirty(out.get());

@@ -80,11 +80,14 @@ struct Engine::Canvas {
         cairo_rectangle(cr, ox + x, oy + y, w, h);
         cairo_fill(cr);
     }
-    void pixels(const std::vector<Pixel> &px, COLORREF colour) {
-        if (px.empty()) return;
+    void spans(const std::vector<RECT> &rects, COLORREF colour) {
+        if (rects.empty()) return;
         set_source(cr, colour);
-        for (const Pixel &p : px) cairo_rectangle(cr, ox + p.x, oy + p.y, 1, 1);
+        for (const RECT &r : rects) cairo_rectangle(cr, ox + r.left, oy + r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(cr);
+    }
+    void pixels(const std::vector<Pixel> &px, COLORREF colour) {
+        if (!px.empty()) spans(pixel_spans(px), colour);
     }
 };
 
@@ -380,9 +383,9 @@ BOOL Engine::rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (top > bottom) std::swap(top, bottom);
     const LOGPEN &pen = table_.find(d->pen, Kind::Pen)->as<PenObject>().log;
     const LOGBRUSH &brush = table_.find(d->brush, Kind::Brush)->as<BrushObject>().log;
+    Canvas canvas(*d);
+    if (!canvas) return TRUE;
     if (brush.lbStyle != kBsHollow) {
-        Canvas canvas(*d);
-        if (!canvas) return TRUE;
         if (pen.lopnStyle == PS_NULL)
             // Without a pen the filled area is one pixel less wide and less high.
             canvas.fill(left, top, right - left - 1, bottom - top - 1, brush.lbColor);
@@ -393,6 +396,10 @@ BOOL Engine::rectangle(HDC hdc, int left, int top, int right, int bottom) {
     }
     if (right - left < 1 || bottom - top < 1) return TRUE;
     // The frame runs along the inside edge: right and bottom are outside the rectangle.
+    if (pen.lopnStyle == PS_SOLID && pen.lopnWidth.x <= 1) {
+        canvas.spans(frame_spans({left, top, right, bottom}), pen.lopnColor);
+        return TRUE;
+    }
     const POINT frame[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
     draw_pen_path(*d, frame, 5);
     return TRUE;

@@ -1,6 +1,8 @@
 #include "phone/gdi/raster.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 namespace phone::gdi {
 
@@ -13,6 +15,44 @@ long round_div(long n, long d) { return (2 * n + d - 1) / (2 * d); }
 }  // namespace
 
 DashPattern dash_pattern() { return kDash; }
+
+std::vector<RECT> pixel_spans(std::vector<Pixel> pixels) {
+    auto by_row = [](const Pixel &a, const Pixel &b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); };
+    std::sort(pixels.begin(), pixels.end(), by_row);
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    std::vector<RECT> rows;  // one pixel high
+    for (const Pixel &p : pixels) {
+        if (!rows.empty() && rows.back().top == p.y && rows.back().right == p.x)
+            ++rows.back().right;
+        else
+            rows.push_back({p.x, p.y, p.x + 1, p.y + 1});
+    }
+    auto by_column = [](const RECT &a, const RECT &b) {
+        return std::tie(a.left, a.right, a.top) < std::tie(b.left, b.right, b.top);
+    };
+    std::sort(rows.begin(), rows.end(), by_column);
+    std::vector<RECT> out;
+    for (const RECT &r : rows) {
+        if (!out.empty() && out.back().left == r.left && out.back().right == r.right && out.back().bottom == r.top)
+            out.back().bottom = r.bottom;
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<RECT> frame_spans(const RECT &r) {
+    std::vector<RECT> out;
+    // One pixel square, the polyline's points all coincide and it sets nothing.
+    if (r.right <= r.left || r.bottom <= r.top || (r.right - r.left == 1 && r.bottom - r.top == 1)) return out;
+    out.push_back({r.left, r.top, r.right, r.top + 1});
+    if (r.bottom - r.top > 1) out.push_back({r.left, r.bottom - 1, r.right, r.bottom});
+    if (r.bottom - r.top > 2) {
+        out.push_back({r.left, r.top + 1, r.left + 1, r.bottom - 1});
+        if (r.right - r.left > 1) out.push_back({r.right - 1, r.top + 1, r.right, r.bottom - 1});
+    }
+    return out;
+}
 
 void LineRasterizer::plot(int x, int y) {
     if (dash_.empty()) {

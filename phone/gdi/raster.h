@@ -29,6 +29,15 @@ struct LinePixels {
     std::vector<Pixel> off;
 };
 
+// Pixels gathered into as few rectangles as simply found: the runs along each row, and
+// runs of the same columns in consecutive rows stacked into one. A frame becomes four
+// rectangles, not a rectangle a pixel. A pixel listed twice is covered once.
+std::vector<RECT> pixel_spans(std::vector<Pixel> pixels);
+
+// The inside edge of a rectangle (right and bottom outside it) as a one-pixel solid pen
+// frames it: at most four disjoint rectangles, the same pixels as the closed polyline.
+std::vector<RECT> frame_spans(const RECT &r);
+
 class LineRasterizer {
 public:
     explicit LineRasterizer(DashPattern dash = {}) : dash_(dash) {}

@@ -1,14 +1,17 @@
 #include "phone/gdi/text.h"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "phone/gdi/font_config.h"
 #include "phone/kernel/utf.h"
 
 namespace phone::gdi {
@@ -91,13 +94,16 @@ std::string family_for_face(const WCHAR (&face)[LF_FACESIZE]) {
 }
 
 TextEngine::TextEngine() {
+    FcConfig *fonts = phone_font_config();
     font_map_ = pango_cairo_font_map_new();
     if (!font_map_) throw std::runtime_error("pango has no font map");
+    if (fonts && PANGO_IS_FC_FONT_MAP(font_map_)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map_), fonts);
     smooth_ = make_context(font_map_, true);
     sharp_ = make_context(font_map_, false);
 }
 
 TextEngine::~TextEngine() {
+    shaped_.clear();
     faces_.clear();
     g_object_unref(sharp_);
     g_object_unref(smooth_);
@@ -195,22 +201,45 @@ TextEngine::Layout TextEngine::layout(const FontFace &face, std::u16string_view 
     return l;
 }
 
+const TextEngine::Shaped &TextEngine::shaped(const FontFace &face, std::u16string_view text,
+                                             std::span<const std::size_t> underlined, bool expand_tabs,
+                                             Shaped &scratch) {
+    constexpr std::size_t kLongest = 256, kKept = 1024;
+    auto shape = [&](Shaped &out) {
+        out.layout = layout(face, text, underlined, expand_tabs);
+        PangoRectangle logical;
+        pango_layout_get_extents(out.layout.get(), nullptr, &logical);
+        out.width = PANGO_PIXELS(logical.width);
+        return std::cref(out);
+    };
+    if (text.size() > kLongest) return shape(scratch);
+    std::string key;
+    const FontFace *f = &face;
+    key.append(reinterpret_cast<const char *>(&f), sizeof f);
+    key.push_back(expand_tabs ? 't' : '-');
+    for (std::size_t u : underlined) key.append(reinterpret_cast<const char *>(&u), sizeof u);
+    key.push_back('|');
+    key.append(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
+    if (auto it = shaped_.find(key); it != shaped_.end()) return it->second;
+    if (shaped_.size() >= kKept) shaped_.clear();
+    return shape(shaped_[std::move(key)]);
+}
+
 int TextEngine::width(const FontFace &face, std::u16string_view text, bool expand_tabs) {
     if (text.empty()) return 0;
-    Layout l = layout(face, text, {}, expand_tabs);
-    PangoRectangle logical;
-    pango_layout_get_extents(l.get(), nullptr, &logical);
-    return PANGO_PIXELS(logical.width);
+    Shaped scratch;
+    return shaped(face, text, {}, expand_tabs, scratch).width;
 }
 
 void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
                       std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
     if (text.empty()) return;
-    Layout l = layout(face, text, underlined, expand_tabs);
-    int baseline = PANGO_PIXELS(pango_layout_get_baseline(l.get()));
+    Shaped scratch;
+    PangoLayout *l = shaped(face, text, underlined, expand_tabs, scratch).layout.get();
+    int baseline = PANGO_PIXELS(pango_layout_get_baseline(l));
     cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
     cairo_move_to(cr, x, top + face.metrics().ascent - baseline);
-    pango_cairo_show_layout(cr, l.get());
+    pango_cairo_show_layout(cr, l);
 }
 
 }  // namespace phone::gdi

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace phone::gdi {
 
@@ -77,6 +78,14 @@ private:
     using Layout = std::unique_ptr<PangoLayout, LayoutFree>;
     Layout layout(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
                   bool expand_tabs);
+    // The layout of a line, shaped once and kept for the next paint of the same line
+    // (controls draw and measure the same few texts over and over); long lines are not kept.
+    struct Shaped {
+        Layout layout;
+        int width = 0;
+    };
+    const Shaped &shaped(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
+                         bool expand_tabs, Shaped &scratch);
     void measure_metrics(FontFace &face, int em);
 
     PangoFontMap *font_map_ = nullptr;
@@ -84,6 +93,7 @@ private:
     PangoContext *sharp_ = nullptr;   // NONANTIALIASED_QUALITY
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> faces_;
     std::map<std::string, double, std::less<>> cell_per_em_;  // by family
+    std::unordered_map<std::string, Shaped> shaped_;  // by face, tabs, underlines and text
 };
 
 }  // namespace phone::gdi

@@ -1,5 +1,8 @@
 #include "phone/kernel/kernel.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -18,6 +21,14 @@ namespace {
 // Every kernel that lives, in the order they were made; the last is the running phone.
 std::vector<Kernel *> g_kernels;
 thread_local Thread *t_current = nullptr;
+
+bool keep_on_cpu(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+}
+
 }  // namespace
 
 Kernel &kernel() {
@@ -126,8 +137,8 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         Thread *self = p->main.get();
         t_current = self;
         {
-            std::unique_lock lock(mutex_);
-            cv_.wait(lock, [&] { return running_ == self; });
+            std::unique_lock lock(mutex_, std::defer_lock);
+            take_baton(lock, self);
         }
         int code = -1;
         if (!self->killed) {
@@ -143,7 +154,9 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         std::unique_lock lock(mutex_);
         self->state = Thread::State::Done;
         self->doing = "ended";
-        pass_baton_locked(lock);
+        Thread *next = pass_baton_locked(lock);
+        lock.unlock();
+        next->baton.release();
     });
     return p;
 }
@@ -191,7 +204,10 @@ void Kernel::count_at_exit(std::string field, std::function<std::size_t(DWORD pi
 
 // ---------------------------------------------------------------- the baton
 
-void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
+// Chooses the thread that runs next. Only that thread is woken: every thread sleeps on a
+// semaphore of its own, which the caller releases once it has let go of the lock, so that
+// the woken thread does not at once wait for the lock again.
+Thread *Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     if (!ready_.empty()) {
         Thread *next = ready_.front();
         ready_.pop_front();
@@ -200,12 +216,31 @@ void Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     } else {
         running_ = &driver_;
     }
-    cv_.notify_all();
+    return running_;
 }
 
 void Kernel::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self) {
-    pass_baton_locked(lock);
-    cv_.wait(lock, [&] { return running_ == self; });
+    Thread *next = pass_baton_locked(lock);
+    lock.unlock();
+    next->baton.release();
+    take_baton(lock, self);
+}
+
+// Waits, without the lock, until the baton is handed to this thread; returns with the lock.
+void Kernel::take_baton(std::unique_lock<std::mutex> &lock, Thread *self) {
+    self->baton.acquire();
+    lock.lock();
+    follow_baton_cpu(self);
+}
+
+// Only one of the phone's threads runs at a time, so in virtual time they lose nothing by
+// sharing the driver's CPU, and a hand-off is then a switch on that CPU instead of a
+// wake-up sent to another. A phone thread that takes the baton moves to the CPU the driver
+// started the run on (a system call only when that CPU changes); the driver itself is left
+// free, and the system keeps it beside the threads it wakes and is woken by.
+void Kernel::follow_baton_cpu(Thread *self) {
+    if (self->is_driver || baton_cpu_ < 0 || self->cpu == baton_cpu_) return;
+    if (keep_on_cpu(baton_cpu_)) self->cpu = baton_cpu_;
 }
 
 bool Kernel::wait(std::string doing, std::uint64_t timeout_ms) {
@@ -272,8 +307,7 @@ void Kernel::wake_due_locked() {
 bool Kernel::run_ready_locked(std::unique_lock<std::mutex> &lock) {
     if (ready_.empty()) return false;
     driver_.state = Thread::State::Waiting;
-    pass_baton_locked(lock);
-    cv_.wait(lock, [&] { return running_ == &driver_; });
+    hand_over_and_wait(lock, &driver_);
     driver_.state = Thread::State::Running;
     return true;
 }
@@ -284,6 +318,8 @@ bool Kernel::run_until_idle() {
     over_budget_ = false;
     failure_.clear();
     std::unique_lock lock(mutex_);
+    // In virtual time the phone's threads run where the driver runs (follow_baton_cpu).
+    if (config_.virtual_time) baton_cpu_ = sched_getcpu();
     for (;;) {
         if (run_ready_locked(lock)) {
             if (over_budget_) return false;

@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -84,6 +84,8 @@ struct Thread {
     DWORD last_error = 0;
     std::thread host;
     bool is_driver = false;
+    std::binary_semaphore baton{0};      // released when the baton is handed to this thread
+    int cpu = -1;                        // the one CPU it is kept on, -1 for any
 };
 
 struct Process {
@@ -196,8 +198,10 @@ public:
 private:
     friend struct BatonAccess;
     void thread_main(Process *p);
-    void pass_baton_locked(std::unique_lock<std::mutex> &lock);
+    Thread *pass_baton_locked(std::unique_lock<std::mutex> &lock);
     void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
+    void take_baton(std::unique_lock<std::mutex> &lock, Thread *self);
+    void follow_baton_cpu(Thread *self);
     void end_process(Process &p, int code);
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
     bool reached_idle(std::unique_lock<std::mutex> &lock);
@@ -206,9 +210,9 @@ private:
 
     Config config_;
     mutable std::mutex mutex_;
-    std::condition_variable cv_;
     Thread driver_;
     Thread *running_ = nullptr;
+    int baton_cpu_ = -1;  // in a virtual-time run, the CPU every phone thread runs on
     std::deque<Thread *> ready_;
     std::vector<std::unique_ptr<Process>> processes_;
     std::map<std::string, ProgramInfo, std::less<>> programs_;
