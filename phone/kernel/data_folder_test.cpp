@@ -12,6 +12,7 @@
 
 #include "phone/kernel/config.h"
 #include "phone/kernel/reg_file.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace phone {
 namespace {
@@ -20,14 +21,8 @@ namespace fs = std::filesystem;
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("velun-data-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testing::ScratchFolder scratch_{"data"};
+    const fs::path dir_ = scratch_ / "data";  // made by the folder's first user
 };
 
 TEST_F(DataFolderTest, SecondPhoneOnTheSameFolderStopsNamingIt) {
