@@ -32,6 +32,7 @@ struct ClockCase {
     int hour, minute;
     std::u16string expected;
 };
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
 
 class ShortTime : public ::testing::TestWithParam<ClockCase> {};
 
