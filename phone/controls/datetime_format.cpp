@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "phone/kernel/calendar.h"
+
 namespace phone::dtp {
 
 namespace {
@@ -108,25 +110,9 @@ std::vector<Token> parse_format(std::u16string_view f) {
     return out;
 }
 
-int days_in_month(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-int day_of_week(int y, int m, int d) {
-    // Sakamoto's method, for the Gregorian calendar.
-    static constexpr int kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (m < 1 || m > 12) return 0;
-    if (m < 3) y -= 1;
-    return (y + y / 4 - y / 100 + y / 400 + kOffsets[m - 1] + d) % 7;
-}
-
 bool valid_time(const SYSTEMTIME &st) {
     if (st.wYear < 1601 || st.wYear > 30827) return false;
-    if (st.wMonth < 1 || st.wMonth > 12) return false;
-    if (st.wDay < 1 || st.wDay > days_in_month(st.wYear, st.wMonth)) return false;
+    if (!date_of(st).ok()) return false;
     return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;
 }
 
@@ -206,7 +192,7 @@ FieldTyping::Result FieldTyping::digit(const Token &field, SYSTEMTIME &st, int d
                 break;
             default: break;
         }
-        st.wDayOfWeek = static_cast<WORD>(day_of_week(st.wYear, st.wMonth, st.wDay));
+        set_day_of_week(st);
         res.changed = before.wYear != st.wYear || before.wMonth != st.wMonth || before.wDay != st.wDay ||
                       before.wHour != st.wHour || before.wMinute != st.wMinute || before.wSecond != st.wSecond;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "phone/kernel/calendar.h"
 #include "phone/testing/case_name.h"
 
 namespace {
@@ -19,7 +20,7 @@ SYSTEMTIME at(int h, int m, int s = 0, int year = 2026, int month = 12, int day 
     st.wHour = static_cast<WORD>(h);
     st.wMinute = static_cast<WORD>(m);
     st.wSecond = static_cast<WORD>(s);
-    st.wDayOfWeek = static_cast<WORD>(phone::dtp::day_of_week(year, month, day));
+    phone::set_day_of_week(st);
     return st;
 }
 
