@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "phone/kernel/calendar.h"
+#include "phone/kernel/time_picture.h"
 
 namespace phone::dtp {
 
@@ -66,46 +67,14 @@ void clamp_day(SYSTEMTIME &st) {
 
 std::vector<Token> parse_format(std::u16string_view f) {
     std::vector<Token> out;
-    std::size_t i = 0;
-    while (i < f.size()) {
-        char16_t c = f[i];
-        if (c == u'\'') {
-            if (i + 1 < f.size() && f[i + 1] == u'\'') {
-                add_literal(out, u"'");
-                i += 2;
-                continue;
-            }
-            // A quoted literal runs to the next lone quote, or to the end.
-            std::u16string text;
-            std::size_t j = i + 1;
-            while (j < f.size()) {
-                if (f[j] == u'\'') {
-                    if (j + 1 < f.size() && f[j + 1] == u'\'') {
-                        text.push_back(u'\'');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                text.push_back(f[j++]);
-            }
-            add_literal(out, text);
-            i = j;
+    for (const PictureRun &r : split_picture(f, u"hHmstdMy")) {
+        if (r.letter == 0) {
+            add_literal(out, r.text);
             continue;
         }
-        if (auto field = field_of_letter(c)) {
-            std::size_t j = i;
-            while (j < f.size() && f[j] == c) ++j;
-            int letters = static_cast<int>(j - i);
-            Field kind = *field;
-            if (kind == Field::Day && letters >= 3) kind = Field::DayName;
-            out.push_back(Token{kind, letters, {}});
-            i = j;
-            continue;
-        }
-        add_literal(out, f.substr(i, 1));
-        ++i;
+        Field kind = *field_of_letter(r.letter);
+        if (kind == Field::Day && r.count >= 3) kind = Field::DayName;
+        out.push_back(Token{kind, r.count, {}});
     }
     return out;
 }

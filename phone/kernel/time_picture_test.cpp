@@ -136,6 +136,32 @@ TEST(ParsePicture, QuotesAndLongRuns) {
     EXPECT_EQ(format_picture(p), u"hh' it''s 'tt");
 }
 
+TEST(ParsePicture, ADoubledQuoteOutsideQuotesIsOneQuotationMark) {
+    TimePicture p = parse_picture(u"HH''mm");
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].kind, PictureToken::Kind::Literal);
+    EXPECT_EQ(p[1].text, u"'");
+    EXPECT_EQ(format_picture(p), u"HH''''mm");
+}
+
+TEST(SplitPicture, FieldsAreRunsOfTheGivenLettersOnly) {
+    const std::vector<PictureRun> runs = split_picture(u"dd'd''' H\u00A0'x", u"dH");
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(runs[0].letter, u'd');
+    EXPECT_EQ(runs[0].count, 2);
+    EXPECT_EQ(runs[1].text, u"d'");
+    EXPECT_TRUE(runs[1].quoted);
+    EXPECT_EQ(runs[2].text, u" ");
+    EXPECT_FALSE(runs[2].quoted);
+    EXPECT_EQ(runs[3].letter, u'H');
+    EXPECT_EQ(runs[3].count, 1);
+    EXPECT_EQ(runs[4].text, u"\u00A0");
+    EXPECT_FALSE(runs[4].quoted);
+    EXPECT_EQ(runs[5].text, u"x") << "an unclosed quote runs to the end";
+    EXPECT_TRUE(runs[5].quoted);
+    EXPECT_EQ(split_picture(u"hh", u"H").at(0).text, u"hh") << "letters not asked for are literal";
+}
+
 TEST(ParsePicture, SingleDesignatorLetterStaysSingle) {
     EXPECT_EQ(format_picture(parse_picture(u"h:mm t")), u"h:mm t");
 }
