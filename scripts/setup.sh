@@ -37,10 +37,13 @@ if [ "$kind" = test ]; then
 fi
 
 jobs=$(nproc)
+# A warning fails the build only where VELUN_WERROR=ON is asked for (scripts/test.sh does):
+# a newer compiler's new warning must not stop a first run.
+werror=${VELUN_WERROR:-OFF}
 if [ "$kind" = test ]; then
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON -DVELUN_WERROR="$werror" >/dev/null
   cmake --build build/test -j"$jobs"
 else
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF >/dev/null
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF -DVELUN_WERROR="$werror" >/dev/null
   cmake --build build/release -j"$jobs" --target velun-alarms
 fi
