@@ -13,6 +13,7 @@
 #include "phone/gdi/surface.h"
 #include "phone/kernel/utf.h"
 #include "phone/shell/shell.h"
+#include "phone/testing/case_name.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
 #include "res/resource.h"
@@ -61,6 +62,7 @@ struct Screen {
     int width, height;
     unsigned os_major;
 };
+void PrintTo(const Screen &s, std::ostream *os) { *os << s.width << "x" << s.height << " version " << s.os_major; }
 
 phone::Config config_of(Screen s, std::set<std::string> faults = {}) {
     phone::Config c;
@@ -184,6 +186,7 @@ struct LinkCase {
     const char *program;  // null: none
     std::u16string cmdline;
 };
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.name; }
 
 class LinkActivation : public ::testing::TestWithParam<LinkCase> {};
 
@@ -350,7 +353,8 @@ TEST_P(LandscapeLayout, TextsAndLinksAreCentredInTheUsableWidthAndTheDescription
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, LandscapeLayout, ::testing::Values(5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Versions, LandscapeLayout, ::testing::Values(5u, 6u),
+                         [](const ::testing::TestParamInfo<unsigned> &i) { return "version_" + std::to_string(i.param); });
 
 // CentreControl and StretchControl on a window of their own, with a dialog rectangle the
 // probe makes up: the halvings truncate, tops stay relative to the dialog.
@@ -359,6 +363,7 @@ struct MoveCase {
     int centred_left;     // expected left edge after CentreControl
     int stretched_width;  // expected width after StretchControl with a margin of 10
 };
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << "dialog " << c.dialog_width << ", control " << c.control_width; }
 std::vector<RECT> g_moved;
 
 int MoverMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
@@ -410,7 +415,11 @@ INSTANTIATE_TEST_SUITE_P(Widths, ControlMoves,
                          ::testing::Values(MoveCase{320, 101, 100, 276},  // 150 - 50
                                            MoveCase{321, 100, 100, 277},  // 150 - 50
                                            MoveCase{319, 1, 149, 275},    // 149 - 0
-                                           MoveCase{240, 207, 7, 196}));  // 110 - 103
+                                           MoveCase{240, 207, 7, 196}),  // 110 - 103
+                         [](const ::testing::TestParamInfo<MoveCase> &i) {
+                             return "dialog_" + std::to_string(i.param.dialog_width) + "_control_" +
+                                    std::to_string(i.param.control_width);
+                         });
 
 // How the box ends: its result, and the owner back in front.
 struct EndCase {
@@ -419,6 +428,7 @@ struct EndCase {
     WPARAM wparam;
     INT_PTR result;
 };
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
 
 class Ending : public ::testing::TestWithParam<EndCase> {};
 

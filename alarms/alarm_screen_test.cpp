@@ -17,6 +17,7 @@
 #include "phone/shell/shell.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 #include "tools/alarms_program.h"
 
@@ -48,7 +49,8 @@ struct Alarm {
 int id(int slot, int offset) { return ALARM_CONTROL_ID(slot, offset); }
 
 struct AlarmScreenTest : ::testing::Test {
-    std::filesystem::path dir;
+    phone::testing::ScratchFolder scratch{"alarm-screen"};
+    const std::filesystem::path dir = scratch.path();
     std::unique_ptr<phone::Phone> phone;
     std::unique_ptr<LogCapture> log;
     phone::Process *editor = nullptr;
@@ -59,17 +61,9 @@ struct AlarmScreenTest : ::testing::Test {
         c.data_dir = dir;
         return c;
     }
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("velun-alarm-screen-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
     void TearDown() override {
         log.reset();
         phone.reset();
-        std::filesystem::remove_all(dir);
     }
     void boot(phone::Config c) {
         phone = std::make_unique<phone::Phone>(c);

@@ -17,6 +17,7 @@
 #include "phone/controls/controls.h"
 #include "phone/gdi/surface.h"
 #include "phone/kernel/locale.h"
+#include "phone/testing/case_name.h"
 #include "phone/testing/dialog_host.h"
 #include "phone/user/journal.h"
 
@@ -209,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"bit 7 with every day", 255, kAll, 127, kAll, 127, kNone, 0},
         MaskCase{"Monday and Wednesday", 5, {0, 2}, 5, {0, 2}, 5, {0, 2}, 5},
         MaskCase{"the weekend", 96, {5, 6}, 96, {5, 6}, 96, {5, 6}, 96},
-        MaskCase{"bit 7 alone", 128, kNone, 0, kAll, 127, kNone, 0}));
+        MaskCase{"bit 7 alone", 128, kNone, 0, kAll, 127, kNone, 0}),
+                         phone::testing::CaseNamer<&MaskCase::what>{});
 
 // ---------------------------------------------------------------- reading and selecting
 
@@ -337,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "fr_FR",
                  {{LOCALE_SDAYNAME7, u"dimanche.."}, {LOCALE_SABBREVDAYNAME7, u"di"}},
                  DLM_EXPANDED,
-                 {u"Lundi", u"Mardi", u"Mercredi", u"Jeudi", u"Vendredi", u"Samedi", u"Dimanche."}}));
+                 {u"Lundi", u"Mardi", u"Mercredi", u"Jeudi", u"Vendredi", u"Samedi", u"Dimanche."}}),
+                         phone::testing::CaseNamer<&NameCase::what>{});
 
 TEST_F(DayListTest, ANewLanguageShowsAtTheNextModeSwitch) {
     start({5, 127, 127});
@@ -412,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"list slot -1", true, 4904, LBN_SETFOCUS, -1},
                       IdCase{"list slot 3", true, 5304, LBN_SETFOCUS, -1},
                       IdCase{"an up-down's ID in WM_COMMAND", true, 5005, LBN_SETFOCUS, -1},
-                      IdCase{"losing the focus", true, 5104, LBN_KILLFOCUS, -1}));
+                      IdCase{"losing the focus", true, 5104, LBN_KILLFOCUS, -1}),
+                         phone::testing::CaseNamer<&IdCase::what>{});
 
 // ---------------------------------------------------------------- with the keys
 

@@ -7,6 +7,7 @@
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
+#include "phone/testing/case_name.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Answers too long for their buffers still end up terminated.
         FormatCase{"separator too long is cut", "en_GB", {{LOCALE_STIME, u"1234567890AB"}}, u"HH123456789mm"},
         FormatCase{"ITIME too long", "en_US", {{LOCALE_ITIME, u"0    "}}, u"H:mm"},
-        FormatCase{"ITLZERO too long", "fi_FI", {{LOCALE_ITLZERO, u"0    "}}, u"HH.mm"}));
+        FormatCase{"ITLZERO too long", "fi_FI", {{LOCALE_ITLZERO, u"0    "}}, u"HH.mm"}),
+                         phone::testing::CaseNamer<&FormatCase::what>{});
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/shared_resources.h"
 #include "phone/device/phone.h"
 #include "phone/shell/shell.h"
+#include "phone/testing/case_name.h"
 #include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/test_program_resources.h"
@@ -184,7 +185,8 @@ TEST_P(FrameKeys, EachSetUpTakesItsKeys) {
 INSTANTIATE_TEST_SUITE_P(Frames, FrameKeys,
                          testing::Values(KeysCase{"About box", Frame::About, true, true, false},
                                          KeysCase{"full screen with Back", Frame::AboutWithBack, true, true, true},
-                                         KeysCase{"alarm screen", Frame::AlarmScreen, false, false, true}));
+                                         KeysCase{"alarm screen", Frame::AlarmScreen, false, false, true}),
+                         phone::testing::CaseNamer<&KeysCase::what>{});
 
 TEST_F(FrameTest, BackRuleIgnoresOtherHotKeys) {
     frame = Frame::About;
@@ -286,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FrameFailure,
                          testing::Values(FailureCase{"About, SHInitDialog", "SHInitDialog", Frame::About},
                                          FailureCase{"About, SHCreateMenuBar", "SHCreateMenuBar", Frame::About},
                                          FailureCase{"alarm, SHInitDialog", "SHInitDialog", Frame::AlarmScreen},
-                                         FailureCase{"alarm, SHCreateMenuBar", "SHCreateMenuBar", Frame::AlarmScreen}));
+                                         FailureCase{"alarm, SHCreateMenuBar", "SHCreateMenuBar", Frame::AlarmScreen}),
+                         phone::testing::CaseNamer<&FailureCase::what>{});
 
 TEST_F(FrameTest, FailedSizingMakesNoMenuBar) {
     frame = Frame::AlarmScreen;
@@ -353,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CaretCase{"version 4", u"Wake up", 4, IDC_T_EDIT, 7},
                     CaretCase{"empty", u"", 5, IDC_T_EDIT, 0},
                     CaretCase{"version 3 does nothing", u"Wake up", 3, IDC_T_EDIT, std::nullopt},
-                    CaretCase{"missing control", u"Wake up", 5, 4242, std::nullopt}));
+                    CaretCase{"missing control", u"Wake up", 5, 4242, std::nullopt}),
+                         phone::testing::CaseNamer<&CaretCase::what>{});
 
 // ---------------------------------------------------------------- colours
 

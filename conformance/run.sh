@@ -17,6 +17,8 @@ skip() {
 command -v wine >/dev/null || skip "wine is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velun-conformance.XXXXXX")
+# wineserver makes its socket folder (wine-XXXXXX) in the temp folder: in ours, so that it goes too.
+export TMPDIR=$work
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 # Wine needs a home; CI may give none. No display: Wine draws nothing (its null driver).
 export HOME=${HOME:-$work}

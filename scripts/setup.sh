@@ -46,15 +46,18 @@ if [ "$kind" = bench ]; then
 fi
 
 jobs=$(nproc)
+# A warning fails the build only where VELUN_WERROR=ON is asked for (scripts/test.sh does):
+# a newer compiler's new warning must not stop a first run.
+werror=${VELUN_WERROR:-OFF}
 if [ "$kind" = test ]; then
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON -DVELUN_WERROR="$werror" >/dev/null
   cmake --build build/test -j"$jobs"
 elif [ "$kind" = fuzz ]; then
   cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
   cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
 else
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF >/dev/null
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF -DVELUN_WERROR="$werror" >/dev/null
   targets=(velun-alarms)
   [ "$kind" = bench ] && targets+=(key-latency-bench)
   cmake --build build/release -j"$jobs" --target "${targets[@]}"

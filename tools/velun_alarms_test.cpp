@@ -22,6 +22,7 @@
 #include "phone/device/json.h"
 #include "phone/device/phone.h"
 #include "phone/gdi/surface.h"
+#include "phone/testing/scratch_folder.h"
 
 extern char **environ;
 
@@ -52,13 +53,6 @@ bool on_path(const std::string &program) {
 
 class VelunAlarms : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / "velun_alarms_test" / (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
     fs::path file(const std::string &name) const { return dir_ / name; }
 
     // Runs a program with the host's environment less its display, HOME in the test's
@@ -161,7 +155,8 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    phone::testing::ScratchFolder scratch_{"executable"};
+    const fs::path dir_ = scratch_.path();
 };
 
 const std::vector<std::string> kBase = {"--memory", "--time", "2026-12-18 09:00"};

@@ -9,6 +9,7 @@
 
 #include "phone/controls/controls.h"
 #include "phone/controls/datetime_format.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
@@ -190,7 +191,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             SYSTEMTIME t = *reinterpret_cast<const SYSTEMTIME *>(lp);
             // A time that does not exist is refused and the picker keeps its own.
             if (!dtp::valid_time(t)) return FALSE;
-            t.wDayOfWeek = static_cast<WORD>(dtp::day_of_week(t.wYear, t.wMonth, t.wDay));
+            set_day_of_week(t);
             s.st = t;
             s.has_time = true;
             s.typing.reset();

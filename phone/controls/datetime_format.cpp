@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "phone/kernel/calendar.h"
+#include "phone/kernel/time_picture.h"
+
 namespace phone::dtp {
 
 namespace {
@@ -64,69 +67,21 @@ void clamp_day(SYSTEMTIME &st) {
 
 std::vector<Token> parse_format(std::u16string_view f) {
     std::vector<Token> out;
-    std::size_t i = 0;
-    while (i < f.size()) {
-        char16_t c = f[i];
-        if (c == u'\'') {
-            if (i + 1 < f.size() && f[i + 1] == u'\'') {
-                add_literal(out, u"'");
-                i += 2;
-                continue;
-            }
-            // A quoted literal runs to the next lone quote, or to the end.
-            std::u16string text;
-            std::size_t j = i + 1;
-            while (j < f.size()) {
-                if (f[j] == u'\'') {
-                    if (j + 1 < f.size() && f[j + 1] == u'\'') {
-                        text.push_back(u'\'');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                text.push_back(f[j++]);
-            }
-            add_literal(out, text);
-            i = j;
+    for (const PictureRun &r : split_picture(f, u"hHmstdMy")) {
+        if (r.letter == 0) {
+            add_literal(out, r.text);
             continue;
         }
-        if (auto field = field_of_letter(c)) {
-            std::size_t j = i;
-            while (j < f.size() && f[j] == c) ++j;
-            int letters = static_cast<int>(j - i);
-            Field kind = *field;
-            if (kind == Field::Day && letters >= 3) kind = Field::DayName;
-            out.push_back(Token{kind, letters, {}});
-            i = j;
-            continue;
-        }
-        add_literal(out, f.substr(i, 1));
-        ++i;
+        Field kind = *field_of_letter(r.letter);
+        if (kind == Field::Day && r.count >= 3) kind = Field::DayName;
+        out.push_back(Token{kind, r.count, {}});
     }
     return out;
 }
 
-int days_in_month(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-int day_of_week(int y, int m, int d) {
-    // Sakamoto's method, for the Gregorian calendar.
-    static constexpr int kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (m < 1 || m > 12) return 0;
-    if (m < 3) y -= 1;
-    return (y + y / 4 - y / 100 + y / 400 + kOffsets[m - 1] + d) % 7;
-}
-
 bool valid_time(const SYSTEMTIME &st) {
     if (st.wYear < 1601 || st.wYear > 30827) return false;
-    if (st.wMonth < 1 || st.wMonth > 12) return false;
-    if (st.wDay < 1 || st.wDay > days_in_month(st.wYear, st.wMonth)) return false;
+    if (!date_of(st).ok()) return false;
     return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;
 }
 
@@ -206,7 +161,7 @@ FieldTyping::Result FieldTyping::digit(const Token &field, SYSTEMTIME &st, int d
                 break;
             default: break;
         }
-        st.wDayOfWeek = static_cast<WORD>(day_of_week(st.wYear, st.wMonth, st.wDay));
+        set_day_of_week(st);
         res.changed = before.wYear != st.wYear || before.wMonth != st.wMonth || before.wDay != st.wDay ||
                       before.wHour != st.wHour || before.wMinute != st.wMinute || before.wSecond != st.wSecond;
     }

@@ -53,8 +53,6 @@ struct Span {
 std::u16string render(const std::vector<Token> &tokens, const SYSTEMTIME &st, const Words &words,
                       std::vector<Span> *spans = nullptr);
 
-int days_in_month(int year, int month);
-int day_of_week(int year, int month, int day);  // 0 Sunday .. 6 Saturday
 // The picker takes only a day that exists and a time of day that exists: no hour 24,
 // no minute 60, no 31 April.
 bool valid_time(const SYSTEMTIME &st);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "phone/kernel/calendar.h"
+#include "phone/testing/case_name.h"
+
 namespace {
 
 using phone::dtp::Field;
@@ -17,7 +20,7 @@ SYSTEMTIME at(int h, int m, int s = 0, int year = 2026, int month = 12, int day 
     st.wHour = static_cast<WORD>(h);
     st.wMinute = static_cast<WORD>(m);
     st.wSecond = static_cast<WORD>(s);
-    st.wDayOfWeek = static_cast<WORD>(phone::dtp::day_of_week(year, month, day));
+    phone::set_day_of_week(st);
     return st;
 }
 
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"doubled quote inside", u"'it''s' H", at(6, 45), u"it's 6"},
         RenderCase{"unterminated quote", u"H 'mm", at(6, 45), u"6 mm"},
         RenderCase{"other characters stay", u"H-mm!", at(6, 45), u"6-45!"},
-        RenderCase{"empty", u"", at(6, 45), u""}));
+        RenderCase{"empty", u"", at(6, 45), u""}),
+                         phone::testing::CaseNamer<&RenderCase::what>{});
 
 TEST(FormatParse, SplitsFieldsFromLiteralsAndMergesLiterals) {
     auto tokens = phone::dtp::parse_format(u"tt hh'h'mm");
@@ -145,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"month clamps the day", u"MM", at(0, 0, 0, 2026, 3, 31), {0, 4}, at(0, 0, 0, 2026, 4, 30), true},
         TypingCase{"two-digit year keeps the century", u"yy", at(0, 0, 0, 2026, 1, 1), {3, 0}, at(0, 0, 0, 2030, 1, 1), true},
         TypingCase{"four-digit year", u"yyyy", at(0, 0, 0, 2026, 1, 1), {1, 9, 9, 9}, at(0, 0, 0, 1999, 1, 1), true},
-        TypingCase{"a designator takes no digits", u"tt", at(9, 5), {1}, at(9, 5), false}));
+        TypingCase{"a designator takes no digits", u"tt", at(9, 5), {1}, at(9, 5), false}),
+                         phone::testing::CaseNamer<&TypingCase::what>{});
 
 TEST(Typing, ReportsAChangeOnlyWhenTheTimeChanged) {
     Token hour = phone::dtp::parse_format(u"HH")[0];

@@ -1,12 +1,11 @@
 #include "phone/device/event_log.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "phone/device/json.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace phone {
 namespace {
@@ -43,13 +42,6 @@ TEST(EventFormat, PutsTimeAndNameFirstThenTheFieldsInOrder) {
 
 class EventLogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velun-event-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::vector<std::string> lines(const std::filesystem::path &file) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream all;
@@ -65,7 +57,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir_;
+    testing::ScratchFolder scratch_{"event-log"};
+    const std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_F(EventLogFile, EveryLineIsAJsonObjectOnDiskAsSoonAsItIsLogged) {

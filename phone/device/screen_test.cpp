@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <aygshell.h>
 #include <tpcshell.h>
 
@@ -14,6 +12,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
 #include "phone/testing/panel_program.h"
+#include "phone/testing/scratch_folder.h"
 #include "phone/testing/test_program.h"
 #include "phone/testing/test_program_resources.h"
 #include "phone/user/window_manager.h"
@@ -33,6 +32,7 @@ struct ClockCase {
     int hour, minute;
     std::u16string expected;
 };
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
 
 class ShortTime : public ::testing::TestWithParam<ClockCase> {};
 
@@ -160,7 +160,8 @@ TEST_F(ScreenTest, AWindowThatGoesUncoversTheScreen) {
 
 TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
     phone::Screen screen(phone_.kernel());
-    const auto file = std::filesystem::path(::testing::TempDir()) / ("screen_test_shot-" + std::to_string(::getpid()) + ".png");
+    const phone::testing::ScratchFolder scratch("screen");
+    const auto file = scratch / "shot.png";
     ASSERT_TRUE(screen.write_png(file));
     cairo_surface_t *png = cairo_image_surface_create_from_png(file.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +11,7 @@
 #include "phone/kernel/locale.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/panel_program.h"
+#include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 
 namespace {
@@ -24,12 +23,6 @@ protected:
     ScriptPlayerTest() : screen_(phone_.kernel()), player_(phone_, screen_, err_) {
         phone_.add_program(panel_program());
         panel_ = phone_.launch("panel");
-        // Each test runs in a process of its own, side by side with the others.
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("script_player_test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
     }
 
     std::vector<phone::ScriptWord> words(const std::string &text) {
@@ -49,7 +42,7 @@ protected:
     std::ostringstream err_;
     phone::ScriptPlayer player_;
     phone::Process *panel_ = nullptr;
-    std::filesystem::path dir_;
+    ScratchFolder dir_{"script-player"};
 };
 
 TEST_F(ScriptPlayerTest, KeysAndTextReachTheForegroundProgram) {

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "phone/device/json.h"
 #include "phone/device/phone.h"
 #include "phone/testing/panel_program.h"
+#include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 
 namespace {
@@ -154,9 +153,8 @@ TEST_F(WindowDumpTest, AnEndedProgramLeavesNoWindows) {
 }
 
 TEST_F(WindowDumpTest, WritesTheFileAndNamesOneItCannotWriteLeavingNothingBehind) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("window_dump_test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const phone::testing::ScratchFolder scratch("window-dump");
+    const auto &dir = scratch.path();
     const auto file = dir / "d.json";
     std::string error;
     ASSERT_TRUE(phone::write_window_dump(phone_.kernel(), file, error)) << error;

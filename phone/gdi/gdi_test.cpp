@@ -1,8 +1,6 @@
 #include "phone/gdi/engine.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "phone/gdi/surface.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace phone::gdi {
 namespace {
@@ -816,8 +815,8 @@ TEST_F(GdiTest, SharedFontsOfTheProgramLeaveNothingBehind) {
 
 TEST(Surface, WritesAPngThatReadsBack) {
     Surface s(7, 5, RGB(10, 20, 30));
-    auto dir = std::filesystem::temp_directory_path() / ("velun_gdi_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const phone::testing::ScratchFolder scratch("surface");
+    const auto &dir = scratch.path();
     auto file = dir / "shot.png";
     ASSERT_TRUE(s.write_png(file));
     cairo_surface_t *back = cairo_image_surface_create_from_png(file.c_str());
@@ -828,7 +827,6 @@ TEST(Surface, WritesAPngThatReadsBack) {
 
     EXPECT_FALSE(s.write_png(dir / "missing" / "shot.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Surface, RejectsANonPositiveSize) {

@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "phone/kernel/config.h"
+#include "phone/kernel/reg_file.h"
 #include "phone/testing/commit_window.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace phone {
 namespace {
@@ -25,13 +27,8 @@ const std::vector<std::string> unit = {"registry.reg", "notifications.txt"};
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("velun-data-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    testing::ScratchFolder scratch_{"data"};
+    const fs::path dir_ = scratch_ / "data";  // made by the folder's first user
 
     std::string text_of(std::string_view name) const { return read_whole_file(dir_ / name).value_or("<none>"); }
     std::vector<std::string> names() const {
@@ -44,7 +41,6 @@ protected:
     void put(std::string_view name, std::string_view text) const {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
-    fs::path dir_;
 };
 
 TEST_F(DataFolderTest, SecondPhoneOnTheSameFolderStopsNamingIt) {

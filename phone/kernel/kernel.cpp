@@ -7,12 +7,12 @@
 #include <chrono>
 #include <sstream>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/persistent_state.h"
 #include "phone/kernel/registry.h"
-#include "phone/kernel/time_util.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
@@ -396,10 +396,10 @@ std::uint64_t Kernel::now_ms() const {
     return clock_ms_ + static_cast<std::uint64_t>(real.count());
 }
 
-void Kernel::local_time(SYSTEMTIME &st) const { civil_from_epoch_ms(boot_epoch_ms_ + now_ms(), st); }
+void Kernel::local_time(SYSTEMTIME &st) const { civil_from_epoch_ms(boot_epoch_ms_ + static_cast<std::int64_t>(now_ms()), st); }
 
 void Kernel::set_local_time(int year, int month, int day, int hour, int minute) {
-    boot_epoch_ms_ = epoch_ms_from_civil(year, month, day, hour, minute) - now_ms();
+    boot_epoch_ms_ = epoch_ms_from_civil(year, month, day, hour, minute) - static_cast<std::int64_t>(now_ms());
 }
 
 // ---------------------------------------------------------------- handles

@@ -223,7 +223,7 @@ private:
     DWORD next_tid_ = 0x1000;
 
     std::uint64_t clock_ms_ = 0;         // virtual clock
-    std::uint64_t boot_epoch_ms_ = 0;    // local time at boot, ms since 1970 (as if UTC)
+    std::int64_t boot_epoch_ms_ = 0;     // local time at boot, ms since 1970 (as if UTC)
     std::chrono::steady_clock::time_point real_start_;
     std::uint64_t steps_ = 0;
     std::uint64_t run_budget_end_ = 0;

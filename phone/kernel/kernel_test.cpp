@@ -57,12 +57,19 @@ TEST(Kernel, RunOverTheStepBudgetFailsNamingTheThread) {
     }
 }
 
+// The threads the server and the client run on, and the one the server's procedure ran on.
+DWORD g_server_thread, g_client_thread, g_echo_thread;
+
 LRESULT CALLBACK EchoProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_USER + 1) return static_cast<LRESULT>(w * 2 + GetCurrentThreadId() % 2);
+    if (m == WM_USER + 1) {
+        g_echo_thread = GetCurrentThreadId();
+        return static_cast<LRESULT>(w * 2);
+    }
     return DefWindowProcW(h, m, w, l);
 }
 
 int ServerMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    g_server_thread = GetCurrentThreadId();
     WNDCLASS wc{};
     wc.lpfnWndProc = EchoProc;
     wc.lpszClassName = u"Echo";
@@ -74,11 +81,9 @@ int ServerMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
 }
 
 int ClientMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    HWND server = FindWindowW(u"Echo", NULL);
-    DWORD server_thread = GetWindowThreadProcessId(server, NULL);
-    // The answer comes from the server's own thread.
-    LRESULT r = SendMessageW(server, WM_USER + 1, 20, 0);
-    return static_cast<int>(r) == 40 + static_cast<int>(server_thread % 2) ? 0 : 1;
+    g_client_thread = GetCurrentThreadId();
+    LRESULT r = SendMessageW(FindWindowW(u"Echo", NULL), WM_USER + 1, 20, 0);
+    return r == 40 ? 0 : 1;
 }
 
 TEST(Kernel, SendToAnotherProgramRunsOnItsThreadAndPowerOffEndsIt) {
@@ -87,7 +92,11 @@ TEST(Kernel, SendToAnotherProgramRunsOnItsThreadAndPowerOffEndsIt) {
     phone.add_program({"server", &ServerMain});
     phone.add_program({"client", &ClientMain});
     phone.launch("server");
+    g_echo_thread = 0;
     EXPECT_EQ(phone.exit_code(phone.launch("client")), 0);
+    // The answer came from the server's own thread, not the sender's.
+    EXPECT_EQ(g_echo_thread, g_server_thread);
+    EXPECT_NE(g_echo_thread, g_client_thread);
     phone::Process *server = phone.process("server");
     EXPECT_TRUE(server->running);
     // WM_CLOSE destroys the server's window, but it never quits: the phone ends it after

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "phone/testing/case_name.h"
+
 namespace phone {
 namespace {
 
@@ -15,7 +17,7 @@ struct RealLocale {
 
 void PrintTo(const RealLocale &c, std::ostream *os) { *os << c.name; }
 
-class LocaleDataReal : public testing::TestWithParam<RealLocale> {};
+class LocaleDataReal : public ::testing::TestWithParam<RealLocale> {};
 
 TEST_P(LocaleDataReal, AnswersAsThePlatform) {
     const auto &c = GetParam();
@@ -35,7 +37,7 @@ TEST_P(LocaleDataReal, AnswersAsThePlatform) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleDataReal,
-    testing::Values(
+    ::testing::Values(
         RealLocale{"en_US", u"Monday", u"Mon", u"Sunday", u"0", u"0", u":", u"h:mm:ss tt", u"0", u"AM", u"6", u"English"},
         RealLocale{"en_GB", u"Monday", u"Mon", u"Sunday", u"1", u"1", u":", u"HH:mm:ss", u"0", u"am", u"0", u"English"},
         RealLocale{"fi_FI", u"maanantai", u"ma", u"sunnuntai", u"1", u"0", u".", u"H.mm.ss", u"0", u"ap.", u"0",
@@ -117,7 +119,7 @@ void PrintTo(const ClockCase &c, std::ostream *os) {
     *os << c.name << (c.twenty_four ? " on 24 hours" : " on 12 hours");
 }
 
-class LocaleDataHourClock : public testing::TestWithParam<ClockCase> {};
+class LocaleDataHourClock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(LocaleDataHourClock, ChangesPictureAndWhatFollows) {
     const auto &c = GetParam();
@@ -135,12 +137,15 @@ TEST_P(LocaleDataHourClock, ChangesPictureAndWhatFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataHourClock,
-                         testing::Values(ClockCase{"en_US", true, u"H:mm:ss", u"1", u"0", u"0"},
+                         ::testing::Values(ClockCase{"en_US", true, u"H:mm:ss", u"1", u"0", u"0"},
                                          ClockCase{"en_US", false, u"h:mm:ss tt", u"0", u"0", u"0"},
                                          ClockCase{"en_GB", false, u"hh:mm:ss tt", u"0", u"1", u"0"},
                                          ClockCase{"fi_FI", false, u"h.mm.ss tt", u"0", u"0", u"0"},
                                          ClockCase{"ko_KR", true, u"H:mm:ss", u"1", u"0", u"0"},
-                                         ClockCase{"ja_JP", false, u"tt h:mm:ss", u"0", u"0", u"1"}));
+                                         ClockCase{"ja_JP", false, u"tt h:mm:ss", u"0", u"0", u"1"}),
+                         [](const ::testing::TestParamInfo<ClockCase> &i) {
+                             return phone::testing::case_name(i.param.name) + (i.param.twenty_four ? "_24_hours" : "_12_hours");
+                         });
 
 TEST(LocaleData, ClockChoiceGoesBackToTheLocalesOwn) {
     LocaleData d("ko_KR");

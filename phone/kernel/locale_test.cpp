@@ -9,6 +9,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/kernel/kernel.h"
+#include "phone/testing/case_name.h"
 #include "phone/testing/log_capture.h"
 
 namespace phone {
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BufferCase{"no room for the NUL", 2, false, 0, ERROR_INSUFFICIENT_BUFFER, u"abxxxxxx"},
                     BufferCase{"one unit", 1, false, 0, ERROR_INSUFFICIENT_BUFFER, u"axxxxxxx"},
                     BufferCase{"no buffer", 5, true, 0, ERROR_INSUFFICIENT_BUFFER, u"xxxxxxxx"},
-                    BufferCase{"negative size", -1, false, 0, ERROR_INVALID_PARAMETER, u"xxxxxxxx"}));
+                    BufferCase{"negative size", -1, false, 0, ERROR_INVALID_PARAMETER, u"xxxxxxxx"}),
+                         phone::testing::CaseNamer<&BufferCase::what>{});
 
 TEST_F(LocaleTest, UnknownItemIsAnInvalidParameter) {
     std::u16string buffer(8, u'x');

@@ -16,9 +16,9 @@
 
 #include <notify.h>
 
-#include <chrono>
 #include <cstdio>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/persistent_state.h"
@@ -48,16 +48,6 @@ std::string hex8(std::uint32_t n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08x", unsigned(n));
     return buf;
-}
-
-std::chrono::year_month_day date_of(const SYSTEMTIME &t) {
-    return std::chrono::year_month_day{std::chrono::year{t.wYear}, std::chrono::month{t.wMonth},
-                                       std::chrono::day{t.wDay}};
-}
-
-// The platform counts the day of the week from Sunday = 0.
-void set_day_of_week(SYSTEMTIME &t) {
-    t.wDayOfWeek = static_cast<WORD>(std::chrono::weekday{std::chrono::sys_days{date_of(t)}}.c_encoding());
 }
 
 class StoreParser {

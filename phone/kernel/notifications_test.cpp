@@ -9,6 +9,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/data_folder.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace phone {
 namespace {
@@ -120,15 +121,11 @@ TEST(NotificationStore, RefusesTriggersThatCannotBeKept) {
 class NotificationFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("velun-notify-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         config_.memory = false;
         config_.data_dir = dir_;
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    phone::testing::ScratchFolder scratch_{"notify"};
+    const fs::path dir_ = scratch_ / "data";  // made by the phone that boots on it
     Config config_;
 };
 

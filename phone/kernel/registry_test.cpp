@@ -12,6 +12,7 @@
 #include "phone/kernel/reg_file.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace phone {
 namespace {
@@ -251,14 +252,6 @@ TEST(RegistryHandles, BelongToTheirProcessAndCloseWhenItEnds) {
 
 class RegistryFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("velun-registry-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     Config config() const {
         Config c;
         c.memory = false;
@@ -282,7 +275,8 @@ protected:
         return BootError("", 0);
     }
 
-    fs::path dir_;
+    testing::ScratchFolder scratch_{"registry"};
+    const fs::path dir_ = scratch_ / "data";  // made by the phone that boots on it
 };
 
 TEST_F(RegistryFile, ChangesReachTheFileWhenTheRunReachesIdle) {

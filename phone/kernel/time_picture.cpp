@@ -8,8 +8,6 @@ namespace {
 
 using Kind = PictureToken::Kind;
 
-bool is_ascii_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
 bool is_space(char16_t c) { return c == u' ' || c == u'\t'; }
 
 void add_literal(TimePicture &out, std::u16string_view text) {
@@ -21,34 +19,8 @@ void add_literal(TimePicture &out, std::u16string_view text) {
         out.push_back({Kind::Literal, 1, std::u16string(text)});
 }
 
-void add_field(TimePicture &out, Kind kind, std::size_t run) {
+void add_field(TimePicture &out, Kind kind, int run) {
     out.push_back({kind, run >= 2 ? 2 : 1, {}});
-}
-
-// Literal text up to the closing quote; a doubled quote inside stands for one quote.
-// `i` is just past the opening quote and ends just past the closing one.
-std::u16string read_quoted(std::u16string_view s, std::size_t &i) {
-    std::u16string text;
-    while (i < s.size()) {
-        if (s[i] == u'\'') {
-            if (i + 1 < s.size() && s[i + 1] == u'\'') {
-                text += u'\'';
-                i += 2;
-                continue;
-            }
-            ++i;
-            return text;
-        }
-        text += s[i++];
-    }
-    return text;
-}
-
-std::size_t run_length(std::u16string_view s, std::size_t i) {
-    std::size_t j = i;
-    while (j < s.size() && s[j] == s[i])
-        ++j;
-    return j - i;
 }
 
 // Drops whitespace at the picture's two ends and literals left empty.
@@ -80,31 +52,63 @@ bool is_hour(const PictureToken &t) { return t.kind == Kind::Hour12 || t.kind ==
 
 }  // namespace
 
-TimePicture parse_picture(std::u16string_view s) {
-    TimePicture out;
+std::vector<PictureRun> split_picture(std::u16string_view s, std::u16string_view field_letters) {
+    std::vector<PictureRun> out;
+    auto literal = [&out](std::u16string_view text, bool quoted) {
+        if (!out.empty() && out.back().letter == 0 && out.back().quoted == quoted)
+            out.back().text += text;
+        else
+            out.push_back({0, 0, std::u16string(text), quoted});
+    };
     std::size_t i = 0;
     while (i < s.size()) {
         char16_t c = s[i];
         if (c == u'\'') {
-            ++i;
-            add_literal(out, read_quoted(s, i));
+            if (i + 1 < s.size() && s[i + 1] == u'\'') {
+                literal(u"'", false);
+                i += 2;
+                continue;
+            }
+            // Quoted text runs to the next lone quote; a doubled quote inside is one quote.
+            std::u16string text;
+            for (++i; i < s.size(); ++i) {
+                if (s[i] != u'\'')
+                    text += s[i];
+                else if (i + 1 < s.size() && s[i + 1] == u'\'')
+                    text += s[++i];
+                else {
+                    ++i;
+                    break;
+                }
+            }
+            literal(text, true);
             continue;
         }
-        Kind kind;
-        switch (c) {
-        case u'h': kind = Kind::Hour12; break;
-        case u'H': kind = Kind::Hour24; break;
-        case u'm': kind = Kind::Minute; break;
-        case u's': kind = Kind::Second; break;
-        case u't': kind = Kind::Designator; break;
-        default:
-            add_literal(out, s.substr(i, 1));
+        if (field_letters.find(c) == std::u16string_view::npos) {
+            literal(s.substr(i, 1), false);
             ++i;
             continue;
         }
-        std::size_t run = run_length(s, i);
-        add_field(out, kind, run);
-        i += run;
+        std::size_t j = i;
+        while (j < s.size() && s[j] == c)
+            ++j;
+        out.push_back({c, static_cast<int>(j - i), {}, false});
+        i = j;
+    }
+    return out;
+}
+
+TimePicture parse_picture(std::u16string_view s) {
+    TimePicture out;
+    for (const PictureRun &r : split_picture(s, u"hHmst")) {
+        switch (r.letter) {
+        case 0: add_literal(out, r.text); break;
+        case u'h': add_field(out, Kind::Hour12, r.count); break;
+        case u'H': add_field(out, Kind::Hour24, r.count); break;
+        case u'm': add_field(out, Kind::Minute, r.count); break;
+        case u's': add_field(out, Kind::Second, r.count); break;
+        case u't': add_field(out, Kind::Designator, r.count); break;
+        }
     }
     return out;
 }
@@ -142,40 +146,28 @@ std::u16string format_picture(const TimePicture &p) {
 }
 
 TimePicture picture_from_icu(std::u16string_view s) {
+    static constexpr std::u16string_view kIcuLetters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     TimePicture out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char16_t c = s[i];
-        if (c == u'\'') {
-            // In ICU patterns, too, '' is a quotation mark and '...' quotes letters.
-            if (i + 1 < s.size() && s[i + 1] == u'\'') {
-                add_literal(out, u"'");
-                i += 2;
-                continue;
-            }
-            ++i;
-            add_literal(out, read_quoted(s, i));
-            continue;
+    for (const PictureRun &r : split_picture(s, kIcuLetters)) {
+        switch (r.letter) {
+        case 0: {
+            std::u16string text = r.text;
+            if (!r.quoted)
+                std::replace_if(
+                    text.begin(), text.end(), [](char16_t c) { return c == u'\u202F' || c == u'\u00A0'; }, u' ');
+            add_literal(out, text);
+            break;
         }
-        if (!is_ascii_letter(c)) {
-            char16_t plain = (c == u'\u202F' || c == u'\u00A0') ? u' ' : c;
-            add_literal(out, std::u16string_view(&plain, 1));
-            ++i;
-            continue;
-        }
-        std::size_t run = run_length(s, i);
-        i += run;
-        switch (c) {
         case u'h':
         case u'K':  // 0 to 11: the platform has only 1 to 12
-            add_field(out, Kind::Hour12, run);
+            add_field(out, Kind::Hour12, r.count);
             break;
         case u'H':
         case u'k':  // 1 to 24: the platform has only 0 to 23
-            add_field(out, Kind::Hour24, run);
+            add_field(out, Kind::Hour24, r.count);
             break;
-        case u'm': add_field(out, Kind::Minute, run); break;
-        case u's': add_field(out, Kind::Second, run); break;
+        case u'm': add_field(out, Kind::Minute, r.count); break;
+        case u's': add_field(out, Kind::Second, r.count); break;
         case u'a':
         case u'b':
         case u'B': add_field(out, Kind::Designator, 2); break;

@@ -17,9 +17,21 @@ struct PictureToken {
 };
 using TimePicture = std::vector<PictureToken>;
 
-// Reads a picture in the platform's letters. Runs of more than two letters count as two;
-// a doubled quote is one quotation mark, inside or outside quotes; an unclosed quote runs
-// to the end.
+// One piece of a picture as written: a run of one field letter, or literal text.
+struct PictureRun {
+    char16_t letter = 0;  // the field letter; 0 for literal text
+    int count = 0;        // how many times the letter stands in a row
+    std::u16string text;  // literal text, without its quotes
+    bool quoted = false;  // the text stood in single quotes
+};
+
+// Splits a picture into runs of the given field letters and literal text: text in single
+// quotes is taken as it stands, a doubled quote is one quotation mark, inside quotes or
+// out, and an unclosed quote runs to the end. Every other character is literal.
+// The time pictures, the ICU patterns and the date and time picker's formats all read so.
+std::vector<PictureRun> split_picture(std::u16string_view picture, std::u16string_view field_letters);
+
+// Reads a picture in the platform's letters. Runs of more than two letters count as two.
 TimePicture parse_picture(std::u16string_view picture);
 
 // Writes a picture in the platform's letters. Literals that hold one of the platform's

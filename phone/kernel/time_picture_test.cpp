@@ -2,17 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include "phone/testing/case_name.h"
+
 namespace phone {
 namespace {
+
+// Pictures differ in their punctuation, so their case names spell it out.
+std::string picture_name(std::u16string_view picture) {
+    std::u16string spelled;
+    for (char16_t c : picture) {
+        switch (c) {
+        case u':': spelled += u" colon "; break;
+        case u'.': spelled += u" dot "; break;
+        case u'\'': spelled += u" quote "; break;
+        default: spelled += c;
+        }
+    }
+    return testing::case_name(spelled);
+}
 
 struct IcuCase {
     std::u16string pattern;
     std::u16string picture;
 };
 
-void PrintTo(const IcuCase &c, std::ostream *os) { *os << testing::PrintToString(c.pattern); }
+void PrintTo(const IcuCase &c, std::ostream *os) { *os << ::testing::PrintToString(c.pattern); }
 
-class PictureFromIcu : public testing::TestWithParam<IcuCase> {};
+class PictureFromIcu : public ::testing::TestWithParam<IcuCase> {};
 
 TEST_P(PictureFromIcu, SpeaksThePlatformsLetters) {
     EXPECT_EQ(format_picture(picture_from_icu(GetParam().pattern)), GetParam().picture);
@@ -20,7 +36,7 @@ TEST_P(PictureFromIcu, SpeaksThePlatformsLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, PictureFromIcu,
-    testing::Values(IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},      // en_US: narrow no-break space
+    ::testing::Values(IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},      // en_US: narrow no-break space
                     IcuCase{u"h:mm:ss\u00A0a", u"h:mm:ss tt"},      // no-break space
                     IcuCase{u"a h:mm:ss", u"tt h:mm:ss"},           // ko_KR
                     IcuCase{u"HH:mm:ss", u"HH:mm:ss"},              // en_GB
@@ -37,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IcuCase{u"HH 'UTC'", u"HH UTC"},               // no platform letter: no quotes
                     IcuCase{u"H.mm 'o''clock'", u"H.mm' o''clock'"},
                     IcuCase{u"HH''mm", u"HH''''mm"},
-                    IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}));
+                    IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}),
+                         [](const ::testing::TestParamInfo<IcuCase> &i) { return picture_name(i.param.pattern); });
 
 struct TraitsCase {
     std::u16string picture;
@@ -47,9 +64,9 @@ struct TraitsCase {
     bool designator_first;
 };
 
-void PrintTo(const TraitsCase &c, std::ostream *os) { *os << testing::PrintToString(c.picture); }
+void PrintTo(const TraitsCase &c, std::ostream *os) { *os << ::testing::PrintToString(c.picture); }
 
-class PictureTraitsOf : public testing::TestWithParam<TraitsCase> {};
+class PictureTraitsOf : public ::testing::TestWithParam<TraitsCase> {};
 
 TEST_P(PictureTraitsOf, ReadsTheClock) {
     const auto &c = GetParam();
@@ -61,7 +78,7 @@ TEST_P(PictureTraitsOf, ReadsTheClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureTraitsOf,
-                         testing::Values(TraitsCase{u"h:mm:ss tt", true, false, u":", false},
+                         ::testing::Values(TraitsCase{u"h:mm:ss tt", true, false, u":", false},
                                          TraitsCase{u"tt h:mm:ss", true, false, u":", true},
                                          TraitsCase{u"tthh:mm", true, true, u":", true},
                                          TraitsCase{u"HH:mm:ss", false, true, u":", false},
@@ -71,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureTraitsOf,
                                          TraitsCase{u"HH::mm", false, true, u"::", false},
                                          TraitsCase{u"HHmm", false, true, u"", false},
                                          TraitsCase{u"mm:ss", false, false, u":", false},
-                                         TraitsCase{u"", false, false, u":", false}));
+                                         TraitsCase{u"", false, false, u":", false}),
+                         [](const ::testing::TestParamInfo<TraitsCase> &i) { return picture_name(i.param.picture); });
 
 struct ClockCase {
     std::u16string picture;
@@ -81,10 +99,10 @@ struct ClockCase {
 };
 
 void PrintTo(const ClockCase &c, std::ostream *os) {
-    *os << testing::PrintToString(c.picture) << (c.twenty_four ? " to 24 hours" : " to 12 hours");
+    *os << ::testing::PrintToString(c.picture) << (c.twenty_four ? " to 24 hours" : " to 12 hours");
 }
 
-class PictureWithHourClock : public testing::TestWithParam<ClockCase> {};
+class PictureWithHourClock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(PictureWithHourClock, ChangesOnlyTheClock) {
     const auto &c = GetParam();
@@ -93,7 +111,7 @@ TEST_P(PictureWithHourClock, ChangesOnlyTheClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureWithHourClock,
-                         testing::Values(ClockCase{u"h:mm:ss tt", true, false, u"H:mm:ss"},
+                         ::testing::Values(ClockCase{u"h:mm:ss tt", true, false, u"H:mm:ss"},
                                          ClockCase{u"hh:mm:ss tt", true, false, u"HH:mm:ss"},
                                          ClockCase{u"tt h:mm:ss", true, true, u"H:mm:ss"},
                                          ClockCase{u"h:mm tt' Uhr'", true, false, u"H:mm' Uhr'"},
@@ -101,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureWithHourClock,
                                          ClockCase{u"H.mm.ss", false, false, u"h.mm.ss tt"},
                                          ClockCase{u"H:mm:ss", false, true, u"tt h:mm:ss"},
                                          ClockCase{u"h:mm:ss tt", false, true, u"h:mm:ss tt"},
-                                         ClockCase{u"HH:mm:ss", true, false, u"HH:mm:ss"}));
+                                         ClockCase{u"HH:mm:ss", true, false, u"HH:mm:ss"}),
+                         [](const ::testing::TestParamInfo<ClockCase> &i) {
+                             return picture_name(i.param.picture) + (i.param.twenty_four ? "_to_24_hours" : "_to_12_hours");
+                         });
 
 TEST(ParsePicture, QuotesAndLongRuns) {
     TimePicture p = parse_picture(u"hhhh 'it''s' tt'");
@@ -113,6 +134,32 @@ TEST(ParsePicture, QuotesAndLongRuns) {
     EXPECT_EQ(p[2].kind, PictureToken::Kind::Designator);
     EXPECT_EQ(p[2].width, 2);
     EXPECT_EQ(format_picture(p), u"hh' it''s 'tt");
+}
+
+TEST(ParsePicture, ADoubledQuoteOutsideQuotesIsOneQuotationMark) {
+    TimePicture p = parse_picture(u"HH''mm");
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].kind, PictureToken::Kind::Literal);
+    EXPECT_EQ(p[1].text, u"'");
+    EXPECT_EQ(format_picture(p), u"HH''''mm");
+}
+
+TEST(SplitPicture, FieldsAreRunsOfTheGivenLettersOnly) {
+    const std::vector<PictureRun> runs = split_picture(u"dd'd''' H\u00A0'x", u"dH");
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(runs[0].letter, u'd');
+    EXPECT_EQ(runs[0].count, 2);
+    EXPECT_EQ(runs[1].text, u"d'");
+    EXPECT_TRUE(runs[1].quoted);
+    EXPECT_EQ(runs[2].text, u" ");
+    EXPECT_FALSE(runs[2].quoted);
+    EXPECT_EQ(runs[3].letter, u'H');
+    EXPECT_EQ(runs[3].count, 1);
+    EXPECT_EQ(runs[4].text, u"\u00A0");
+    EXPECT_FALSE(runs[4].quoted);
+    EXPECT_EQ(runs[5].text, u"x") << "an unclosed quote runs to the end";
+    EXPECT_TRUE(runs[5].quoted);
+    EXPECT_EQ(split_picture(u"hh", u"H").at(0).text, u"hh") << "letters not asked for are literal";
 }
 
 TEST(ParsePicture, SingleDesignatorLetterStaysSingle) {

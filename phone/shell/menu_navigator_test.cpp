@@ -2,7 +2,10 @@
 #include "phone/shell/menu_navigator.h"
 
 #include <gtest/gtest.h>
+
 #include <tpcshell.h>
+
+#include "phone/testing/case_name.h"
 
 namespace {
 
@@ -110,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"a grayed item is selected but not chosen", {'4'}, Kind::Moved, 0, 1},
         KeysCase{"action on a grayed item", {'4', VK_TACTION}, Kind::Nothing, 0, 1},
         KeysCase{"a number with no item", {'9'}, Kind::Nothing, 0, 1},
-        KeysCase{"0 has no item", {'0'}, Kind::Nothing, 0, 1}));
+        KeysCase{"0 has no item", {'0'}, Kind::Nothing, 0, 1}),
+                         phone::testing::CaseNamer<&KeysCase::what>{});
 
 TEST(MenuNavigator, AnEmptyPopupSelectsNothingAndCloses) {
     MenuNavigator nav(popup(u"Empty", {}));

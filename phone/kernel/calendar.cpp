@@ -1,0 +1,48 @@
+#include "phone/kernel/calendar.h"
+
+namespace phone {
+
+using namespace std::chrono;
+
+namespace {
+year_month_day date(int y, int m, int d) {
+    return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+}
+}  // namespace
+
+year_month_day date_of(const SYSTEMTIME &st) { return date(st.wYear, st.wMonth, st.wDay); }
+
+int days_in_month(int y, int m) {
+    const year_month_day_last last{year{y}, month_day_last{month{static_cast<unsigned>(m)}}};
+    return last.ok() ? static_cast<int>(static_cast<unsigned>(last.day())) : 0;
+}
+
+int day_of_week(int y, int m, int d) { return static_cast<int>(weekday{sys_days{date(y, m, d)}}.c_encoding()); }
+
+void set_day_of_week(SYSTEMTIME &st) { st.wDayOfWeek = static_cast<WORD>(weekday{sys_days{date_of(st)}}.c_encoding()); }
+
+void set_date(SYSTEMTIME &st, sys_days d) {
+    const year_month_day ymd{d};
+    st.wYear = static_cast<WORD>(static_cast<int>(ymd.year()));
+    st.wMonth = static_cast<WORD>(static_cast<unsigned>(ymd.month()));
+    st.wDay = static_cast<WORD>(static_cast<unsigned>(ymd.day()));
+    st.wDayOfWeek = static_cast<WORD>(weekday{d}.c_encoding());
+}
+
+std::int64_t epoch_ms_from_civil(int year, int month, int day, int hour, int minute) {
+    const sys_time<milliseconds> t = sys_days{date(year, month, day)} + hours{hour} + minutes{minute};
+    return t.time_since_epoch().count();
+}
+
+void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st) {
+    const sys_time<milliseconds> t{milliseconds{ms}};
+    const sys_days d = floor<days>(t);
+    set_date(st, d);
+    const hh_mm_ss<milliseconds> in_day{t - d};
+    st.wHour = static_cast<WORD>(in_day.hours().count());
+    st.wMinute = static_cast<WORD>(in_day.minutes().count());
+    st.wSecond = static_cast<WORD>(in_day.seconds().count());
+    st.wMilliseconds = static_cast<WORD>(in_day.subseconds().count());
+}
+
+}  // namespace phone

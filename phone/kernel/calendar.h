@@ -1,0 +1,30 @@
+// Civil dates and times on the phone's clock: the proleptic Gregorian calendar of <chrono>,
+// said once for the kernel's clock, the notification store and the date and time picker.
+// Months count from 1, days of the week from Sunday = 0 as the platform's wDayOfWeek does.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace phone {
+
+// The date a SYSTEMTIME names; not ok() for a day that does not exist (31 April).
+std::chrono::year_month_day date_of(const SYSTEMTIME &st);
+// 28 to 31; 0 for a month that does not exist.
+int days_in_month(int year, int month);
+// 0 Sunday .. 6 Saturday, of a date that exists.
+int day_of_week(int year, int month, int day);
+// Sets wDayOfWeek from the date, which must exist.
+void set_day_of_week(SYSTEMTIME &st);
+// Sets the date and its day of the week, leaving the time of day.
+void set_date(SYSTEMTIME &st, std::chrono::sys_days date);
+
+// Milliseconds since 1970-01-01 00:00 of a local date and time (the phone keeps no zone).
+// Earlier dates count back from 1970 below zero.
+std::int64_t epoch_ms_from_civil(int year, int month, int day, int hour, int minute);
+// The date, time and weekday of such a count.
+void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st);
+
+}  // namespace phone
