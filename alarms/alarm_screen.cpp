@@ -9,6 +9,7 @@
 #include "alarms/day_list.h"
 #include "alarms/time_format.h"
 #include "app/dialog_frame.h"
+#include "app/main_window.h"
 #include "app/shared_resources.h"
 #include "res/resource.h"
 #include "settings/settings_launcher.h"
@@ -137,9 +138,11 @@ static void SaveAlarms(HWND dlg)
     for (int slot = 0; slot < ALARM_SLOTS; slot++)
         GatherAndWriteSlot(dlg, slot);
 
-    // Saved but not scheduled, the alarms would not ring: the user must know.
+    // Saved but not scheduled, the alarms would not ring: the user must know. The run has
+    // failed even if a close request ends the program while the box is up.
     if (!RescheduleAlarms())
     {
+        MarkRunFailed();
         MessageBoxW(dlg, LoadAppString(IDS_NOT_SCHEDULED), ProductName, MB_OK | MB_ICONEXCLAMATION);
         EndDialog(dlg, ALARM_SCREEN_NOT_SCHEDULED);
         return;

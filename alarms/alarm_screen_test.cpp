@@ -227,6 +227,19 @@ TEST_F(AlarmScreenTest, AClocknotThatCannotStartIsToldAndEndsTheProgramWithOne) 
     EXPECT_EQ(log->of("exit").back().num("handles"), 0);
 }
 
+TEST_F(AlarmScreenTest, ACloseRequestWhileTheNotScheduledBoxIsUpStillEndsWithOne) {
+    phone::Config c = config();
+    c.faults.insert("start:clocknot");
+    boot(c);
+    open();
+    done();
+    ASSERT_EQ(log->of("message-box").size(), 1u);
+    PostMessageW(phone->find_window(MAIN_WINDOW_CLASS), WM_CLOSE_REQUEST, 0, 0);
+    phone->run();
+    EXPECT_EQ(phone->exit_code(editor), 1);
+    EXPECT_EQ(value(2, u"AlarmText"), text_bytes(u"Alarm 3")) << "the settings stay saved";
+}
+
 // ---------------------------------------------------------------- a phone with no alarms yet
 
 TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {

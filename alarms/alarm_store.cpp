@@ -23,15 +23,22 @@ static BYTE *ReadWholeValue(HKEY key, LPCWSTR name, DWORD *size)
     if (RegQueryValueExW(key, name, NULL, NULL, NULL, size) != ERROR_SUCCESS || *size == 0)
         return NULL;
 
-    BYTE *bytes = (BYTE *)calloc(*size + sizeof(WCHAR), 1);
-    if (bytes == NULL)
-        return NULL;
+    // Another program may make the value longer between the two calls: read it again at the
+    // size it has then, rather than take it for absent and write the defaults over it.
+    for (int attempt = 0; attempt < 4; attempt++)
+    {
+        BYTE *bytes = (BYTE *)calloc(*size + sizeof(WCHAR), 1);
+        if (bytes == NULL)
+            return NULL;
 
-    if (RegQueryValueExW(key, name, NULL, NULL, bytes, size) != ERROR_SUCCESS) {
+        LONG result = RegQueryValueExW(key, name, NULL, NULL, bytes, size);
+        if (result == ERROR_SUCCESS)
+            return bytes;
         free(bytes);
-        return NULL;
+        if (result != ERROR_MORE_DATA)
+            return NULL;
     }
-    return bytes;
+    return NULL;
 }
 
 // Fills a number field from the leading bytes of its value, so that another tool's dword

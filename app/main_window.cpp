@@ -8,6 +8,11 @@
 // What WM_QUIT carries: 1 once the alarm screen has ended in a failure.
 static int ProgramExitCode = 0;
 
+void MarkRunFailed(void)
+{
+    ProgramExitCode = 1;
+}
+
 static void OpenAlarmScreen(HWND hwnd)
 {
     // A screen wider than tall gets the landscape layout; a square one the portrait.

@@ -11,3 +11,6 @@
 #define WM_CLOSE_REQUEST (WM_APP + 2)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Makes this run a failed one (exit code 1), however the program ends from now on.
+void MarkRunFailed(void);

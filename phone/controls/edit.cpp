@@ -20,8 +20,13 @@ struct EditState {
     std::size_t first = 0;      // the first character a single line shows, as the last paint left it
 };
 
-// EM_LIMITTEXT with 0 asks for the largest limit there is.
-std::size_t largest_limit(DWORD style) { return (style & ES_MULTILINE) ? 0xFFFFFFFFu : 0x7FFFFFFEu; }
+// The device's limits, which differ from the desktop's: 0 asks for 0x7FFE characters in a
+// single-line edit and 0xFFFF in a multi-line one, and no limit goes past 0x7FFE or 0x7FFFFFFE.
+std::size_t limit_for(DWORD style, WPARAM asked) {
+    const bool multi = (style & ES_MULTILINE) != 0;
+    if (asked == 0) return multi ? 0xFFFFu : 0x7FFEu;
+    return std::min<std::size_t>(static_cast<DWORD>(asked), multi ? 0x7FFFFFFEu : 0x7FFEu);
+}
 
 // The edit works on its window text in place, in the window's record.
 std::u16string &text_of(HWND h) { return kernel().windows().get(h)->text; }
@@ -216,7 +221,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             replace_selection(h, s, lp ? std::u16string_view(reinterpret_cast<const WCHAR *>(lp)) : u"");
             return 0;
         case EM_LIMITTEXT:
-            s.limit = wp ? wp : largest_limit(style);
+            s.limit = limit_for(style, wp);
             return 0;
         case EM_GETLIMITTEXT:
             return static_cast<LRESULT>(s.limit);

@@ -46,15 +46,21 @@ struct EditTest : ::testing::Test {
     DialogHost host;
 };
 
-TEST_F(EditTest, TheLimitIsThirtyThousandUntilSetAndZeroAsksForTheLargest) {
+TEST_F(EditTest, TheLimitIsThirtyThousandUntilSetAndFollowsTheDevicesBounds) {
     EXPECT_EQ(send(kSingle, EM_GETLIMITTEXT), 30000);
     EXPECT_EQ(send(kMulti, EM_GETLIMITTEXT), 30000);
-    send(kSingle, EM_LIMITTEXT, 5);
-    EXPECT_EQ(send(kSingle, EM_GETLIMITTEXT), 5);
-    send(kSingle, EM_LIMITTEXT, 0);
-    EXPECT_EQ(send(kSingle, EM_GETLIMITTEXT), 0x7FFFFFFE);
-    send(kMulti, EM_LIMITTEXT, 0);
-    EXPECT_EQ(static_cast<DWORD>(send(kMulti, EM_GETLIMITTEXT)), 0xFFFFFFFFu);
+    struct Case {
+        int id;
+        WPARAM asked;
+        LRESULT limit;
+    };
+    // 0 asks for the device's defaults; a larger limit is cut to the largest there is.
+    for (const Case &c : {Case{kSingle, 5, 5}, Case{kSingle, 0, 0x7FFE}, Case{kSingle, 40000, 0x7FFE},
+                          Case{kMulti, 0, 0xFFFF}, Case{kMulti, 40000, 40000},
+                          Case{kMulti, static_cast<WPARAM>(-1), 0x7FFFFFFE}}) {
+        send(c.id, EM_LIMITTEXT, c.asked);
+        EXPECT_EQ(send(c.id, EM_GETLIMITTEXT), c.limit) << c.id << " asked " << c.asked;
+    }
 }
 
 TEST_F(EditTest, TheLimitStopsTypingButNotTextTheProgramSets) {

@@ -146,10 +146,11 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case UDM_GETPOS: {
             // The position is read back from the buddy's text; a buddy without a number in
             // range (a list box has no text) makes the high word non-zero, the position kept.
+            // Without UDS_SETBUDDYINT the high word is non-zero even for a good number.
             std::optional<int> number = buddy_number(s.buddy, s);
             if (!number) return MAKELONG(static_cast<WORD>(s.pos), 1);
             s.pos = *number;
-            return MAKELONG(static_cast<WORD>(s.pos), 0);
+            return MAKELONG(static_cast<WORD>(s.pos), (style_of(h) & UDS_SETBUDDYINT) ? 0 : 1);
         }
         default:
             return DefWindowProcW(h, msg, wp, lp);

@@ -250,7 +250,8 @@ TEST_F(SpinnerTest, PositionsAnswerTheOldOneAndAListBuddyGivesNoValidPosition) {
     HWND other = host.item(kAfter);
     SetWindowTextW(other, u"8");
     SendMessageW(spin(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(other), 0);
-    EXPECT_EQ(SendMessageW(spin(), UDM_GETPOS, 0, 0), MAKELONG(8, 0)) << "read from the buddy's text";
+    // Read from the buddy's text; without UDS_SETBUDDYINT the high word is the error flag all the same.
+    EXPECT_EQ(SendMessageW(spin(), UDM_GETPOS, 0, 0), MAKELONG(8, 1)) << "read from the buddy's text";
     SetWindowTextW(other, u"12");
     EXPECT_EQ(SendMessageW(spin(), UDM_GETPOS, 0, 0), MAKELONG(8, 1)) << "out of range";
 }
