@@ -1,6 +1,9 @@
 // The user-notification functions of <notify.h>, over phone::Notifications.
 #include <notify.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/utf.h"
@@ -79,5 +82,103 @@ BOOL WINAPI CeClearUserNotification(HANDLE hNotification) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL WINAPI CeGetUserNotificationHandles(HANDLE *rghNotifications, DWORD cHandles, LPDWORD pcHandlesNeeded) {
+    std::vector<phone::Notification> all = phone::kernel().notifications().list();
+    if (pcHandlesNeeded) *pcHandlesNeeded = static_cast<DWORD>(all.size());
+    if (all.size() > cHandles || (!rghNotifications && !all.empty())) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        rghNotifications[i] = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(all[i].handle));
+    return TRUE;
+}
+
+namespace {
+
+// Lays a notification out in the caller's buffer: the header, the trigger, the user
+// notification when there is one, then the texts, each record aligned for its pointers.
+class InfoLayout {
+public:
+    explicit InfoLayout(const phone::Notification &n) : n_(n) {
+        header_ = take(sizeof(CE_NOTIFICATION_INFO_HEADER), alignof(CE_NOTIFICATION_INFO_HEADER));
+        trigger_ = take(sizeof(CE_NOTIFICATION_TRIGGER), alignof(CE_NOTIFICATION_TRIGGER));
+        if (n.user) user_ = take(sizeof(CE_USER_NOTIFICATION), alignof(CE_USER_NOTIFICATION));
+        for (const std::u16string *s : texts()) text_at_.push_back(take((s->size() + 1) * sizeof(WCHAR), alignof(WCHAR)));
+    }
+
+    DWORD size() const { return static_cast<DWORD>(size_); }
+
+    void write(BYTE *buffer) const {
+        std::fill(buffer, buffer + size_, BYTE{0});
+        std::vector<WCHAR *> text;
+        auto all = texts();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            auto *out = reinterpret_cast<WCHAR *>(buffer + text_at_[i]);
+            std::copy(all[i]->begin(), all[i]->end(), out);
+            out[all[i]->size()] = 0;
+            text.push_back(out);
+        }
+        auto *trigger = reinterpret_cast<CE_NOTIFICATION_TRIGGER *>(buffer + trigger_);
+        trigger->dwSize = sizeof(CE_NOTIFICATION_TRIGGER);
+        trigger->dwType = n_.type;
+        trigger->dwEvent = n_.event;
+        trigger->lpszApplication = text[0];
+        trigger->lpszArguments = text[1];
+        trigger->stStartTime = n_.start;
+        trigger->stEndTime = n_.end;
+        CE_USER_NOTIFICATION *user = nullptr;
+        if (n_.user) {
+            user = reinterpret_cast<CE_USER_NOTIFICATION *>(buffer + user_);
+            user->ActionFlags = n_.action_flags;
+            user->pwszDialogTitle = text[2];
+            user->pwszDialogText = text[3];
+            user->pwszSound = text[4];
+            user->nMaxSound = n_.max_sound;
+        }
+        auto *header = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER *>(buffer + header_);
+        header->hNotification = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(n_.handle));
+        header->dwStatus = 0;  // the store holds only what has not fired yet
+        header->pcent = trigger;
+        header->pceun = user;
+    }
+
+private:
+    std::vector<const std::u16string *> texts() const {
+        std::vector<const std::u16string *> out{&n_.application, &n_.arguments};
+        if (n_.user) out.insert(out.end(), {&n_.title, &n_.text, &n_.sound});
+        return out;
+    }
+    std::size_t take(std::size_t bytes, std::size_t align) {
+        size_ = (size_ + align - 1) / align * align;
+        std::size_t at = size_;
+        size_ += bytes;
+        return at;
+    }
+
+    const phone::Notification &n_;
+    std::size_t size_ = 0;
+    std::size_t header_ = 0, trigger_ = 0, user_ = 0;
+    std::vector<std::size_t> text_at_;
+};
+
+}  // namespace
+
+BOOL WINAPI CeGetUserNotification(HANDLE hNotification, DWORD cBufferSize, LPDWORD pcBytesNeeded, LPBYTE pBuffer) {
+    const phone::Notification *n = phone::kernel().notifications().find(handle_value(hNotification));
+    if (!n) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    InfoLayout layout(*n);
+    if (pcBytesNeeded) *pcBytesNeeded = layout.size();
+    if (!pBuffer || cBufferSize < layout.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    layout.write(pBuffer);
     return TRUE;
 }
