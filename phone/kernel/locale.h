@@ -48,6 +48,11 @@ public:
     // Called after every change of locale or clock.
     void on_change(std::function<void()> tell_programs) { on_change_.push_back(std::move(tell_programs)); }
 
+    // A date in the phone's long or short date form.
+    std::u16string date(int year, int month, int day, bool long_form) const {
+        return data_.date(year, month, day, long_form);
+    }
+
 private:
     void broadcast_change();
 

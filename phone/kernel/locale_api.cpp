@@ -1,8 +1,12 @@
-// GetLocaleInfoW, answered by the phone's locale.
+// GetLocaleInfoW, GetTimeFormatW and GetDateFormatW, answered by the phone's locale.
 #include <windows.h>
+
+#include <chrono>
+#include <string>
 
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
+#include "phone/kernel/time_picture.h"
 
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     auto answer = phone::kernel().locale().lookup(Locale, LCType);
@@ -15,4 +19,94 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
     if (error != ERROR_SUCCESS)
         SetLastError(error);
     return result;
+}
+
+namespace {
+
+bool valid_clock(const SYSTEMTIME &t) { return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60; }
+
+std::u16string two_digits(int n, int width) {
+    std::u16string out;
+    if (width == 2 && n < 10) out += u'0';
+    for (char c : std::to_string(n)) out += static_cast<char16_t>(c);
+    return out;
+}
+
+// The time in a picture of the platform's letters.
+std::u16string format_time(const phone::TimePicture &picture, const SYSTEMTIME &t, bool seconds,
+                           const std::u16string &am, const std::u16string &pm) {
+    std::u16string out;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        const phone::PictureToken &token = picture[i];
+        using Kind = phone::PictureToken::Kind;
+        // Without seconds the seconds go, with the separator before them.
+        if (!seconds && token.kind == Kind::Literal && i + 1 < picture.size() &&
+            picture[i + 1].kind == Kind::Second)
+            continue;
+        switch (token.kind) {
+            case Kind::Hour12: out += two_digits(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.width); break;
+            case Kind::Hour24: out += two_digits(t.wHour, token.width); break;
+            case Kind::Minute: out += two_digits(t.wMinute, token.width); break;
+            case Kind::Second:
+                if (seconds) out += two_digits(t.wSecond, token.width);
+                break;
+            case Kind::Designator: {
+                const std::u16string &designator = t.wHour < 12 ? am : pm;
+                out += token.width == 1 ? designator.substr(0, 1) : designator;
+                break;
+            }
+            case Kind::Literal: out += token.text; break;
+        }
+    }
+    return out;
+}
+
+int hand_out(const std::u16string &answer, LPWSTR buffer, int capacity) {
+    DWORD error = ERROR_SUCCESS;
+    int result = phone::copy_locale_answer(answer, buffer, capacity, error);
+    if (error != ERROR_SUCCESS) SetLastError(error);
+    return result;
+}
+
+}  // namespace
+
+int WINAPI GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpTime, LPCWSTR lpFormat, LPWSTR lpTimeStr,
+                          int cchTime) {
+    phone::Locale &locale = phone::kernel().locale();
+    auto picture = locale.lookup(Locale, LOCALE_STIMEFORMAT);
+    SYSTEMTIME now{};
+    if (!lpTime) GetLocalTime(&now);
+    const SYSTEMTIME &t = lpTime ? *lpTime : now;
+    if (!picture || !valid_clock(t) || cchTime < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string am = locale.lookup(Locale, LOCALE_S1159).value_or(u"AM");
+    std::u16string pm = locale.lookup(Locale, LOCALE_S2359).value_or(u"PM");
+    std::u16string text = format_time(phone::parse_picture(lpFormat ? phone::from_wide(lpFormat) : *picture), t,
+                                      !(dwFlags & TIME_NOSECONDS), am, pm);
+    return hand_out(text, lpTimeStr, cchTime);
+}
+
+int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,
+                          int cchDate) {
+    phone::Locale &locale = phone::kernel().locale();
+    SYSTEMTIME now{};
+    if (!lpDate) GetLocalTime(&now);
+    const SYSTEMTIME &d = lpDate ? *lpDate : now;
+    // Only the locale's own forms: the phone reads no date pictures.
+    bool real_date = std::chrono::year_month_day{std::chrono::year{d.wYear}, std::chrono::month{d.wMonth},
+                                                 std::chrono::day{d.wDay}}
+                         .ok();
+    if (!locale.lookup(Locale, LOCALE_STIMEFORMAT) || !real_date || lpFormat || cchDate < 0 ||
+        (dwFlags & (DATE_LONGDATE | DATE_SHORTDATE)) == (DATE_LONGDATE | DATE_SHORTDATE)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string text = locale.date(d.wYear, d.wMonth, d.wDay, (dwFlags & DATE_LONGDATE) != 0);
+    if (text.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return hand_out(text, lpDateStr, cchDate);
 }

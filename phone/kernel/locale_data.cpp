@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/uloc.h>
+#include <unicode/timezone.h>
 #include <unicode/ures.h>
 
 #include <memory>
@@ -130,10 +131,33 @@ LocaleData::LocaleData(std::string_view name) {
     check(status, name_, "first day of the week");
     first_day_ = (first + 5) % 7;
 
+    for (auto [style, slot] : {std::pair{icu::DateFormat::kFull, &long_date_}, std::pair{icu::DateFormat::kShort, &short_date_}}) {
+        std::shared_ptr<icu::DateFormat> date_format(icu::DateFormat::createDateInstance(style, loc));
+        if (!date_format) check(U_UNSUPPORTED_ERROR, name_, "date pattern");
+        date_format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+        *slot = date_format;
+    }
+
     icu::UnicodeString text;
     language_ = from_icu(loc.getDisplayName(loc, text));
     text.remove();
     english_language_ = from_icu(loc.getDisplayLanguage(icu::Locale::getEnglish(), text));
+}
+
+std::u16string LocaleData::date(int year, int month, int day, bool long_form) const {
+    const std::shared_ptr<const void> &format = long_form ? long_date_ : short_date_;
+    auto *icu_format = static_cast<const icu::DateFormat *>(format.get());
+    if (!icu_format) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    // The phone keeps local time and no zone: the date is formatted as a day of UTC.
+    std::unique_ptr<icu::Calendar> calendar(icu_format->getCalendar()->clone());
+    calendar->clear();
+    calendar->set(year, month - 1, day, 12, 0, 0);
+    UDate when = calendar->getTime(status);
+    if (U_FAILURE(status)) return {};
+    icu::UnicodeString text;
+    icu_format->format(when, text);
+    return from_icu(text);
 }
 
 void LocaleData::set_hour_clock(bool twenty_four) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     // The user's choice of clock, as the Settings program's Date and Time page makes it.
     void set_hour_clock(bool twenty_four);
 
+    // A date in the locale's long form ("Friday, December 18, 2026") or its short one;
+    // empty for a date ICU cannot format.
+    std::u16string date(int year, int month, int day, bool long_form) const;
+
 private:
     std::string name_;
     LCID lcid_ = 0;
@@ -44,6 +49,7 @@ private:
     TimePicture own_picture_;     // the locale's own time picture
     TimePicture picture_;         // with the user's clock
     bool designator_first_ = false;  // where the locale puts the designator on a 12-hour clock
+    std::shared_ptr<const void> long_date_, short_date_;  // ICU's formats, made once
 };
 
 }  // namespace phone
