@@ -45,4 +45,23 @@ void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st) {
     st.wMilliseconds = static_cast<WORD>(in_day.subseconds().count());
 }
 
+std::optional<std::int64_t> parse_local_time(std::string_view text) {
+    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':')
+        return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t digits) {
+        int n = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    int year = number(0, 4), month = number(5, 2), day = number(8, 2), hour = number(11, 2),
+        minute = number(14, 2);
+    if (year < 1601 || day < 1 || day > days_in_month(year, month) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59)
+        return std::nullopt;
+    return epoch_ms_from_civil(year, month, day, hour, minute);
+}
+
 }  // namespace phone

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace phone {
 
@@ -26,5 +28,8 @@ void set_date(SYSTEMTIME &st, std::chrono::sys_days date);
 std::int64_t epoch_ms_from_civil(int year, int month, int day, int hour, int minute);
 // The date, time and weekday of such a count.
 void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st);
+// "YYYY-MM-DD HH:MM", a real date and time of day from year 1601 to 9999, as such a count;
+// nullopt for anything else.
+std::optional<std::int64_t> parse_local_time(std::string_view text);
 
 }  // namespace phone

@@ -13,6 +13,7 @@
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/persistent_state.h"
 #include "phone/kernel/registry.h"
+#include "phone/kernel/sound.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
@@ -55,6 +56,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
         registry_ = std::make_unique<Registry>(*this);
         locale_ = std::make_unique<Locale>(*this);
         notifications_ = std::make_unique<Notifications>(*this);
+        sound_ = std::make_unique<Sound>();
         modules_ = std::make_unique<Modules>(*this);
     } catch (...) {
         modules_.reset();
@@ -79,6 +81,7 @@ Kernel::~Kernel() {
 
 void Kernel::shut_down() {
     // End whatever still runs, then let every host thread finish.
+    switching_off_ = true;
     for (auto &p : processes_)
         if (p->running) kill(*p);
     Config &c = config_;
@@ -243,7 +246,7 @@ void Kernel::follow_baton_cpu(Thread *self) {
     if (keep_on_cpu(baton_cpu_)) self->cpu = baton_cpu_;
 }
 
-bool Kernel::wait(std::string doing, std::uint64_t timeout_ms) {
+bool Kernel::wait(std::string doing, std::uint64_t timeout_ms, bool idle) {
     Thread *self = current_thread();
     if (self->is_driver) {
         // The driver never blocks: a timed wait moves the clock on, running what falls due.
@@ -256,8 +259,10 @@ bool Kernel::wait(std::string doing, std::uint64_t timeout_ms) {
     self->state = Thread::State::Waiting;
     self->timed_out = false;
     self->wake_at = timeout_ms == UINT64_MAX ? UINT64_MAX : now_ms() + timeout_ms;
+    self->idle_wait = idle;
     hand_over_and_wait(lock, self);
     self->wake_at = UINT64_MAX;
+    self->idle_wait = false;
     if (self->killed) throw ThreadKilled{};
     return !self->timed_out;
 }
@@ -285,11 +290,34 @@ void Kernel::step() {
     throw ThreadKilled{};
 }
 
-std::uint64_t Kernel::next_wake_locked() const {
+std::uint64_t Kernel::next_wake_locked(bool idle) const {
     std::uint64_t next = UINT64_MAX;
     for (auto &p : processes_)
-        if (p->main && p->main->state == Thread::State::Waiting) next = std::min(next, p->main->wake_at);
+        if (p->main && p->main->state == Thread::State::Waiting && (idle || !p->main->idle_wait))
+            next = std::min(next, p->main->wake_at);
+    if (idle)
+        if (const Notification *n = notifications_->next_due()) next = std::min(next, clock_ms_of(n->start));
     return next;
+}
+
+std::uint64_t Kernel::clock_ms_of(const SYSTEMTIME &local) const {
+    std::int64_t at = epoch_ms_from_civil(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute) +
+                      local.wSecond * 1000ll;
+    return at > boot_epoch_ms_ ? static_cast<std::uint64_t>(at - boot_epoch_ms_) : 0;
+}
+
+bool Kernel::fire_due_notification() {
+    const Notification *due = switching_off_ ? nullptr : notifications_->next_due();
+    if (!due || clock_ms_of(due->start) > now_ms()) return false;
+    Notification n = *due;
+    notifications_->take(n.handle);
+    // As the platform does: the notification is gone, its application runs with its arguments.
+    log("notification-fire", {{"handle", static_cast<std::int64_t>(n.handle)},
+                              {"application", to_utf8(n.application)},
+                              {"arguments", to_utf8(n.arguments)},
+                              {"time", format_time(n.start)}});
+    start(to_utf8(n.application), n.arguments);
+    return true;
 }
 
 void Kernel::wake_due_locked() {
@@ -325,12 +353,17 @@ bool Kernel::run_until_idle() {
             if (over_budget_) return false;
             continue;
         }
-        std::uint64_t next = next_wake_locked();
-        if (next == UINT64_MAX) return reached_idle(lock);
-        if (config_.virtual_time) {
-            clock_ms_ = std::max(clock_ms_, next);
-        } else if (next > now_ms()) {
-            return true;  // nothing due yet; the front end comes back on its next frame
+        lock.unlock();
+        bool fired = fire_due_notification();
+        lock.lock();
+        if (fired) continue;
+        std::uint64_t any = next_wake_locked(true);
+        if (any > now_ms()) {
+            // Only a sleep keeps the phone from idle; in virtual time the clock goes to it
+            // through whatever else falls due on the way.
+            if (next_wake_locked(false) == UINT64_MAX) return reached_idle(lock);
+            if (!config_.virtual_time) return true;  // nothing due yet; the front end comes back on its next frame
+            clock_ms_ = std::max(clock_ms_, any);
         }
         wake_due_locked();
     }
@@ -351,7 +384,7 @@ bool Kernel::advance(std::uint64_t ms) {
         std::uint64_t next;
         {
             std::unique_lock lock(mutex_);
-            next = next_wake_locked();
+            next = next_wake_locked(true);
             if (next > target) break;
             clock_ms_ = std::max(clock_ms_, next);
             wake_due_locked();
@@ -366,13 +399,16 @@ bool Kernel::idle() const {
     std::lock_guard lock(mutex_);
     if (!ready_.empty()) return false;
     for (auto &p : processes_)
-        if (p->main && p->main->state == Thread::State::Waiting && p->main->wake_at != UINT64_MAX) return false;
+        if (p->main && p->main->state == Thread::State::Waiting && p->main->wake_at != UINT64_MAX &&
+            !p->main->idle_wait)
+            return false;
     return true;
 }
 
 void Kernel::on_power_off(std::function<void()> ask_to_close) { power_off_hooks_.push_back(std::move(ask_to_close)); }
 
 void Kernel::power_off(std::uint64_t grace_ms) {
+    switching_off_ = true;
     for (auto &ask_to_close : power_off_hooks_) ask_to_close();
     run_until_idle();
     std::uint64_t waited = 0;

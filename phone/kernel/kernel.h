@@ -39,6 +39,7 @@ class PersistentState;
 class Registry;
 class Locale;
 class Notifications;
+class Sound;
 class Modules;
 class WindowManager;
 class Gdi;
@@ -78,6 +79,7 @@ struct Thread {
     Process *process = nullptr;
     enum class State { Ready, Running, Waiting, Done } state = State::Ready;
     std::uint64_t wake_at = UINT64_MAX;  // phone clock (ms) at which a timed wait ends
+    bool idle_wait = false;              // a timed wait that leaves the phone idle (timers)
     bool timed_out = false;
     bool killed = false;
     std::string doing = "starting";      // what it waits for, for diagnostics
@@ -114,6 +116,7 @@ public:
     Registry &registry() { return *registry_; }
     Locale &locale() { return *locale_; }
     Notifications &notifications() { return *notifications_; }
+    Sound &sound() { return *sound_; }
     Modules &modules() { return *modules_; }
 
     // ---- the subsystems above the kernel
@@ -151,8 +154,10 @@ public:
 
     // ---- the baton
     // The calling phone thread waits until woken (or until wake_at passes). Returns
-    // false when it was woken by its timeout.
-    bool wait(std::string doing, std::uint64_t timeout_ms = UINT64_MAX);
+    // false when it was woken by its timeout. A wait with `idle` set (a message loop whose
+    // next wake-up is a timer) leaves the phone idle: in virtual time only moving the
+    // clock on (advance) reaches its timeout, as it reaches due notifications.
+    bool wait(std::string doing, std::uint64_t timeout_ms = UINT64_MAX, bool idle = false);
     // Makes a waiting thread ready; harmless for ready or running threads.
     void wake(Thread *t);
     // Counts one step of the current run; over the budget the run fails.
@@ -160,7 +165,10 @@ public:
 
     // ---- driving (driver only)
     // Runs phone threads until every thread waits with nothing due. In virtual time the
-    // clock jumps to each next wake-up. Reaching idle commits the persistent state.
+    // clock jumps to each next wake-up of a sleep (timers and notifications on the way
+    // come due in order). A time notification that is due fires: it leaves the store and
+    // its application starts, one at a time, in time order, each when the phone is idle.
+    // Reaching idle commits the persistent state.
     // Returns false, with a message in last_failure(), when the step budget ran out.
     bool run_until_idle();
     // Moves the clock on by ms, running everything that falls due on the way.
@@ -180,6 +188,8 @@ public:
     // ---- time
     std::uint64_t now_ms() const;  // the phone clock, ms since boot
     void local_time(SYSTEMTIME &st) const;
+    // The local time as milliseconds since 1970-01-01 00:00 (as if it were UTC).
+    std::int64_t local_epoch_ms() const { return boot_epoch_ms_ + static_cast<std::int64_t>(now_ms()); }
     void set_local_time(int year, int month, int day, int hour, int minute);
 
     // ---- handles and named objects
@@ -205,8 +215,14 @@ private:
     void end_process(Process &p, int code);
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
     bool reached_idle(std::unique_lock<std::mutex> &lock);
-    std::uint64_t next_wake_locked() const;
+    // The earliest wake-up of a waiting thread; with `idle` the waits that leave the phone
+    // idle too, and the next time notification.
+    std::uint64_t next_wake_locked(bool idle) const;
     void wake_due_locked();
+    // The phone's clock at which a notification's local time comes (0 for one passed).
+    std::uint64_t clock_ms_of(const SYSTEMTIME &local) const;
+    // Fires the next notification when it is due; false when none is.
+    bool fire_due_notification();
 
     Config config_;
     mutable std::mutex mutex_;
@@ -229,6 +245,7 @@ private:
     std::uint64_t run_budget_end_ = 0;
     bool over_budget_ = false;
     std::string failure_;
+    bool switching_off_ = false;  // a phone switching off fires no notification
 
     struct HandleEntry {
         DWORD pid;
@@ -244,6 +261,7 @@ private:
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Locale> locale_;
     std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<Sound> sound_;
     std::unique_ptr<Modules> modules_;
     WindowManager *windows_ = nullptr;
     Journal *journal_ = nullptr;

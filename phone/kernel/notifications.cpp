@@ -17,6 +17,7 @@
 #include <notify.h>
 
 #include <cstdio>
+#include <tuple>
 
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/data_folder.h"
@@ -288,6 +289,22 @@ std::vector<Notification> Notifications::list() const {
     for (const auto &[handle, n] : store_)
         out.push_back(n);
     return out;
+}
+
+const Notification *Notifications::next_due() const {
+    const Notification *first = nullptr;
+    auto order = [](const SYSTEMTIME &t) {
+        return std::tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    };
+    for (const auto &[handle, n] : store_)
+        if (n.type == CNT_TIME && (!first || order(n.start) < order(first->start))) first = &n;
+    return first;
+}
+
+bool Notifications::take(std::uint32_t handle) {
+    if (!store_.erase(handle)) return false;
+    save();
+    return true;
 }
 
 }  // namespace phone

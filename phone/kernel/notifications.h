@@ -63,6 +63,12 @@ public:
     // Everything scheduled, by handle.
     std::vector<Notification> list() const;
 
+    // The time notification that comes due first (the lower handle of two at one time),
+    // or null when none is scheduled.
+    const Notification *next_due() const;
+    // Removes a notification that fires: the phone runs its application now.
+    bool take(std::uint32_t handle);
+
     // The store as its file holds it.
     std::string text() const;
     // DIR/notifications.txt, or empty for a phone kept in memory.

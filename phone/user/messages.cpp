@@ -159,12 +159,73 @@ bool WindowManager::get_message(MSG &msg, HWND filter, UINT min, UINT max, bool 
         }
         if ((min == 0 && max == 0) || (WM_PAINT >= min && WM_PAINT <= max))
             if (take_paint(self, filter, msg)) return true;
+        if ((min == 0 && max == 0) || (WM_TIMER >= min && WM_TIMER <= max))
+            if (take_timer(self, filter, msg, remove)) return true;
         if (!wait) return false;
-        kernel_.wait("waiting for a message");
+        // A thread that waits for its timers is idle: only moving the clock on reaches them.
+        std::uint64_t next = UINT64_MAX;
+        for (const Timer &t : queue(self).timers) next = std::min(next, t.due);
+        if (next == UINT64_MAX)
+            kernel_.wait("waiting for a message");
+        else
+            kernel_.wait("waiting for a message or a timer", next - std::min(next, kernel_.now_ms()), true);
     }
 }
 
+// ---------------------------------------------------------------- timers
+
+bool WindowManager::take_timer(Thread *t, HWND filter, MSG &msg, bool remove) {
+    std::uint64_t now = kernel_.now_ms();
+    ThreadQueue &q = queue(t);
+    Timer *due = nullptr;
+    for (Timer &timer : q.timers)
+        if (timer.due <= now && (!filter || filter == timer.hwnd || IsChild(filter, timer.hwnd)) &&
+            (!due || timer.due < due->due))
+            due = &timer;
+    if (!due) return false;
+    msg = MSG{};
+    msg.hwnd = due->hwnd;
+    msg.message = WM_TIMER;
+    msg.wParam = due->id;
+    msg.lParam = reinterpret_cast<LPARAM>(due->proc);
+    msg.time = static_cast<DWORD>(now);
+    if (remove) due->due = now + due->interval;
+    return true;
+}
+
+UINT_PTR WindowManager::set_timer(HWND h, UINT_PTR id, UINT interval, TIMERPROC proc) {
+    Thread *owner = kernel_.current_thread();
+    if (h) {
+        Window *w = get(h);
+        // Only the window's own thread may time it.
+        if (!w || w->thread != owner) return 0;
+    } else {
+        id = next_thread_timer_++;
+    }
+    interval = std::max<UINT>(interval, USER_TIMER_MINIMUM);
+    ThreadQueue &q = queue(owner);
+    Timer timer{h, id, interval, kernel_.now_ms() + interval, proc};
+    auto same = std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer &t) { return t.hwnd == h && t.id == id; });
+    if (same != q.timers.end())
+        *same = timer;
+    else
+        q.timers.push_back(timer);
+    return h ? 1 : id;
+}
+
+bool WindowManager::kill_timer(HWND h, UINT_PTR id) {
+    for (auto &[thread, q] : queues_) {
+        auto n = std::erase_if(q.timers, [&](const Timer &t) { return t.hwnd == h && t.id == id; });
+        if (n) return true;
+    }
+    return false;
+}
+
 LRESULT WindowManager::dispatch(const MSG &msg) {
+    if (msg.message == WM_TIMER && msg.lParam) {
+        reinterpret_cast<TIMERPROC>(msg.lParam)(msg.hwnd, WM_TIMER, msg.wParam, msg.time);
+        return 0;
+    }
     Window *w = get(msg.hwnd);
     if (!w) return 0;
     LRESULT r = call_proc(*w, msg.message, msg.wParam, msg.lParam);

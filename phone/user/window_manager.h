@@ -71,7 +71,16 @@ struct SentMessage {
     Thread *sender = nullptr;
 };
 
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    std::uint64_t due = 0;  // the phone's clock, ms
+    TIMERPROC proc = nullptr;
+};
+
 struct ThreadQueue {
+    std::vector<Timer> timers;
     std::deque<MSG> posted;
     std::deque<MSG> input;
     std::deque<std::shared_ptr<SentMessage>> sent_in;
@@ -114,6 +123,10 @@ public:
     // GetMessageW/PeekMessageW: fills msg and returns true when one was taken.
     bool get_message(MSG &msg, HWND filter, UINT min, UINT max, bool wait, bool remove);
     LRESULT dispatch(const MSG &msg);
+    // SetTimer and KillTimer: a timer is its window's, or the calling thread's for none.
+    // WM_TIMER comes when nothing else is queued, at most once however late the thread.
+    UINT_PTR set_timer(HWND h, UINT_PTR id, UINT interval, TIMERPROC proc);
+    bool kill_timer(HWND h, UINT_PTR id);
     LRESULT call_proc(Window &w, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT def_window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     ThreadQueue &queue(Thread *t);
@@ -167,6 +180,7 @@ private:
     void ensure_surface(Window &w);
     void paint_clip(const Window &w, RECT &clip) const;
     bool take_paint(Thread *t, HWND filter, MSG &msg);
+    bool take_timer(Thread *t, HWND filter, MSG &msg, bool remove);
     void process_sent(Thread *t);
     void raise_group(HWND h);
     // The window that comes to the front when `leaving` goes away or hides.
@@ -184,6 +198,7 @@ private:
     std::map<HWND, HWND> saved_focus_;
     HWND foreground_ = nullptr;
     std::uintptr_t next_handle_ = 0x10000;
+    UINT_PTR next_thread_timer_ = 1;
     ATOM next_atom_ = 0xC000;
     std::uint64_t generation_ = 0;
     std::uint64_t layout_generation_ = 0;

@@ -171,6 +171,7 @@ void WindowManager::destroy_tree(HWND h, bool send_messages) {
         if (q.active == h) q.active = nullptr;
     }
     saved_focus_.erase(h);
+    for (auto &[t, q] : queues_) std::erase_if(q.timers, [&](const Timer &timer) { return timer.hwnd == h; });
     if (was_foreground) {
         foreground_ = nullptr;
         HWND next = next_foreground(w);
