@@ -1,98 +1,34 @@
-// The phone's clocknot, the Clock's rescheduler. For each of the Clock's three alarm keys
-// it removes the notifications the key's AlarmHandle still lists, then schedules one
-// notification for each day of an enabled alarm at the alarm's next time on that day and
-// lists their handles in AlarmHandle (unused places 0), as the Clock does. Keys that do
-// not exist are left alone. The command line is not looked at.
+// The phone's clocknot, the Clock's rescheduler and its alarm bell.
+//
+// Started without a ring request (what the alarm editor does on Done), it reschedules the
+// three alarm keys: for each key it removes the notifications the key's AlarmHandle lists
+// and every other notification of its own for that slot (the alarm's days and a pending
+// snooze, found through the store's enumeration, so that none is left that no AlarmHandle
+// lists), then schedules one notification for each day of an enabled alarm at the alarm's
+// next time on that day and lists their handles in AlarmHandle (unused places 0), as the
+// Clock does. Keys that do not exist are left alone.
+//
+// Started by its own notification with "alarm N" it rings alarm N and reschedules that slot
+// alone (the same weekday comes again next week); with "snooze N" it rings without
+// rescheduling. A disabled alarm or a missing key rings nothing.
 #include <notify.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "phone/kernel/kernel.h"
-#include "phone/kernel/notifications.h"
-#include "phone/kernel/utf.h"
+#include "phone/programs/alarm_keys.h"
 #include "phone/programs/programs.h"
+#include "phone/programs/ring_screen.h"
 
 namespace phone {
 
 namespace {
 
-constexpr int alarm_slots = 3;
-constexpr int handles_per_alarm = 7;
-using HandleList = std::array<DWORD, handles_per_alarm>;
-
-// One alarm key, opened for the length of its slot's work.
-class AlarmKey {
-public:
-    explicit AlarmKey(int slot) {
-        std::u16string path = u"Software\\Microsoft\\Clock\\" + to_utf16(std::to_string(slot));
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
-    ~AlarmKey() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    AlarmKey(const AlarmKey &) = delete;
-    AlarmKey &operator=(const AlarmKey &) = delete;
-
-    explicit operator bool() const { return key_ != nullptr; }
-
-    // A value of exactly sizeof(T) bytes, or the fallback.
-    template <class T>
-    T read(const char16_t *name, T fallback) const {
-        T out = fallback;
-        DWORD size = sizeof(T);
-        if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE *>(&out), &size) != ERROR_SUCCESS ||
-            size != sizeof(T))
-            return fallback;
-        return out;
-    }
-
-    // The handles listed in AlarmHandle, however many bytes it has.
-    HandleList handles() const {
-        HandleList out{};
-        DWORD size = 0;
-        if (RegQueryValueExW(key_, u"AlarmHandle", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0)
-            return out;
-        std::vector<BYTE> bytes(size);
-        if (RegQueryValueExW(key_, u"AlarmHandle", nullptr, nullptr, bytes.data(), &size) != ERROR_SUCCESS)
-            return out;
-        for (std::size_t i = 0; i < out.size() && 4 * i + 4 <= size; ++i)
-            out[i] = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | DWORD(bytes[4 * i + 3]) << 24;
-        return out;
-    }
-
-    void write_handles(const HandleList &list) {
-        std::array<BYTE, 4 * handles_per_alarm> bytes{};
-        for (std::size_t i = 0; i < list.size(); ++i)
-            for (int b = 0; b < 4; ++b)
-                bytes[4 * i + b] = static_cast<BYTE>(list[i] >> (8 * b));
-        RegSetValueExW(key_, u"AlarmHandle", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-struct Alarm {
-    bool enabled = false;
-    int minutes = 480;
-    unsigned days = 127;
-};
-
-Alarm read_alarm(const AlarmKey &key) {
-    Alarm a;
-    a.enabled = key.read<BYTE>(u"AlarmFlags", 0) != 0;
-    a.minutes = key.read<std::int16_t>(u"AlarmTime", 480);
-    a.days = key.read<BYTE>(u"AlarmDays", 127) & 0x7F;
-    if (a.days == 0)
-        a.days = 0x7F;  // the Clock rings an alarm without days every day
-    return a;
-}
+HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
 
 // The next time, after `now`, that falls on the weekday of `day_bit` (0 Monday .. 6
 // Sunday) at `minutes` past midnight.
@@ -102,8 +38,7 @@ SYSTEMTIME next_occurrence(const SYSTEMTIME &now, int day_bit, int minutes) {
     int today_bit = static_cast<int>(weekday{today}.iso_encoding()) - 1;
     int ahead = (day_bit - today_bit + 7) % 7;
     int now_seconds = now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
-    if (ahead == 0 && minutes * 60 <= now_seconds)
-        ahead = 7;
+    if (ahead == 0 && minutes * 60 <= now_seconds) ahead = 7;
     sys_days when = today + days{ahead};
     year_month_day ymd{when};
     SYSTEMTIME t{};
@@ -118,24 +53,31 @@ SYSTEMTIME next_occurrence(const SYSTEMTIME &now, int day_bit, int minutes) {
 
 void reschedule(int slot, const SYSTEMTIME &now) {
     AlarmKey key(slot);
-    if (!key)
-        return;
+    if (!key) return;
 
-    // What the Clock listed before and the store still holds goes first. The phone has no
-    // platform call that asks whether a handle lives, so the store is asked directly.
+    // What the Clock listed before and what else of this slot's the store still holds go
+    // first: a snooze the user no longer wants, and alarms a crash left unlisted.
+    std::vector<DWORD> clear;
+    for (const ClockNotification &n : clock_notifications())
+        if (n.request.slot == slot) clear.push_back(n.handle);
     for (DWORD h : key.handles())
-        if (h != 0 && kernel().notifications().find(h))
-            CeClearUserNotification(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)));
+        if (h != 0 && std::find(clear.begin(), clear.end(), h) == clear.end()) {
+            DWORD needed = 0;
+            CeGetUserNotification(as_handle(h), 0, &needed, nullptr);
+            if (needed != 0) clear.push_back(h);
+        }
+    std::sort(clear.begin(), clear.end());
+    for (DWORD h : clear) CeClearUserNotification(as_handle(h));
 
     HandleList list{};
     Alarm alarm = read_alarm(key);
-    if (alarm.enabled && alarm.minutes >= 0 && alarm.minutes < 24 * 60) {
+    if (alarm.rings()) {
         std::u16string application = u"clocknot";
-        std::u16string arguments = u"alarm " + to_utf16(std::to_string(slot));
+        std::u16string arguments = u"alarm ";
+        arguments += static_cast<char16_t>(u'0' + slot);
         std::size_t next = 0;
         for (int day_bit = 0; day_bit < 7; ++day_bit) {
-            if (!(alarm.days & (1u << day_bit)))
-                continue;
+            if (!(alarm.days & (1u << day_bit))) continue;
             CE_NOTIFICATION_TRIGGER trigger{};
             trigger.dwSize = sizeof trigger;
             trigger.dwType = CNT_TIME;
@@ -147,17 +89,40 @@ void reschedule(int slot, const SYSTEMTIME &now) {
             list[next++] = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(h));
         }
     }
-    if (key.handles() != list)
-        key.write_handles(list);
+    if (key.handles() != list) key.write_handles(list);
+}
+
+// Why an alarm that came due rings nothing, or empty when it rings.
+std::string reason_not_to_ring(int slot) {
+    AlarmKey key(slot);
+    if (!key) return "no key";
+    if (!read_alarm(key).rings()) return "disabled";
+    return {};
+}
+
+int ring(HINSTANCE instance, RingRequest request) {
+    if (std::string reason = reason_not_to_ring(request.slot); !reason.empty()) {
+        kernel().log("ring-skipped", {{"slot", request.slot}, {"reason", reason}});
+        return 0;
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    // An alarm that rings already takes this one after it; otherwise this one rings.
+    bool handed_over = hand_ring_to_running_screen(request);
+    RingScreen screen(instance);
+    if (!handed_over && !screen.show(request)) return 1;
+    if (!request.snooze) reschedule(request.slot, now);
+    return handed_over ? 0 : screen.run();
 }
 
 }  // namespace
 
-int ClocknotMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+int ClocknotMain(HINSTANCE instance, HINSTANCE, LPWSTR cmdline, int) {
+    if (auto request = parse_ring_request(cmdline ? std::u16string_view(cmdline) : std::u16string_view()))
+        return ring(instance, *request);
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    for (int slot = 0; slot < alarm_slots; ++slot)
-        reschedule(slot, now);
+    for (int slot = 0; slot < alarm_slots; ++slot) reschedule(slot, now);
     return 0;
 }
 
