@@ -138,6 +138,14 @@ protected:
             if (v["event"].as_string() == name) out.push_back(v);
         return out;
     }
+    // The events of one program (the home screen runs beneath every script).
+    static std::vector<Value> events_of(const std::vector<Value> &lines, const std::string &name,
+                                        const std::string &program) {
+        std::vector<Value> out;
+        for (const Value &v : events(lines, name))
+            if (v["program"].as_string() == program) out.push_back(v);
+        return out;
+    }
 
     struct Png {
         int width = 0, height = 0;
@@ -201,17 +209,18 @@ TEST_F(VelunAlarms, TheLogIsJsonLinesWithTheRunsEvents) {
     ASSERT_FALSE(lines.empty());
 
     auto start = events(lines, "start");
-    ASSERT_FALSE(start.empty());
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(start[0]["program"].as_string(), "home") << "the home screen starts first, beneath everything";
+    start.erase(start.begin());
     EXPECT_EQ(start[0]["program"].as_string(), "alarms");
     EXPECT_EQ(start[0]["cmdline"].as_string(), "");
     EXPECT_TRUE(start[0]["ok"].as_bool());
     const std::int64_t pid = start[0]["pid"].as_int();
     EXPECT_GT(pid, 0);
 
-    auto foreground = events(lines, "foreground");
+    auto foreground = events_of(lines, "foreground", "alarms");
     ASSERT_FALSE(foreground.empty());
     for (const char *f : {"class", "title", "program"}) EXPECT_NE(foreground[0].find(f), nullptr) << f;
-    EXPECT_EQ(foreground[0]["program"].as_string(), "alarms");
 
     auto dialog = events(lines, "dialog");
     ASSERT_FALSE(dialog.empty());
@@ -219,7 +228,7 @@ TEST_F(VelunAlarms, TheLogIsJsonLinesWithTheRunsEvents) {
     EXPECT_EQ(dialog[0]["template"].as_int(), 200) << "a numbered template is logged as its number";
 
     // Powering off ends the editor, and its exit is the last word of it.
-    auto exit = events(lines, "exit");
+    auto exit = events_of(lines, "exit", "alarms");
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["program"].as_string(), "alarms");
     EXPECT_EQ(exit[0]["pid"].as_int(), pid);
@@ -258,7 +267,7 @@ TEST_F(VelunAlarms, TheWindowDumpIsJsonWithEveryWindowsFields) {
         for (std::size_t i = 0; i < w["children"].size(); ++i) check(w["children"][i]);
     };
     for (std::size_t i = 0; i < doc["windows"].size(); ++i) check(doc["windows"][i]);
-    EXPECT_EQ(programs, std::set<std::string>{"alarms"});
+    EXPECT_EQ(programs, (std::set<std::string>{"alarms", "home"}));
     EXPECT_EQ(in_front, 1);
     EXPECT_EQ(focused, 1);
 }
@@ -290,7 +299,7 @@ TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
     Outcome r = velun(with_base({"--keys", "close:\"Velun Alarms\"", "--log", "events.jsonl"}));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    auto exit = events(log_lines(file("events.jsonl")), "exit");
+    auto exit = events_of(log_lines(file("events.jsonl")), "exit", "alarms");
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["code"].as_int(), 0);
 }
@@ -377,7 +386,7 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     EXPECT_EQ(window[0]["zoom"].as_int(), 2);
     EXPECT_GT(window[0]["width"].as_int(), 2 * 240) << "the screen at zoom 2 and the legend beside it";
     EXPECT_GE(window[0]["height"].as_int(), 2 * 320);
-    auto exit = events(lines, "exit");
+    auto exit = events_of(lines, "exit", "alarms");
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["code"].as_int(), 0) << "the editor ended on the power-off's WM_CLOSE";
 

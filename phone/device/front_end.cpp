@@ -124,6 +124,8 @@ private:
     }
 
     Process *start_program() {
+        // The home screen first, so that it lies beneath everything.
+        phone_->kernel().start("home", u"");
         Process *p = phone_->kernel().start(program_.program.name, u"");
         if (!p) err_ << kName << ": " << program_.title << " could not start\n";
         return p;
@@ -151,7 +153,10 @@ private:
         player.play(words_);
         phone_->run();
         finish_screenshot();
-        return program_result(*p);
+        int code = program_result(*p);
+        // The home screen and a ringing alarm never count as still running.
+        phone_->kernel().power_off();
+        return code;
     }
 
     int run_window() {
@@ -165,12 +170,14 @@ private:
             return fail(error, 1);
         }
         phone_->kernel().log("window", {{"width", window->width()}, {"height", window->height()}, {"zoom", cl_.zoom}});
-        const bool closed = window->run(*p);
+        // When the editor ends the phone stays on at the home screen, which can start it again.
+        while (window->frame(SdlWindow::kFrameMs)) {
+        }
         finish_screenshot();
         window.reset();
-        if (!closed) return p->exit_code.value_or(1);
         // Closing the window is switching the phone off: programs are asked to close first.
         phone_->kernel().power_off();
+        p = phone_->process(program_.program.name);  // the last start of the editor
         if (p->exit_code == -1) {
             err_ << kName << ": " << program_.title << " did not end when the phone was switched off\n";
             return kExitStillRunning;

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "phone/device/options.h"
+#include "phone/kernel/time_util.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
@@ -139,6 +140,12 @@ script::Action parse_word(std::string_view word) {
         if (!ms || *ms > kMaxScriptWaitMs)
             throw Failure{"wait takes whole milliseconds, at most " + std::to_string(kMaxScriptWaitMs)};
         return script::Wait{*ms};
+    }
+    if (name == "at") {
+        form(2, 2, "at:\"YYYY-MM-DD HH:MM\"");
+        auto when = parse_local_time(parts[1].text);
+        if (!when) throw Failure{"at takes a local date and time \"YYYY-MM-DD HH:MM\""};
+        return script::At{*when};
     }
     if (name == "shot") {
         form(2, 2, "shot:FILE.png");

@@ -30,6 +30,11 @@ struct Wait {
     std::uint64_t ms;
     bool operator==(const Wait &) const = default;
 };
+// The clock moves on to a local time and everything due on the way runs.
+struct At {
+    std::uint64_t local_ms;  // ms since 1970-01-01 00:00 local time
+    bool operator==(const At &) const = default;
+};
 struct Shot {
     std::filesystem::path file;
     bool operator==(const Shot &) const = default;
@@ -60,7 +65,7 @@ struct SetLocale {
     bool operator==(const SetLocale &) const = default;
 };
 
-using Action = std::variant<Key, Text, Wait, Shot, Dump, Start, Close, Post, SetLocale>;
+using Action = std::variant<Key, Text, Wait, At, Shot, Dump, Start, Close, Post, SetLocale>;
 
 // The key words and their virtual keys, in the order a key legend shows them.
 struct KeyName {

@@ -1,11 +1,13 @@
 #include "phone/device/script_player.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <type_traits>
 
 #include "phone/device/window_dump.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/locale_data.h"
+#include "phone/kernel/time_util.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
 
@@ -22,8 +24,30 @@ Overloaded(Fs...) -> Overloaded<Fs...>;
 
 }  // namespace
 
+namespace {
+
+std::string local_time_text(std::uint64_t local_ms) {
+    SYSTEMTIME t{};
+    civil_from_epoch_ms(local_ms, t);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+    return buffer;
+}
+
+}  // namespace
+
 std::optional<ScriptError> ScriptPlayer::check(std::span<const ScriptWord> words) const {
+    // The clock reaches at least this far before each word: at: may not go back from it.
+    std::uint64_t earliest = phone_.kernel().local_epoch_ms();
     for (const ScriptWord &w : words) {
+        if (auto *wait = std::get_if<script::Wait>(&w.action)) earliest += wait->ms;
+        if (auto *at = std::get_if<script::At>(&w.action)) {
+            if (at->local_ms < earliest)
+                return ScriptError{w.position, w.source,
+                                   "the phone's clock is at " + local_time_text(earliest) + " by then, later than " +
+                                       local_time_text(at->local_ms)};
+            earliest = at->local_ms;
+        }
         if (auto *start = std::get_if<script::Start>(&w.action); start && !phone_.kernel().find_program(start->program))
             return ScriptError{w.position, w.source, "the phone has no program \"" + start->program + "\""};
         if (auto *locale = std::get_if<script::SetLocale>(&w.action); locale && !LocaleData::known(locale->name))
@@ -47,6 +71,12 @@ void ScriptPlayer::play(const ScriptWord &word) {
                    [&](const script::Key &k) { phone_.press(static_cast<BYTE>(k.vk)); },
                    [&](const script::Text &t) { phone_.type(to_utf16(t.text)); },
                    [&](const script::Wait &w) { phone_.advance(w.ms); },
+                   [&](const script::At &a) {
+                       std::uint64_t now = phone_.kernel().local_epoch_ms();
+                       if (a.local_ms < now)
+                           return problem(word, "the phone's clock has passed " + local_time_text(a.local_ms));
+                       phone_.advance(a.local_ms - now);
+                   },
                    [&](const script::Shot &s) {
                        if (!screen_.write_png(s.file)) problem(word, "cannot write the screenshot " + s.file.string());
                    },
