@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <notify.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +119,119 @@ TEST(NotificationStore, RefusesTriggersThatCannotBeKept) {
     EXPECT_TRUE(phone.kernel().notifications().list().empty());
 }
 
+TEST(NotificationStore, EnumerationGivesEveryHandleAndEachNotificationInOneBuffer) {
+    Phone phone;
+    Trigger plain(at(2026, 12, 21, 7, 30));
+    Trigger with_user(at(2026, 12, 22, 8, 15));
+    with_user.arguments = u"snooze 2";
+    with_user.t.lpszArguments = with_user.arguments.data();
+    CE_USER_NOTIFICATION user{};
+    std::u16string title = u"Wake up";
+    user.pwszDialogTitle = title.data();
+    user.ActionFlags = 5;
+    std::uint32_t first = value_of(CeSetUserNotificationEx(nullptr, &plain.t, nullptr));
+    std::uint32_t second = value_of(CeSetUserNotificationEx(nullptr, &with_user.t, &user));
+
+    DWORD count = 0;
+    EXPECT_FALSE(CeGetUserNotificationHandles(nullptr, 0, &count));
+    EXPECT_EQ(count, 2u);
+    HANDLE handles[2] = {};
+    EXPECT_FALSE(CeGetUserNotificationHandles(handles, 1, &count)) << "too small for both";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(handles[0], nullptr) << "nothing written into a buffer too small";
+    ASSERT_TRUE(CeGetUserNotificationHandles(handles, 2, &count));
+    EXPECT_EQ(value_of(handles[0]), first);
+    EXPECT_EQ(value_of(handles[1]), second);
+
+    struct Case {
+        std::uint32_t handle;
+        const char16_t *arguments;
+        const char16_t *title;  // null: no user notification
+        const char *start;
+    };
+    for (const Case &c : {Case{first, u"alarm 0", nullptr, "2026-12-21 07:30:00"},
+                          Case{second, u"snooze 2", u"Wake up", "2026-12-22 08:15:00"}}) {
+        SCOPED_TRACE(c.start);
+        DWORD needed = 0;
+        EXPECT_FALSE(CeGetUserNotification(handle_of(c.handle), 0, &needed, nullptr));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        ASSERT_GT(needed, sizeof(CE_NOTIFICATION_INFO_HEADER) + sizeof(CE_NOTIFICATION_TRIGGER));
+        std::vector<std::uint64_t> buffer(needed / 8 + 1);
+        auto *bytes = reinterpret_cast<BYTE *>(buffer.data());
+        EXPECT_FALSE(CeGetUserNotification(handle_of(c.handle), needed - 1, &needed, bytes));
+        ASSERT_TRUE(CeGetUserNotification(handle_of(c.handle), needed, &needed, bytes));
+        auto *header = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER *>(bytes);
+        EXPECT_EQ(value_of(header->hNotification), c.handle);
+        EXPECT_EQ(header->dwStatus, 0u);
+        // Everything it points at lies in the caller's buffer.
+        auto inside = [&](const void *p) { return p >= bytes && p < bytes + needed; };
+        ASSERT_TRUE(inside(header->pcent));
+        EXPECT_EQ(header->pcent->dwSize, sizeof(CE_NOTIFICATION_TRIGGER));
+        EXPECT_EQ(header->pcent->dwType, static_cast<DWORD>(CNT_TIME));
+        EXPECT_TRUE(inside(header->pcent->lpszApplication));
+        EXPECT_EQ(std::u16string(header->pcent->lpszApplication), u"clocknot");
+        EXPECT_EQ(std::u16string(header->pcent->lpszArguments), c.arguments);
+        EXPECT_EQ(format_time(header->pcent->stStartTime), c.start);
+        if (!c.title) {
+            EXPECT_EQ(header->pceun, nullptr);
+        } else {
+            ASSERT_TRUE(inside(header->pceun));
+            EXPECT_EQ(header->pceun->ActionFlags, 5u);
+            EXPECT_EQ(std::u16string(header->pceun->pwszDialogTitle), c.title);
+        }
+    }
+    DWORD needed = 0;
+    EXPECT_FALSE(CeGetUserNotification(handle_of(0x7777), 0, &needed, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(NotificationStore, ADueTimeNotificationLeavesTheStoreAndStartsItsApplication) {
+    Phone phone;  // Friday 2026-12-18 09:00
+    std::vector<std::u16string> started;
+    static std::vector<std::u16string> *seen;
+    seen = &started;
+    phone.add_program({"probe", [](HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+                           seen->push_back(cmdline);
+                           return 0;
+                       }});
+    testing::LogCapture log(phone.kernel());
+    Trigger due(at(2026, 12, 18, 9, 30));
+    due.application = u"probe";
+    due.arguments = u"alarm 1";
+    due.t.lpszApplication = due.application.data();
+    due.t.lpszArguments = due.arguments.data();
+    std::uint32_t handle = value_of(CeSetUserNotificationEx(nullptr, &due.t, nullptr));
+    Trigger event(at(2026, 12, 18, 9, 0), CNT_EVENT);
+    CeSetUserNotificationEx(nullptr, &event.t, nullptr);
+
+    phone.run();
+    EXPECT_TRUE(started.empty()) << "running to idle does not move the clock to a notification";
+    phone.advance(29 * 60 * 1000 + 59 * 1000);
+    EXPECT_TRUE(started.empty()) << "a second early";
+    phone.advance(1000);
+    EXPECT_EQ(started, std::vector<std::u16string>{u"alarm 1"});
+    EXPECT_EQ(phone.kernel().notifications().find(handle), nullptr);
+    EXPECT_EQ(phone.kernel().notifications().list().size(), 1u) << "an event notification does not fire by time";
+
+    auto fire = log.of("notification-fire");
+    ASSERT_EQ(fire.size(), 1u);
+    EXPECT_EQ(fire[0].num("handle"), handle);
+    EXPECT_EQ(fire[0].str("application"), "probe");
+    EXPECT_EQ(fire[0].str("arguments"), "alarm 1");
+    EXPECT_EQ(fire[0].str("time"), "2026-12-18 09:30:00");
+    EXPECT_EQ(fire[0].t, 30u * 60 * 1000);
+    // Fired, then the program's start, and nothing cleared it: it just left the store.
+    const auto &all = log.all();
+    auto at_fire = std::find_if(all.begin(), all.end(), [](auto &e) { return e.event == "notification-fire"; });
+    ASSERT_NE(at_fire + 1, all.end());
+    EXPECT_EQ(at_fire[1].event, "start");
+    EXPECT_EQ(at_fire[1].str("cmdline"), "alarm 1");
+    EXPECT_TRUE(log.of("notification-clear").empty());
+
+    phone.advance(7 * 24 * 3600 * 1000ull);
+    EXPECT_EQ(started.size(), 1u) << "once";
+}
+
 class NotificationFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,6 +266,30 @@ TEST_F(NotificationFile, StoreOutlivesTheBootAndNeverGivesAHandleTwice) {
     Trigger t(at(2026, 12, 22, 7, 30));
     std::uint32_t next = value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr));
     EXPECT_GT(next, cleared);
+}
+
+TEST_F(NotificationFile, WhatPassedWhileThePhoneWasOffFiresAtBootInTimeOrder) {
+    std::uint32_t later, earlier;
+    {
+        Phone phone(config_);
+        Trigger t(at(2026, 12, 18, 9, 30));
+        later = value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr));
+        Trigger u(at(2026, 12, 18, 9, 10));
+        earlier = value_of(CeSetUserNotificationEx(nullptr, &u.t, nullptr));
+        Trigger v(at(2026, 12, 19, 9, 0));
+        CeSetUserNotificationEx(nullptr, &v.t, nullptr);
+    }
+    config_.hour = 11;
+    Phone phone(config_);
+    testing::LogCapture log(phone.kernel());
+    phone.add_program({"clocknot", [](HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }});
+    phone.run();
+    auto fire = log.of("notification-fire");
+    ASSERT_EQ(fire.size(), 2u);
+    EXPECT_EQ(fire[0].num("handle"), earlier);
+    EXPECT_EQ(fire[1].num("handle"), later);
+    EXPECT_EQ(fire[0].t, 0u);
+    EXPECT_EQ(phone.kernel().notifications().list().size(), 1u) << "tomorrow's waits";
 }
 
 TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
