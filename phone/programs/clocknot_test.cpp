@@ -147,5 +147,43 @@ TEST_F(Clocknot, LeavesWhatOthersClearedAloneAndMakesNoKeys) {
     EXPECT_FALSE(registry().has_key(slot_path(2)));
 }
 
+TEST_F(Clocknot, AnEveryDayAlarmLeavesNoStaleNotificationOnReschedule) {
+    put({0, 1, 450, 0x7F});
+    run_clocknot();
+    auto first = handles(0);
+    ASSERT_NE(first[6], 0u) << "seven days, seven handles";
+    run_clocknot();
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(store().find(first[i]), nullptr) << "handle " << i << " cleared";
+    EXPECT_EQ(store().list().size(), 7u);
+    EXPECT_EQ(scheduled(0).size(), 7u);
+}
+
+TEST_F(Clocknot, ClearsItsOwnNotificationsOfASlotThatAlarmHandleDoesNotList) {
+    // What a phone killed between saving the store and the registry leaves: notifications
+    // of clocknot's own that no AlarmHandle lists, a snooze, and others' notifications.
+    auto add = [](const char16_t *application, const char16_t *arguments) {
+        std::u16string app = application, args = arguments;
+        CE_NOTIFICATION_TRIGGER t{};
+        t.dwSize = sizeof t;
+        t.dwType = CNT_TIME;
+        t.lpszApplication = app.data();
+        t.lpszArguments = args.data();
+        t.stStartTime = t.stEndTime = SYSTEMTIME{2026, 12, 0, 21, 7, 30, 0, 0};
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
+    };
+    put({0, 1, 450, 0x01});
+    put({1, 0, 450, 0x01});
+    add(u"clocknot", u"alarm 0");
+    add(u"clocknot", u"snooze 1");
+    add(u"clocknot", u"alarm 1");
+    std::uint32_t other_slot = add(u"clocknot", u"alarm 2");  // slot 2 has no key: left alone
+    std::uint32_t others = add(u"tmail", u"alarm 0");
+    run_clocknot();
+    std::vector<std::uint32_t> left;
+    for (const Notification &n : store().list()) left.push_back(n.handle);
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{other_slot, others, handles(0)[0]}));
+    EXPECT_EQ(scheduled(0), std::vector<std::string>{"2026-12-21 07:30:00"});
+}
+
 }  // namespace
 }  // namespace phone
