@@ -46,6 +46,12 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
         });
         register_controls(*windows_);
         register_phone_programs(*kernel_);
+        // A phone left at its home screen turns its screen off and sleeps until something is due.
+        kernel_->set_sleep_check([this] {
+            Window *front = windows_->get(windows_->foreground());
+            Process *program = front ? kernel_->find_process(front->pid) : nullptr;
+            return program && program->name == "home";
+        });
     } catch (...) {
         tear_down();
         throw;

@@ -290,10 +290,10 @@ void Kernel::step() {
     throw ThreadKilled{};
 }
 
-std::uint64_t Kernel::next_wake_locked(bool idle) const {
+std::uint64_t Kernel::next_wake_locked(bool idle, bool timers) const {
     std::uint64_t next = UINT64_MAX;
     for (auto &p : processes_)
-        if (p->main && p->main->state == Thread::State::Waiting && (idle || !p->main->idle_wait))
+        if (p->main && p->main->state == Thread::State::Waiting && (!p->main->idle_wait || (idle && timers)))
             next = std::min(next, p->main->wake_at);
     if (idle)
         if (const Notification *n = notifications_->next_due()) next = std::min(next, clock_ms_of(n->start));
@@ -382,9 +382,10 @@ bool Kernel::advance(std::uint64_t ms) {
     std::uint64_t target = now_ms() + ms;
     for (;;) {
         std::uint64_t next;
+        bool asleep = config_.virtual_time && sleeps_ && sleeps_();
         {
             std::unique_lock lock(mutex_);
-            next = next_wake_locked(true);
+            next = next_wake_locked(true, !asleep);
             if (next > target) break;
             clock_ms_ = std::max(clock_ms_, next);
             wake_due_locked();

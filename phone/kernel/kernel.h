@@ -171,8 +171,13 @@ public:
     // Reaching idle commits the persistent state.
     // Returns false, with a message in last_failure(), when the step budget ran out.
     bool run_until_idle();
-    // Moves the clock on by ms, running everything that falls due on the way.
+    // Moves the clock on by ms, running everything that falls due on the way. While the
+    // phone sleeps (below) the clock goes straight from one notification to the next, and
+    // timers that came due meanwhile fire once when it wakes, as after a suspend.
     bool advance(std::uint64_t ms);
+    // Whether the phone, idle, would sleep now: its screen off, waking only for a
+    // notification or a key. The device decides (a phone left at its home screen sleeps).
+    void set_sleep_check(std::function<bool()> sleeps) { sleeps_ = std::move(sleeps); }
     const std::string &last_failure() const { return failure_; }
     bool idle() const;
     // Ends every process: unowned top-level windows get WM_CLOSE, and what has not ended
@@ -216,8 +221,8 @@ private:
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
     bool reached_idle(std::unique_lock<std::mutex> &lock);
     // The earliest wake-up of a waiting thread; with `idle` the waits that leave the phone
-    // idle too, and the next time notification.
-    std::uint64_t next_wake_locked(bool idle) const;
+    // idle too, and the next time notification; with `timers` false not the idle waits.
+    std::uint64_t next_wake_locked(bool idle, bool timers = true) const;
     void wake_due_locked();
     // The phone's clock at which a notification's local time comes (0 for one passed).
     std::uint64_t clock_ms_of(const SYSTEMTIME &local) const;
@@ -246,6 +251,7 @@ private:
     bool over_budget_ = false;
     std::string failure_;
     bool switching_off_ = false;  // a phone switching off fires no notification
+    std::function<bool()> sleeps_;
 
     struct HandleEntry {
         DWORD pid;

@@ -94,9 +94,10 @@ bool RingScreen::show(const RingRequest &request) {
     mbi.hInstRes = instance_;
     if (SHCreateMenuBar(&mbi)) SendMessageW(mbi.hwndMB, SHCMBM_OVERRIDEKEY, VK_TBACK, kTakeOverKey);
 
+    // Its texts are in place before it shows, so it paints once.
+    ring(request);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
-    ring(request);
     return true;
 }
 
