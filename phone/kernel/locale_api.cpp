@@ -7,6 +7,7 @@
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/time_picture.h"
+#include "phone/kernel/utf.h"
 
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     auto answer = phone::kernel().locale().lookup(Locale, LCType);

@@ -16,6 +16,7 @@
 #include "phone/kernel/registry.h"
 #include "phone/kernel/sound.h"
 #include "phone/kernel/time_util.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
