@@ -281,7 +281,8 @@ TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
                           Case{"shot:early.png wait:soon", "word 2 \"wait:soon\""},
                           Case{"shot:early.png text:\"open", "word 2"},
                           Case{"shot:early.png start:nothere", "word 2 \"start:nothere\""},
-                          Case{"shot:early.png locale:xx_YY", "word 2 \"locale:xx_YY\""}}) {
+                          Case{"shot:early.png locale:xx_YY", "word 2 \"locale:xx_YY\""},
+                          Case{"shot:early.png at:\"2026-12-18 08:59\"", "word 2 \"at:"}}) {
         fs::remove(file("events.jsonl"));
         Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", c.script, "--screenshot", "last.png"}));
         EXPECT_EQ(r.code, 2) << c.script;
@@ -293,6 +294,51 @@ TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
             EXPECT_TRUE(events(log_lines(file("events.jsonl")), "start").empty()) << c.script;
         }
     }
+}
+
+// The home screen's texts in a window dump: time, date, "Next alarm" or "No alarms", the
+// next alarm's day and time.
+std::vector<std::string> home_texts(const Value &dump) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < dump["windows"].size(); ++i) {
+        const Value &w = dump["windows"][i];
+        if (w["class"].as_string() != "ClockHome") continue;
+        for (std::size_t c = 0; c < w["children"].size(); ++c)
+            if (w["children"][c]["class"].as_string() == "STATIC") out.push_back(w["children"][c]["text"].as_string());
+    }
+    return out;
+}
+
+TEST_F(VelunAlarms, TheRoadOfOneEditRingsAtItsTimeAndTheHomeScreenShowsTheNextAlarm) {
+    const std::string road =
+        "dump:before.json down down down down action down down 6 4 5 down action action down action down action "
+        "down action down action down soft1 soft1 dump:done.json at:\"2026-12-19 06:44\" at:\"2026-12-19 06:45\" "
+        "dump:ring.json soft1 dump:after.json";
+    Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", road}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    auto ring = events(lines, "ring");
+    ASSERT_EQ(ring.size(), 1u);
+    EXPECT_EQ(ring[0]["slot"].as_int(), 1);
+    EXPECT_EQ(ring[0]["text"].as_string(), "Alarm 2");
+    EXPECT_EQ(ring[0]["time"].as_string(), "06:45");
+    EXPECT_EQ(ring[0]["t"].as_int(), (21 * 60 + 45) * 60'000) << "Saturday 06:45, to the millisecond";
+    auto fire = events(lines, "notification-fire");
+    ASSERT_EQ(fire.size(), 1u);
+    EXPECT_EQ(fire[0]["time"].as_string(), "2026-12-19 06:45:00");
+    EXPECT_EQ(fire[0]["arguments"].as_string(), "alarm 1");
+    ASSERT_EQ(events(lines, "dismiss").size(), 1u);
+
+    EXPECT_EQ(home_texts(parse(read_file(file("before.json")))),
+              (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "No alarms", ""}));
+    EXPECT_EQ(home_texts(parse(read_file(file("done.json")))),
+              (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "Next alarm", "Saturday 6:45 AM"}));
+    Value ringing = parse(read_file(file("ring.json")));
+    EXPECT_EQ(ringing["windows"][0]["class"].as_string(), "ClockRing");
+    EXPECT_EQ(ringing["windows"][0]["text"].as_string(), "Alarm");
+    EXPECT_EQ(ringing["windows"][0]["children"][0]["text"].as_string(), "Alarm 2");
+    EXPECT_EQ(home_texts(parse(read_file(file("after.json")))),
+              (std::vector<std::string>{"6:45 AM", "Saturday, December 19, 2026", "Next alarm", "Sunday 6:45 AM"}));
 }
 
 TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
@@ -394,6 +440,37 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     EXPECT_EQ(p.width, 240);
     EXPECT_EQ(p.height, 320);
     EXPECT_TRUE(is_title_blue(p.title_pixel));
+}
+
+TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStartsItAgain) {
+    if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    // F1 is Done in the editor and Alarms on the home screen.
+    const std::string script =
+        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+                    "wait_for() { for i in $(seq 600); do [ $(grep -c \"$1\" events.jsonl 2>/dev/null || echo 0) -ge $2 ] "
+                    "&& return; sleep 0.1; done; }; "
+                    "wait_for '\"event\":\"window\"' 1; sleep 0.5; "
+                    "w=$(xdotool search --sync --pid $pid | head -1); xdotool windowfocus --sync $w; "
+                    "xdotool key --window $w F1; wait_for '\"program\":\"alarms\",\"pid\":[0-9]*,\"code\"' 1; "
+                    "sleep 0.5; xdotool key --window $w F1; "
+                    "wait_for '\"event\":\"start\",\"program\":\"alarms\"' 2; sleep 0.5; "
+                    "kill -TERM $pid; wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    EXPECT_EQ(events_of(lines, "start", "alarms").size(), 2u) << "started at boot and again from Alarms";
+    auto exits = events_of(lines, "exit", "alarms");
+    ASSERT_EQ(exits.size(), 2u);
+    EXPECT_EQ(exits[0]["code"].as_int(), 0) << "Done";
+    // Between the two, the home screen was in front and the phone stayed on.
+    bool home_between = false;
+    for (const Value &v : lines) {
+        if (v["event"].as_string() == "foreground" && v["program"].as_string() == "home" &&
+            v["t"].as_int() >= exits[0]["t"].as_int())
+            home_between = true;
+    }
+    EXPECT_TRUE(home_between);
+    EXPECT_EQ(events_of(lines, "exit", "home").size(), 1u) << "powered off when the window closed";
 }
 
 }  // namespace

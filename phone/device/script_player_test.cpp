@@ -81,6 +81,30 @@ TEST_F(ScriptPlayerTest, WaitMovesThePhonesClock) {
     EXPECT_EQ(phone_.kernel().now_ms(), before + 61'500);
 }
 
+TEST_F(ScriptPlayerTest, AtMovesThePhonesClockToALocalTime) {
+    // The phone boots at 2026-12-18 09:00.
+    play("at:\"2026-12-18 09:00\"");
+    EXPECT_EQ(phone_.kernel().now_ms(), 0u) << "the time it is already: nothing";
+    play("wait:30000 at:\"2026-12-19 06:45\"");
+    EXPECT_EQ(phone_.kernel().now_ms(), (21 * 60 + 45) * 60'000ull);
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ScriptPlayerTest, AnAtBeforeThePhonesTimeIsABadWord) {
+    struct Case {
+        const char *script;
+        std::size_t position;
+    };
+    for (const Case &c : {Case{"at:\"2026-12-18 08:59\"", 1}, Case{"down wait:60001 at:\"2026-12-18 09:01\"", 3},
+                          Case{"at:\"2026-12-20 10:00\" at:\"2026-12-19 10:00\"", 2}}) {
+        auto bad = player_.check(words(c.script));
+        ASSERT_TRUE(bad) << c.script;
+        EXPECT_EQ(bad->position, c.position) << c.script;
+        EXPECT_NE(bad->message().find("later than"), std::string::npos) << bad->message();
+    }
+    EXPECT_FALSE(player_.check(words("wait:60000 at:\"2026-12-18 09:01\" at:\"2026-12-18 09:01\"")));
+}
+
 TEST_F(ScriptPlayerTest, ShotAndDumpWriteTheScreenAndTheWindows) {
     const auto shot = dir_ / "s.png", dump = dir_ / "d.json";
     play("action shot:\"" + shot.string() + "\" dump:\"" + dump.string() + "\"");
