@@ -473,4 +473,48 @@ TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStart
     EXPECT_EQ(events_of(lines, "exit", "home").size(), 1u) << "powered off when the window closed";
 }
 
+TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss) {
+    if (!on_path("xvfb-run") || !on_path("xdotool") || !on_path("sox")) GTEST_SKIP() << "needs xvfb-run, xdotool and sox";
+    // Saturday's 09:30 alarm passed while the phone was off: it rings as the window opens.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
+    ASSERT_EQ(setup.code, 0) << setup.err;
+    // SDL's disk driver writes what the speaker plays to a file, in real time.
+    const std::string script = std::string(
+        "\"$0\" --data data --time '2026-12-19 09:35' --log events.jsonl & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; sleep 0.1; done; "
+        "w=$(xdotool search --sync --pid $pid | head -1); xdotool windowfocus --sync $w; sleep 1.5; "
+        "xdotool key --window $w plus plus plus plus plus; sleep 1.8; xdotool key --window $w F1; sleep 1.5; "
+        "kill -TERM $pid; wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file("tone.raw").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    auto window = events(lines, "window");
+    auto volume = events(lines, "volume");
+    auto dismiss = events(lines, "dismiss");
+    ASSERT_EQ(window.size(), 1u);
+    ASSERT_EQ(volume.size(), 5u);
+    ASSERT_EQ(dismiss.size(), 1u);
+    ASSERT_EQ(events(lines, "ring").size(), 1u);
+    EXPECT_EQ(volume.back()["level"].as_int(), 10);
+    // The file starts as the window opens; its stretches by the log's times, with margins.
+    const double opened = static_cast<double>(window[0]["t"].as_int());
+    auto at = [&](const Value &e, double margin_ms) { return (static_cast<double>(e["t"].as_int()) - opened + margin_ms) / 1000; };
+    auto loudest = [&](double from, double to) {
+        Outcome stat = run_program({"sox", "-t", "raw", "-r", "48000", "-e", "floating-point", "-b", "32", "-c", "1",
+                                    file("tone.raw").string(), "-n", "trim", std::to_string(from),
+                                    "=" + std::to_string(to), "stat"});
+        std::size_t at_max = stat.err.find("Maximum amplitude:");
+        EXPECT_NE(at_max, std::string::npos) << stat.err;
+        return at_max == std::string::npos ? -1.0 : std::stod(stat.err.substr(at_max + 18));
+    };
+    const double at_five = loudest(0.1, at(volume.front(), -200));
+    const double at_ten = loudest(at(volume.back(), 200), at(dismiss[0], -200));
+    const double after = loudest(at(dismiss[0], 300), at(dismiss[0], 1200));
+    EXPECT_NEAR(at_five, 0.4, 0.05) << "volume 5 of 10";
+    EXPECT_NEAR(at_ten, 0.8, 0.05) << "volume 10 of 10";
+    EXPECT_EQ(after, 0.0) << "silent once dismissed";
+}
+
 }  // namespace

@@ -17,7 +17,8 @@ namespace phone {
     X(GetError) X(SetHint) X(InitSubSystem) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)               \
     X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(SetTextureBlendMode) X(UpdateTexture)            \
     X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels)                  \
-    X(StartTextInput) X(StopTextInput) X(WaitEventTimeout) X(PollEvent) X(PushEvent)
+    X(StartTextInput) X(StopTextInput) X(WaitEventTimeout) X(PollEvent) X(PushEvent) X(QuitSubSystem)          \
+    X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice)
 
 struct SdlLibrary {
 #define PHONE_SDL_POINTER(name) decltype(&::SDL_##name) SDL_##name = nullptr;

@@ -93,10 +93,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
     sdl().SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
     w->draw_legend();
     w->present();
+    w->speaker_ = Speaker::open(phone.kernel().sound(), phone.kernel().shell().volume());
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    speaker_.reset();
     sdl().SDL_StopTextInput();
     if (legend_texture_) sdl().SDL_DestroyTexture(legend_texture_);
     if (screen_texture_) sdl().SDL_DestroyTexture(screen_texture_);
@@ -188,7 +190,10 @@ bool SdlWindow::frame(int timeout_ms) {
         sdl().SDL_UpdateTexture(screen_texture_, &r, pixels, stride);
         needs_present_ = true;
     }
-    if (phone_.kernel().shell().volume() != shown_volume_) draw_legend();
+    if (phone_.kernel().shell().volume() != shown_volume_) {
+        draw_legend();
+        if (speaker_) speaker_->set_volume(shown_volume_);
+    }
     if (needs_present_) present();
     return true;
 }

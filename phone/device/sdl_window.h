@@ -10,6 +10,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
+#include "phone/device/speaker.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -69,6 +70,7 @@ private:
     SDL_Texture *screen_texture_ = nullptr;
     SDL_Texture *legend_texture_ = nullptr;
     int shown_volume_ = -1;
+    std::unique_ptr<Speaker> speaker_;  // none on a host without audio
     bool closed_ = false;
     bool needs_present_ = true;
     std::chrono::steady_clock::time_point last_present_{};
