@@ -36,6 +36,18 @@ CANCEL = "soft2 4"  # Menu > Cancel: the editor ends without saving
 WEEK_MS = 7 * 24 * 60 * 60 * 1000
 
 
+def four_weeks_of_rings():
+    # Done schedules the three daily alarms of daily-alarms.reg (none is due any more on the
+    # first evening); each of the 84 rings is then met at its minute and dismissed.
+    words = ["soft1"]
+    first = time.mktime((2026, 12, 19, 12, 0, 0, 0, 0, -1))
+    for day in range(28):
+        date = time.strftime("%Y-%m-%d", time.localtime(first + day * 86400))
+        words += ['at:"%s %s" soft1' % (date, at) for at in ("07:00", "12:30", "19:45")]
+    return Run(["--memory", "--time", "2026-12-18 20:00", "--import", str(ROOT / "bench" / "daily-alarms.reg"),
+                "--keys", " ".join(words)])
+
+
 def presses(n):
     return " ".join(["down", "up"] * (n // 2) + ["down"] * (n % 2))
 
@@ -76,6 +88,8 @@ PAIRS = [
     Pair("typing 10000 / typing 1000", keys(typing(10000)), keys(typing(1000))),
     Pair("a week of waiting / none", keys("wait:%d %s" % (WEEK_MS, CANCEL)), keys(CANCEL),
          note="virtual time"),
+    Pair("four weeks of rings / one-edit script", four_weeks_of_rings(), keys(ONE_EDIT),
+         note="84 rings dismissed, fast-forwarded with at:"),
     Pair("peak RSS: window / headless", Run(["--memory"], window=True), keys(ONE_EDIT), metric="rss",
          note="headless: the one-edit script"),
 ]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots again (docs/screenshots/), each from a key script on a phone
-# in memory with the example alarms, at 9:00 on the phone's clock. window.png, the phone's
+# in memory with the example alarms (or, for the ringing and home screens, the README's road
+# of one edit), at 9:00 on the phone's clock. window.png, the phone's
 # window with its key legend, is taken by hand under a display.
 #   scripts/screenshots.sh
 set -euo pipefail
@@ -24,4 +25,10 @@ shots 'soft2 3 1 wait:1000 shot:sounds.png back soft2 4'
 shots 'soft2 3 3 down shot:about-portrait.png back soft2 4'
 shots --screen 320x240 'soft2 3 3 down down shot:about-landscape.png back soft2 4'
 shots 'soft2 3 3 down down action shot:about-browser.png back back soft2 4'
+# The road of one edit, on a new phone, to its ring on Saturday at 6:45 and the home
+# screen after Dismiss.
+(cd "$out" && "$root/build/release/velun-alarms" --memory --time "2026-12-18 09:00" \
+    --keys 'down down down down action down down 6 4 5 down action
+            action down action down action down action down action down soft1 soft1
+            at:"2026-12-19 06:45" shot:ringing.png soft1 shot:home.png')
 echo "screenshots written to $out"
