@@ -303,7 +303,7 @@ const Notification *Notifications::next_due() const {
 
 bool Notifications::take(std::uint32_t handle) {
     if (!store_.erase(handle)) return false;
-    save();
+    changed_ = true;
     return true;
 }
 
