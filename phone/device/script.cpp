@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "phone/device/options.h"
-#include "phone/kernel/time_util.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {

@@ -32,7 +32,7 @@ struct Wait {
 };
 // The clock moves on to a local time and everything due on the way runs.
 struct At {
-    std::uint64_t local_ms;  // ms since 1970-01-01 00:00 local time
+    std::int64_t local_ms;  // ms since 1970-01-01 00:00 local time, below zero before
     bool operator==(const At &) const = default;
 };
 struct Shot {

@@ -7,7 +7,7 @@
 #include "phone/device/window_dump.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/locale_data.h"
-#include "phone/kernel/time_util.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
 
@@ -26,7 +26,7 @@ Overloaded(Fs...) -> Overloaded<Fs...>;
 
 namespace {
 
-std::string local_time_text(std::uint64_t local_ms) {
+std::string local_time_text(std::int64_t local_ms) {
     SYSTEMTIME t{};
     civil_from_epoch_ms(local_ms, t);
     char buffer[32];
@@ -38,9 +38,9 @@ std::string local_time_text(std::uint64_t local_ms) {
 
 std::optional<ScriptError> ScriptPlayer::check(std::span<const ScriptWord> words) const {
     // The clock reaches at least this far before each word: at: may not go back from it.
-    std::uint64_t earliest = phone_.kernel().local_epoch_ms();
+    std::int64_t earliest = phone_.kernel().local_epoch_ms();
     for (const ScriptWord &w : words) {
-        if (auto *wait = std::get_if<script::Wait>(&w.action)) earliest += wait->ms;
+        if (auto *wait = std::get_if<script::Wait>(&w.action)) earliest += static_cast<std::int64_t>(wait->ms);
         if (auto *at = std::get_if<script::At>(&w.action)) {
             if (at->local_ms < earliest)
                 return ScriptError{w.position, w.source,
@@ -72,10 +72,10 @@ void ScriptPlayer::play(const ScriptWord &word) {
                    [&](const script::Text &t) { phone_.type(to_utf16(t.text)); },
                    [&](const script::Wait &w) { phone_.advance(w.ms); },
                    [&](const script::At &a) {
-                       std::uint64_t now = phone_.kernel().local_epoch_ms();
+                       std::int64_t now = phone_.kernel().local_epoch_ms();
                        if (a.local_ms < now)
                            return problem(word, "the phone's clock has passed " + local_time_text(a.local_ms));
-                       phone_.advance(a.local_ms - now);
+                       phone_.advance(static_cast<std::uint64_t>(a.local_ms - now));
                    },
                    [&](const script::Shot &s) {
                        if (!screen_.write_png(s.file)) problem(word, "cannot write the screenshot " + s.file.string());

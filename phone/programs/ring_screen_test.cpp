@@ -15,7 +15,7 @@
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/kernel/sound.h"
-#include "phone/kernel/time_util.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/front_program.h"
@@ -72,7 +72,7 @@ struct ClockPhone {
     // The local time of a logged event, "YYYY-MM-DD HH:MM:SS".
     std::string local(const testing::LoggedEvent &e) const {
         SYSTEMTIME t{};
-        civil_from_epoch_ms(boot_ms_ + e.t, t);
+        civil_from_epoch_ms(boot_ms_ + static_cast<std::int64_t>(e.t), t);
         return format_time(t);
     }
     // Each ring as "time slot text".
@@ -100,7 +100,7 @@ struct ClockPhone {
     Phone phone_;
     testing::LogCapture log_;
     Screen screen_;
-    std::uint64_t boot_ms_ = phone_.kernel().local_epoch_ms();
+    std::int64_t boot_ms_ = phone_.kernel().local_epoch_ms();
 };
 
 class Ringing : public ::testing::Test, protected ClockPhone {};
