@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 kind=${1:-release}
 
 packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo2-dev
-          libpango1.0-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
-          xvfb xauth)
+          libpango1.0-dev libsdl2-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core
+          fonts-dejavu-extra fonts-wqy-microhei xvfb xauth)
 # The conformance suite (tests only): its probes built as 64-bit Windows programs with
 # mingw-w64 and run under Wine, without Wine's long list of recommended packages.
 conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)

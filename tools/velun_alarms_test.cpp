@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "phone/device/json.h"
 #include "phone/device/phone.h"
 #include "phone/gdi/surface.h"
+#include "phone/testing/json_reading.h"
 #include "phone/testing/scratch_folder.h"
 
 extern char **environ;
@@ -29,7 +29,8 @@ extern char **environ;
 namespace {
 
 namespace fs = std::filesystem;
-using phone::json::Value;
+using phone::Json;
+using phone::testing::parse_json;
 
 struct Outcome {
     int code = -1;
@@ -108,34 +109,27 @@ protected:
         return run_program(args);
     }
 
-    static Value parse(const std::string &text) {
-        auto r = phone::json::parse(text);
-        EXPECT_TRUE(r.value) << r.error << " in " << text.substr(0, 200);
-        return r.value ? *r.value : Value();
-    }
-
     // Each line of the log, parsed; every one has "t" and "event" first.
-    static std::vector<Value> log_lines(const fs::path &p) {
-        std::vector<Value> lines;
+    static std::vector<Json> log_lines(const fs::path &p) {
+        std::vector<Json> lines;
         std::ifstream in(p);
         for (std::string line; std::getline(in, line);) {
-            Value v = parse(line);
-            if (v.type() != Value::Type::Object) continue;
-            const auto &members = v.as_object();
-            EXPECT_GE(members.size(), 2u) << line;
-            if (members.size() >= 2) {
-                EXPECT_EQ(members[0].first, "t") << line;
-                EXPECT_EQ(members[1].first, "event") << line;
+            Json v = parse_json(line);
+            if (!v.is_object()) continue;
+            EXPECT_GE(v.size(), 2u) << line;
+            if (v.size() >= 2) {
+                EXPECT_EQ(v.begin().key(), "t") << line;
+                EXPECT_EQ(std::next(v.begin()).key(), "event") << line;
             }
             lines.push_back(std::move(v));
         }
         return lines;
     }
 
-    static std::vector<Value> events(const std::vector<Value> &lines, const std::string &name) {
-        std::vector<Value> out;
-        for (const Value &v : lines)
-            if (v["event"].as_string() == name) out.push_back(v);
+    static std::vector<Json> events(const std::vector<Json> &lines, const std::string &name) {
+        std::vector<Json> out;
+        for (const Json &v : lines)
+            if (v.value("event", "") == name) out.push_back(v);
         return out;
     }
 
@@ -197,67 +191,67 @@ TEST_F(VelunAlarms, AHeadlessRunWritesScreenshotsOfTheScreensSize) {
 TEST_F(VelunAlarms, TheLogIsJsonLinesWithTheRunsEvents) {
     Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", "down up"}));
     EXPECT_EQ(r.code, 3) << r.err;
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     ASSERT_FALSE(lines.empty());
 
     auto start = events(lines, "start");
     ASSERT_FALSE(start.empty());
-    EXPECT_EQ(start[0]["program"].as_string(), "alarms");
-    EXPECT_EQ(start[0]["cmdline"].as_string(), "");
-    EXPECT_TRUE(start[0]["ok"].as_bool());
-    const std::int64_t pid = start[0]["pid"].as_int();
+    EXPECT_EQ(start[0]["program"], "alarms");
+    EXPECT_EQ(start[0]["cmdline"], "");
+    EXPECT_EQ(start[0]["ok"], true);
+    const auto pid = start[0]["pid"].get<std::int64_t>();
     EXPECT_GT(pid, 0);
 
     auto foreground = events(lines, "foreground");
     ASSERT_FALSE(foreground.empty());
-    for (const char *f : {"class", "title", "program"}) EXPECT_NE(foreground[0].find(f), nullptr) << f;
-    EXPECT_EQ(foreground[0]["program"].as_string(), "alarms");
+    for (const char *f : {"class", "title", "program"}) EXPECT_TRUE(foreground[0].contains(f)) << f;
+    EXPECT_EQ(foreground[0]["program"], "alarms");
 
     auto dialog = events(lines, "dialog");
     ASSERT_FALSE(dialog.empty());
-    EXPECT_EQ(dialog[0]["program"].as_string(), "alarms");
-    EXPECT_EQ(dialog[0]["template"].as_int(), 200) << "a numbered template is logged as its number";
+    EXPECT_EQ(dialog[0]["program"], "alarms");
+    EXPECT_EQ(dialog[0]["template"], 200) << "a numbered template is logged as its number";
 
     // Powering off ends the editor, and its exit is the last word of it.
     auto exit = events(lines, "exit");
     ASSERT_EQ(exit.size(), 1u);
-    EXPECT_EQ(exit[0]["program"].as_string(), "alarms");
-    EXPECT_EQ(exit[0]["pid"].as_int(), pid);
-    for (const char *f : {"code", "gdi", "handles"}) EXPECT_EQ(exit[0][f].type(), Value::Type::Integer) << f;
+    EXPECT_EQ(exit[0]["program"], "alarms");
+    EXPECT_EQ(exit[0]["pid"], pid);
+    for (const char *f : {"code", "gdi", "handles"}) EXPECT_TRUE(exit[0][f].is_number_integer()) << f;
 
     std::int64_t last_t = 0;
-    for (const Value &v : lines) {
-        EXPECT_GE(v["t"].as_int(), last_t) << "the phone's clock does not go back";
-        last_t = v["t"].as_int();
+    for (const Json &v : lines) {
+        EXPECT_GE(v["t"], last_t) << "the phone's clock does not go back";
+        last_t = v["t"].get<std::int64_t>();
     }
 }
 
 TEST_F(VelunAlarms, TheWindowDumpIsJsonWithEveryWindowsFields) {
     Outcome r = velun(with_base({"--keys", "down dump:windows.json"}));
     EXPECT_EQ(r.code, 3) << r.err;
-    Value doc = parse(read_file(file("windows.json")));
-    EXPECT_EQ(doc["screen"]["width"].as_int(), 240);
-    EXPECT_EQ(doc["time"].as_string(), "2026-12-18 09:00:00");
+    Json doc = parse_json(read_file(file("windows.json")));
+    EXPECT_EQ(doc["screen"]["width"], 240);
+    EXPECT_EQ(doc["time"], "2026-12-18 09:00:00");
     ASSERT_GT(doc["windows"].size(), 0u);
 
     std::set<std::string> programs;
     int in_front = 0, focused = 0;
-    std::function<void(const Value &)> check = [&](const Value &w) {
+    std::function<void(const Json &)> check = [&](const Json &w) {
         for (const char *f : {"handle", "class", "id", "style", "exstyle", "rect", "text", "visible", "enabled", "owner",
                               "program", "pid", "focused", "foreground", "children"})
-            EXPECT_NE(w.find(f), nullptr) << f;
-        programs.insert(w["program"].as_string());
-        if (w["foreground"].as_bool()) {
+            EXPECT_TRUE(w.contains(f)) << f;
+        programs.insert(w["program"].get<std::string>());
+        if (w["foreground"] == true) {
             ++in_front;
-            EXPECT_EQ(w["handle"].as_int(), doc["foreground"].as_int());
+            EXPECT_EQ(w["handle"], doc["foreground"]);
         }
-        if (w["focused"].as_bool()) {
+        if (w["focused"] == true) {
             ++focused;
-            EXPECT_EQ(w["handle"].as_int(), doc["focus"].as_int());
+            EXPECT_EQ(w["handle"], doc["focus"]);
         }
-        for (std::size_t i = 0; i < w["children"].size(); ++i) check(w["children"][i]);
+        for (const Json &child : w["children"]) check(child);
     };
-    for (std::size_t i = 0; i < doc["windows"].size(); ++i) check(doc["windows"][i]);
+    for (const Json &w : doc["windows"]) check(w);
     EXPECT_EQ(programs, std::set<std::string>{"alarms"});
     EXPECT_EQ(in_front, 1);
     EXPECT_EQ(focused, 1);
@@ -292,7 +286,7 @@ TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
     EXPECT_EQ(r.err, "");
     auto exit = events(log_lines(file("events.jsonl")), "exit");
     ASSERT_EQ(exit.size(), 1u);
-    EXPECT_EQ(exit[0]["code"].as_int(), 0);
+    EXPECT_EQ(exit[0]["code"], 0);
 }
 
 TEST_F(VelunAlarms, WithoutADisplayOrAScriptItSaysHowToRunOne) {
@@ -371,15 +365,15 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
 
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     auto window = events(lines, "window");
     ASSERT_EQ(window.size(), 1u) << r.err;
-    EXPECT_EQ(window[0]["zoom"].as_int(), 2);
-    EXPECT_GT(window[0]["width"].as_int(), 2 * 240) << "the screen at zoom 2 and the legend beside it";
-    EXPECT_GE(window[0]["height"].as_int(), 2 * 320);
+    EXPECT_EQ(window[0]["zoom"], 2);
+    EXPECT_GT(window[0]["width"], 2 * 240) << "the screen at zoom 2 and the legend beside it";
+    EXPECT_GE(window[0]["height"], 2 * 320);
     auto exit = events(lines, "exit");
     ASSERT_EQ(exit.size(), 1u);
-    EXPECT_EQ(exit[0]["code"].as_int(), 0) << "the editor ended on the power-off's WM_CLOSE";
+    EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
 
     Png p = png(file("last.png"));
     EXPECT_EQ(p.width, 240);
