@@ -11,6 +11,7 @@
 #include "phone/controls/datetime_format.h"
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
+#include "phone/kernel/faults.h"
 
 namespace phone {
 namespace {
@@ -200,7 +201,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case DTM_GETSYSTEMTIME:
             // Injected faults are the kernel's; no platform call asks for one.
-            if (kernel().faulted("picker-no-time") || !s.has_time) return GDT_NONE;
+            if (kernel().faulted(faults::kPickerNoTime) || !s.has_time) return GDT_NONE;
             if (!lp) return GDT_ERROR;
             *reinterpret_cast<SYSTEMTIME *>(lp) = s.st;
             return GDT_VALID;
