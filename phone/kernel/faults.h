@@ -39,13 +39,13 @@ inline constexpr std::array kAll{
     Fault{kCreateMutex, "", "CreateMutexW fails"},
     Fault{kRegisterClass, "", "RegisterClassW fails"},
     Fault{kCreateWindow, "CLASS", "CreateWindowExW of that window class fails"},
-    Fault{kStart, "PROGRAM", "that program of the phone cannot start"},
-    Fault{kTapres, "", "there is no system resource library (\\windows\\tapres.dll)"},
+    Fault{kStart, "PROGRAM", "that program of the phone does not start"},
+    Fault{kTapres, "", "no system resource library (\\windows\\tapres.dll)"},
     Fault{kShInitDialog, "", "SHInitDialog fails"},
     Fault{kShCreateMenuBar, "", "SHCreateMenuBar fails"},
-    Fault{kPickerNoTime, "", "time pickers answer that they have no time (GDT_NONE)"},
-    Fault{kRegCreateKey, "PATH", "creating or opening that key (its full path) for writing is refused"},
-    Fault{kRegOpenKey, "PATH", "opening that key (its full path) is refused"},
+    Fault{kPickerNoTime, "", "time pickers have no time (GDT_NONE)"},
+    Fault{kRegCreateKey, "PATH", "RegCreateKeyExW of that key (full path) is refused"},
+    Fault{kRegOpenKey, "PATH", "RegOpenKeyExW of that key (full path) is refused"},
     Fault{kRegistrySave, "", "registry.reg cannot be written, as on a full disk"},
 };
 
