@@ -319,7 +319,10 @@ TEST_F(VelunAlarms, HelpVersionAndBadOptions) {
         const char *named;
     };
     for (const Case &c : {Case{{"--zoom", "9"}, "--zoom"}, Case{{"--locale", "xx_YY"}, "--locale"},
-                          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"}}) {
+                          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"},
+                          Case{{"--keys", "down", "--keys", "up"}, "--keys is given twice"},
+                          Case{{"--fault", "bogus"}, "--fault"},
+                          Case{{"--fault", "start:nothere", "--keys", ""}, "no program \"nothere\""}}) {
         Outcome r = velun(with_base(c.args));
         EXPECT_EQ(r.code, 2) << c.named;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
@@ -333,6 +336,8 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
     fs::create_directories(file("bad"));
     std::ofstream(file("bad") / "registry.reg") << "this is not a registry file\n";
     fs::create_directories(file("held"));
+    fs::create_directories(file("odd") / "registry.reg");
+    fs::create_directories(file("folder.reg"));
     phone::Config held;
     held.memory = false;
     held.data_dir = file("held");
@@ -345,7 +350,10 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
     };
     for (const Case &c : {Case{{"--data", file("bad").string()}, 2, "registry.reg"},
                           Case{{"--memory", "--import", file("missing.reg").string()}, 2, "missing.reg"},
-                          Case{{"--data", file("held").string()}, 3, "in use by another phone"}}) {
+                          Case{{"--data", file("held").string()}, 3, "in use by another phone"},
+                          Case{{"--data", file("odd").string()}, 2, "registry.reg: is a directory, not a file"},
+                          Case{{"--memory", "--import", file("folder.reg").string()}, 2,
+                               "folder.reg: is a directory, not a file"}}) {
         std::vector<std::string> args = {"--time", "2026-12-18 09:00", "--keys", "down"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Outcome r = velun(args);
@@ -353,6 +361,65 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     }
     EXPECT_EQ(read_file(file("bad") / "registry.reg"), "this is not a registry file\n") << "left as it was";
+}
+
+TEST_F(VelunAlarms, ABadImportIsToldBeforeTheMissingDisplay) {
+    Outcome r = velun(with_base({"--import", file("missing.reg").string()}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot import " + file("missing.reg").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+TEST_F(VelunAlarms, AnOutputThatCannotBeWrittenIsToldWithWhyAndTheExitCodeSaysSo) {
+    const std::string nowhere = file("nowhere").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string told;
+    };
+    std::vector<Case> cases = {
+        {{"--keys", "close:\"Velun Alarms\"", "--screenshot", nowhere + "/last.png"}, 4,
+         "cannot write the screenshot " + nowhere + "/last.png: No such file or directory"},
+        {{"--keys", "shot:" + nowhere + "/a.png close:\"Velun Alarms\""}, 4,
+         "word 1 \"shot:" + nowhere + "/a.png\": cannot write the screenshot " + nowhere + "/a.png: No such file"},
+        {{"--keys", "dump:" + nowhere + "/d.json close:\"Velun Alarms\""}, 4,
+         "cannot write the window dump " + nowhere + "/d.json: No such file"},
+        // The editor still running is the bigger news.
+        {{"--keys", "down", "--screenshot", nowhere + "/last.png"}, 3, "No such file or directory"},
+        // A log that cannot be made: nothing runs.
+        {{"--keys", "", "--log", nowhere + "/events.jsonl"}, 2, "No such file or directory"},
+    };
+    if (fs::exists("/dev/full"))
+        cases.push_back({{"--keys", "close:\"Velun Alarms\"", "--log", "/dev/full"}, 4,
+                         "cannot write the event log /dev/full: No space left on device"});
+    for (const Case &c : cases) {
+        Outcome r = velun(with_base(c.args));
+        EXPECT_EQ(r.code, c.code) << c.args[1] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(VelunAlarms, FaultsGivenOnTheCommandLineMakeTheirCallsFail) {
+    struct Case {
+        std::string fault;
+        std::string keys;
+        std::string event, field;
+        std::string name;  // the program or library the event is about
+    };
+    for (const Case &c : {Case{"start:clocknot", "soft1", "start", "program", "clocknot"},
+                          Case{"tapres", "close:\"Velun Alarms\"", "library-load", "name", "\\windows\\tapres.dll"}}) {
+        fs::remove(file("events.jsonl"));
+        Outcome r = velun(with_base({"--fault", c.fault, "--keys", c.keys, "--log", "events.jsonl"}));
+        EXPECT_EQ(r.code, 0) << c.fault << ": " << r.err;
+        bool failed = false;
+        for (const Json &e : events(log_lines(file("events.jsonl")), c.event))
+            if (e[c.field] == c.name) failed = failed || e["ok"] == false;
+        EXPECT_TRUE(failed) << c.fault << ": no " << c.event << " of " << c.name << " failed";
+    }
+    Outcome r = velun(with_base({"--fault", "start:alarms", "--keys", ""}));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("the alarm editor could not start"), std::string::npos) << r.err;
 }
 
 TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {

@@ -34,7 +34,7 @@ public:
     // One frame: waits up to timeout_ms for input (not at all when some is there), gives
     // it to the phone, runs the phone until idle and shows what changed. False once the
     // window has been closed (or the process was asked to end). A phone that does not
-    // reach idle throws std::runtime_error with the kernel's message.
+    // reach idle throws NotIdle.
     bool frame(int timeout_ms);
 
     // Frames until the window is closed (true) or the program ends by itself (false).

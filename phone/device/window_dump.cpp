@@ -2,11 +2,10 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <functional>
-#include <system_error>
 
 #include "phone/device/json_output.h"
+#include "phone/device/output_file.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
@@ -210,26 +209,10 @@ std::string to_json(const WindowDump &d) {
 }
 
 bool write_window_dump(Kernel &kernel, const std::filesystem::path &file, std::string &error) {
-    const std::string text = to_json(dump_windows(kernel));
-    // Through a temporary file, so a failed write leaves an earlier dump of that name whole.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    std::FILE *f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        error = "cannot write the window dump " + file.string() + ": " + std::generic_category().message(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (!ok) ec = std::error_code(errno, std::generic_category());
-    else std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        error = "cannot write the window dump " + file.string() + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const std::string why = write_output_file(file, to_json(dump_windows(kernel)));
+    if (why.empty()) return true;
+    error = "cannot write the window dump " + file.string() + ": " + why;
+    return false;
 }
 
 }  // namespace phone
