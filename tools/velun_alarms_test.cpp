@@ -257,6 +257,24 @@ TEST_F(VelunAlarms, TheWindowDumpIsJsonWithEveryWindowsFields) {
     EXPECT_EQ(focused, 1);
 }
 
+TEST_F(VelunAlarms, TheDumpShowsTheDaysAndTimesAsTheScreenShowsThem) {
+    // Tuesday to Saturday of the first alarm unticked on its full-screen list: "Mon, Sun" shows.
+    Outcome r = velun(with_base({"--locale", "en_US", "--keys",
+                                 "down down down action down action down action down action down action down action "
+                                 "soft1 dump:windows.json"}));
+    EXPECT_EQ(r.code, 3) << r.err;
+    Json doc = parse_json(read_file(file("windows.json")));
+    std::vector<std::string> days, formats;
+    std::function<void(const Json &)> look = [&](const Json &w) {
+        if (w["class"] == "msctls_updown32") days.push_back(w["text"]);
+        if (w["class"] == "SysDateTimePick32") formats.push_back(w["format"].is_null() ? "null" : w["format"]);
+        for (const Json &child : w["children"]) look(child);
+    };
+    for (const Json &w : doc["windows"]) look(w);
+    EXPECT_EQ(days, (std::vector<std::string>{"Mon, Sun", "All days", "All days"}));
+    EXPECT_EQ(formats, (std::vector<std::string>{"h:mm tt", "h:mm tt", "h:mm tt"}));
+}
+
 TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
     struct Case {
         const char *script;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "phone/controls/controls.h"
 #include "phone/device/json_output.h"
 #include "phone/device/output_file.h"
 #include "phone/kernel/kernel.h"
@@ -72,6 +73,7 @@ private:
         if (same_class_name(cls, u"listbox")) list_box(h, info);
         else if (same_class_name(cls, u"button") && check) info.check = static_cast<int>(ask(h, BM_GETCHECK, 0, 0));
         else if (same_class_name(cls, DATETIMEPICK_CLASSW)) picker(h, info);
+        else if (same_class_name(cls, UPDOWN_CLASSW) && (info.style & UDS_EXPANDABLE)) spinner(h, info);
         for (HWND c : children)
             if (auto child = look(c)) info.children.push_back(std::move(*child));
         return info;
@@ -104,6 +106,7 @@ private:
         p.status = r == GDT_VALID ? TimePickerInfo::Status::Valid
                    : r == GDT_NONE ? TimePickerInfo::Status::None
                                    : TimePickerInfo::Status::Error;
+        if (auto format = picker_format(h)) p.format = to_utf8(*format);
         info.picker = p;
         // A picker's window text is the time as it shows it, in its format.
         LRESULT len = ask(h, WM_GETTEXTLENGTH, 0, 0);
@@ -111,6 +114,12 @@ private:
         LRESULT got = ask(h, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
         buffer.resize(got > 0 && static_cast<std::size_t>(got) < buffer.size() ? static_cast<std::size_t>(got) : 0);
         info.text = to_utf8(buffer);
+    }
+
+    // The phone's spinner shows the items selected in its list box, or its own text.
+    void spinner(HWND h, WindowInfo &info) {
+        HWND list = reinterpret_cast<HWND>(ask(h, UDM_GETBUDDY, 0, 0));
+        info.text = to_utf8(spinner_line(list, h));
     }
 
     Kernel &kernel_;
@@ -166,6 +175,7 @@ Json window_json(const WindowInfo &w) {
                                                                                 : "error";
         out["time_status"] = status;
         out["time"] = w.picker->status == TimePickerInfo::Status::Valid ? Json(clock_text(w.picker->time)) : Json();
+        out["format"] = w.picker->format ? Json(*w.picker->format) : Json();
     }
     Json children = Json::array();
     for (const WindowInfo &c : w.children) children.push_back(window_json(c));
