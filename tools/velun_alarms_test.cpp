@@ -456,6 +456,9 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     EXPECT_EQ(window[0]["zoom"], 2);
     EXPECT_GT(window[0]["width"], 2 * 240) << "the screen at zoom 2 and the legend beside it";
     EXPECT_GE(window[0]["height"], 2 * 320);
+    auto off = events(lines, "power-off");
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0]["reason"], "window");
     auto exit = events(lines, "exit");
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
@@ -464,6 +467,28 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     EXPECT_EQ(p.width, 240);
     EXPECT_EQ(p.height, 320);
     EXPECT_TRUE(is_title_blue(p.title_pixel));
+}
+
+TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingItDoes) {
+    if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (Debian's xvfb, xdotool)";
+    // xdotool windowclose destroys the window outright, as a window manager's kill does.
+    const std::string script =
+        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+                    "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+                    "sleep 0.1; done; xdotool search --name 'Velun Alarms' windowclose; "
+                    "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
+    auto off = events(lines, "power-off");
+    ASSERT_EQ(off.size(), 1u) << r.err;
+    EXPECT_EQ(off[0]["reason"], "window");
+    auto exit = events(lines, "exit");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
+    EXPECT_EQ(png(file("last.png")).width, 240) << "the screenshot asked for is written";
 }
 
 }  // namespace

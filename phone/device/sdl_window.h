@@ -10,6 +10,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
+#include "phone/device/x11_window_watch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -68,6 +69,7 @@ private:
     SDL_Renderer *renderer_ = nullptr;
     SDL_Texture *screen_texture_ = nullptr;
     SDL_Texture *legend_texture_ = nullptr;
+    std::unique_ptr<X11WindowWatch> x11_;  // ends after the destructor has destroyed the window
     int shown_volume_ = -1;
     bool closed_ = false;
     bool needs_present_ = true;
