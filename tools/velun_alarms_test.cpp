@@ -460,6 +460,8 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     auto off = events(lines, "power-off");
     ASSERT_EQ(off.size(), 1u);
     EXPECT_EQ(off[0]["reason"], "window");
+    EXPECT_GE(off[0]["t"].get<std::int64_t>() - window[0]["t"].get<std::int64_t>(), 400)
+        << "the window stayed open until it was closed, half a second after it opened";
     auto exit = events(lines, "exit");
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
@@ -476,16 +478,20 @@ TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingIt
     const std::string script =
         std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
                     "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-                    "sleep 0.1; done; xdotool search --name 'Velun Alarms' windowclose; "
+                    "sleep 0.1; done; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
                     "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
 
     std::vector<Json> lines = log_lines(file("events.jsonl"));
+    auto window = events(lines, "window");
     auto off = events(lines, "power-off");
+    ASSERT_EQ(window.size(), 1u) << r.err;
     ASSERT_EQ(off.size(), 1u) << r.err;
     EXPECT_EQ(off[0]["reason"], "window");
+    EXPECT_GE(off[0]["t"].get<std::int64_t>() - window[0]["t"].get<std::int64_t>(), 400)
+        << "the window stayed open until it was destroyed, half a second after it opened";
     auto exit = events(lines, "exit");
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
