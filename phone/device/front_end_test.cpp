@@ -6,12 +6,12 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "phone/testing/json_reading.h"
+#include "phone/testing/scratch_folder.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ int SpinnerMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 }
 
 TEST(FrontEnd, AProgramThatNeverLetsThePhoneIdleIsNamedAndThePhoneSwitchedOff) {
-    char pattern[] = "/tmp/velun-front-end-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const phone::testing::ScratchFolder dir("front-end");
     const phone::FrontEndProgram spinner{{"spinner", &SpinnerMain}, "the spinner", "0"};
     std::ostringstream out, err;
     const std::vector<std::string> args{"--memory", "--keys", "", "--screenshot", (dir / "last.png").string(),
@@ -46,7 +44,6 @@ TEST(FrontEnd, AProgramThatNeverLetsThePhoneIdleIsNamedAndThePhoneSwitchedOff) {
         if (e["event"] == "power-off") reason = e["reason"];
     }
     EXPECT_EQ(reason, "stuck");
-    fs::remove_all(dir);
 }
 
 }  // namespace
