@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "phone/device/json.h"
 #include "phone/device/phone.h"
 #include "phone/gdi/surface.h"
+#include "phone/testing/json_reading.h"
 #include "phone/testing/scratch_folder.h"
 
 extern char **environ;
@@ -29,7 +29,8 @@ extern char **environ;
 namespace {
 
 namespace fs = std::filesystem;
-using phone::json::Value;
+using phone::Json;
+using phone::testing::parse_json;
 
 struct Outcome {
     int code = -1;
@@ -108,42 +109,35 @@ protected:
         return run_program(args);
     }
 
-    static Value parse(const std::string &text) {
-        auto r = phone::json::parse(text);
-        EXPECT_TRUE(r.value) << r.error << " in " << text.substr(0, 200);
-        return r.value ? *r.value : Value();
-    }
-
     // Each line of the log, parsed; every one has "t" and "event" first.
-    static std::vector<Value> log_lines(const fs::path &p) {
-        std::vector<Value> lines;
+    static std::vector<Json> log_lines(const fs::path &p) {
+        std::vector<Json> lines;
         std::ifstream in(p);
         for (std::string line; std::getline(in, line);) {
-            Value v = parse(line);
-            if (v.type() != Value::Type::Object) continue;
-            const auto &members = v.as_object();
-            EXPECT_GE(members.size(), 2u) << line;
-            if (members.size() >= 2) {
-                EXPECT_EQ(members[0].first, "t") << line;
-                EXPECT_EQ(members[1].first, "event") << line;
+            Json v = parse_json(line);
+            if (!v.is_object()) continue;
+            EXPECT_GE(v.size(), 2u) << line;
+            if (v.size() >= 2) {
+                EXPECT_EQ(v.begin().key(), "t") << line;
+                EXPECT_EQ(std::next(v.begin()).key(), "event") << line;
             }
             lines.push_back(std::move(v));
         }
         return lines;
     }
 
-    static std::vector<Value> events(const std::vector<Value> &lines, const std::string &name) {
-        std::vector<Value> out;
-        for (const Value &v : lines)
-            if (v["event"].as_string() == name) out.push_back(v);
+    static std::vector<Json> events(const std::vector<Json> &lines, const std::string &name) {
+        std::vector<Json> out;
+        for (const Json &v : lines)
+            if (v.value("event", "") == name) out.push_back(v);
         return out;
     }
     // The events of one program (the home screen runs beneath every script).
-    static std::vector<Value> events_of(const std::vector<Value> &lines, const std::string &name,
-                                        const std::string &program) {
-        std::vector<Value> out;
-        for (const Value &v : events(lines, name))
-            if (v["program"].as_string() == program) out.push_back(v);
+    static std::vector<Json> events_of(const std::vector<Json> &lines, const std::string &name,
+                                       const std::string &program) {
+        std::vector<Json> out;
+        for (const Json &v : events(lines, name))
+            if (v.value("program", "") == program) out.push_back(v);
         return out;
     }
 
@@ -205,71 +199,90 @@ TEST_F(VelunAlarms, AHeadlessRunWritesScreenshotsOfTheScreensSize) {
 TEST_F(VelunAlarms, TheLogIsJsonLinesWithTheRunsEvents) {
     Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", "down up"}));
     EXPECT_EQ(r.code, 3) << r.err;
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     ASSERT_FALSE(lines.empty());
 
     auto start = events(lines, "start");
     ASSERT_EQ(start.size(), 2u);
-    EXPECT_EQ(start[0]["program"].as_string(), "home") << "the home screen starts first, beneath everything";
+    EXPECT_EQ(start[0]["program"], "home") << "the home screen starts first, beneath everything";
     start.erase(start.begin());
-    EXPECT_EQ(start[0]["program"].as_string(), "alarms");
-    EXPECT_EQ(start[0]["cmdline"].as_string(), "");
-    EXPECT_TRUE(start[0]["ok"].as_bool());
-    const std::int64_t pid = start[0]["pid"].as_int();
+    EXPECT_EQ(start[0]["program"], "alarms");
+    EXPECT_EQ(start[0]["cmdline"], "");
+    EXPECT_EQ(start[0]["ok"], true);
+    const auto pid = start[0]["pid"].get<std::int64_t>();
     EXPECT_GT(pid, 0);
 
     auto foreground = events_of(lines, "foreground", "alarms");
     ASSERT_FALSE(foreground.empty());
-    for (const char *f : {"class", "title", "program"}) EXPECT_NE(foreground[0].find(f), nullptr) << f;
+    for (const char *f : {"class", "title", "program"}) EXPECT_TRUE(foreground[0].contains(f)) << f;
+    EXPECT_EQ(foreground[0]["program"], "alarms");
 
     auto dialog = events(lines, "dialog");
     ASSERT_FALSE(dialog.empty());
-    EXPECT_EQ(dialog[0]["program"].as_string(), "alarms");
-    EXPECT_EQ(dialog[0]["template"].as_int(), 200) << "a numbered template is logged as its number";
+    EXPECT_EQ(dialog[0]["program"], "alarms");
+    EXPECT_EQ(dialog[0]["template"], 200) << "a numbered template is logged as its number";
 
     // Powering off ends the editor, and its exit is the last word of it.
     auto exit = events_of(lines, "exit", "alarms");
     ASSERT_EQ(exit.size(), 1u);
-    EXPECT_EQ(exit[0]["program"].as_string(), "alarms");
-    EXPECT_EQ(exit[0]["pid"].as_int(), pid);
-    for (const char *f : {"code", "gdi", "handles"}) EXPECT_EQ(exit[0][f].type(), Value::Type::Integer) << f;
+    EXPECT_EQ(exit[0]["program"], "alarms");
+    EXPECT_EQ(exit[0]["pid"], pid);
+    for (const char *f : {"code", "gdi", "handles"}) EXPECT_TRUE(exit[0][f].is_number_integer()) << f;
 
     std::int64_t last_t = 0;
-    for (const Value &v : lines) {
-        EXPECT_GE(v["t"].as_int(), last_t) << "the phone's clock does not go back";
-        last_t = v["t"].as_int();
+    for (const Json &v : lines) {
+        EXPECT_GE(v["t"], last_t) << "the phone's clock does not go back";
+        last_t = v["t"].get<std::int64_t>();
     }
 }
 
 TEST_F(VelunAlarms, TheWindowDumpIsJsonWithEveryWindowsFields) {
     Outcome r = velun(with_base({"--keys", "down dump:windows.json"}));
     EXPECT_EQ(r.code, 3) << r.err;
-    Value doc = parse(read_file(file("windows.json")));
-    EXPECT_EQ(doc["screen"]["width"].as_int(), 240);
-    EXPECT_EQ(doc["time"].as_string(), "2026-12-18 09:00:00");
+    Json doc = parse_json(read_file(file("windows.json")));
+    EXPECT_EQ(doc["screen"]["width"], 240);
+    EXPECT_EQ(doc["time"], "2026-12-18 09:00:00");
     ASSERT_GT(doc["windows"].size(), 0u);
 
     std::set<std::string> programs;
     int in_front = 0, focused = 0;
-    std::function<void(const Value &)> check = [&](const Value &w) {
+    std::function<void(const Json &)> check = [&](const Json &w) {
         for (const char *f : {"handle", "class", "id", "style", "exstyle", "rect", "text", "visible", "enabled", "owner",
                               "program", "pid", "focused", "foreground", "children"})
-            EXPECT_NE(w.find(f), nullptr) << f;
-        programs.insert(w["program"].as_string());
-        if (w["foreground"].as_bool()) {
+            EXPECT_TRUE(w.contains(f)) << f;
+        programs.insert(w["program"].get<std::string>());
+        if (w["foreground"] == true) {
             ++in_front;
-            EXPECT_EQ(w["handle"].as_int(), doc["foreground"].as_int());
+            EXPECT_EQ(w["handle"], doc["foreground"]);
         }
-        if (w["focused"].as_bool()) {
+        if (w["focused"] == true) {
             ++focused;
-            EXPECT_EQ(w["handle"].as_int(), doc["focus"].as_int());
+            EXPECT_EQ(w["handle"], doc["focus"]);
         }
-        for (std::size_t i = 0; i < w["children"].size(); ++i) check(w["children"][i]);
+        for (const Json &child : w["children"]) check(child);
     };
-    for (std::size_t i = 0; i < doc["windows"].size(); ++i) check(doc["windows"][i]);
+    for (const Json &w : doc["windows"]) check(w);
     EXPECT_EQ(programs, (std::set<std::string>{"alarms", "home"}));
     EXPECT_EQ(in_front, 1);
     EXPECT_EQ(focused, 1);
+}
+
+TEST_F(VelunAlarms, TheDumpShowsTheDaysAndTimesAsTheScreenShowsThem) {
+    // Tuesday to Saturday of the first alarm unticked on its full-screen list: "Mon, Sun" shows.
+    Outcome r = velun(with_base({"--locale", "en_US", "--keys",
+                                 "down down down action down action down action down action down action down action "
+                                 "soft1 dump:windows.json"}));
+    EXPECT_EQ(r.code, 3) << r.err;
+    Json doc = parse_json(read_file(file("windows.json")));
+    std::vector<std::string> days, formats;
+    std::function<void(const Json &)> look = [&](const Json &w) {
+        if (w["class"] == "msctls_updown32") days.push_back(w["text"]);
+        if (w["class"] == "SysDateTimePick32") formats.push_back(w["format"].is_null() ? "null" : w["format"]);
+        for (const Json &child : w["children"]) look(child);
+    };
+    for (const Json &w : doc["windows"]) look(w);
+    EXPECT_EQ(days, (std::vector<std::string>{"Mon, Sun", "All days", "All days"}));
+    EXPECT_EQ(formats, (std::vector<std::string>{"h:mm tt", "h:mm tt", "h:mm tt"}));
 }
 
 TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
@@ -298,13 +311,12 @@ TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
 
 // The home screen's texts in a window dump: time, date, "Next alarm" or "No alarms", the
 // next alarm's day and time.
-std::vector<std::string> home_texts(const Value &dump) {
+std::vector<std::string> home_texts(const Json &dump) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < dump["windows"].size(); ++i) {
-        const Value &w = dump["windows"][i];
-        if (w["class"].as_string() != "ClockHome") continue;
-        for (std::size_t c = 0; c < w["children"].size(); ++c)
-            if (w["children"][c]["class"].as_string() == "STATIC") out.push_back(w["children"][c]["text"].as_string());
+    for (const Json &w : dump["windows"]) {
+        if (w["class"] != "ClockHome") continue;
+        for (const Json &child : w["children"])
+            if (child["class"] == "STATIC") out.push_back(child["text"].get<std::string>());
     }
     return out;
 }
@@ -316,28 +328,28 @@ TEST_F(VelunAlarms, TheRoadOfOneEditRingsAtItsTimeAndTheHomeScreenShowsTheNextAl
         "dump:ring.json soft1 dump:after.json";
     Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", road}));
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     auto ring = events(lines, "ring");
     ASSERT_EQ(ring.size(), 1u);
-    EXPECT_EQ(ring[0]["slot"].as_int(), 1);
-    EXPECT_EQ(ring[0]["text"].as_string(), "Alarm 2");
-    EXPECT_EQ(ring[0]["time"].as_string(), "06:45");
-    EXPECT_EQ(ring[0]["t"].as_int(), (21 * 60 + 45) * 60'000) << "Saturday 06:45, to the millisecond";
+    EXPECT_EQ(ring[0]["slot"], 1);
+    EXPECT_EQ(ring[0]["text"], "Alarm 2");
+    EXPECT_EQ(ring[0]["time"], "06:45");
+    EXPECT_EQ(ring[0]["t"], (21 * 60 + 45) * 60'000) << "Saturday 06:45, to the millisecond";
     auto fire = events(lines, "notification-fire");
     ASSERT_EQ(fire.size(), 1u);
-    EXPECT_EQ(fire[0]["time"].as_string(), "2026-12-19 06:45:00");
-    EXPECT_EQ(fire[0]["arguments"].as_string(), "alarm 1");
+    EXPECT_EQ(fire[0]["time"], "2026-12-19 06:45:00");
+    EXPECT_EQ(fire[0]["arguments"], "alarm 1");
     ASSERT_EQ(events(lines, "dismiss").size(), 1u);
 
-    EXPECT_EQ(home_texts(parse(read_file(file("before.json")))),
+    EXPECT_EQ(home_texts(parse_json(read_file(file("before.json")))),
               (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "No alarms", ""}));
-    EXPECT_EQ(home_texts(parse(read_file(file("done.json")))),
+    EXPECT_EQ(home_texts(parse_json(read_file(file("done.json")))),
               (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "Next alarm", "Saturday 6:45 AM"}));
-    Value ringing = parse(read_file(file("ring.json")));
-    EXPECT_EQ(ringing["windows"][0]["class"].as_string(), "ClockRing");
-    EXPECT_EQ(ringing["windows"][0]["text"].as_string(), "Alarm");
-    EXPECT_EQ(ringing["windows"][0]["children"][0]["text"].as_string(), "Alarm 2");
-    EXPECT_EQ(home_texts(parse(read_file(file("after.json")))),
+    Json ringing = parse_json(read_file(file("ring.json")));
+    EXPECT_EQ(ringing["windows"][0]["class"], "ClockRing");
+    EXPECT_EQ(ringing["windows"][0]["text"], "Alarm");
+    EXPECT_EQ(ringing["windows"][0]["children"][0]["text"], "Alarm 2");
+    EXPECT_EQ(home_texts(parse_json(read_file(file("after.json")))),
               (std::vector<std::string>{"6:45 AM", "Saturday, December 19, 2026", "Next alarm", "Sunday 6:45 AM"}));
 }
 
@@ -347,7 +359,7 @@ TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
     EXPECT_EQ(r.err, "");
     auto exit = events_of(log_lines(file("events.jsonl")), "exit", "alarms");
     ASSERT_EQ(exit.size(), 1u);
-    EXPECT_EQ(exit[0]["code"].as_int(), 0);
+    EXPECT_EQ(exit[0]["code"], 0);
 }
 
 TEST_F(VelunAlarms, WithoutADisplayOrAScriptItSaysHowToRunOne) {
@@ -380,7 +392,10 @@ TEST_F(VelunAlarms, HelpVersionAndBadOptions) {
         const char *named;
     };
     for (const Case &c : {Case{{"--zoom", "9"}, "--zoom"}, Case{{"--locale", "xx_YY"}, "--locale"},
-                          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"}}) {
+                          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"},
+                          Case{{"--keys", "down", "--keys", "up"}, "--keys is given twice"},
+                          Case{{"--fault", "bogus"}, "--fault"},
+                          Case{{"--fault", "start:nothere", "--keys", ""}, "no program \"nothere\""}}) {
         Outcome r = velun(with_base(c.args));
         EXPECT_EQ(r.code, 2) << c.named;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
@@ -394,6 +409,8 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
     fs::create_directories(file("bad"));
     std::ofstream(file("bad") / "registry.reg") << "this is not a registry file\n";
     fs::create_directories(file("held"));
+    fs::create_directories(file("odd") / "registry.reg");
+    fs::create_directories(file("folder.reg"));
     phone::Config held;
     held.memory = false;
     held.data_dir = file("held");
@@ -406,7 +423,10 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
     };
     for (const Case &c : {Case{{"--data", file("bad").string()}, 2, "registry.reg"},
                           Case{{"--memory", "--import", file("missing.reg").string()}, 2, "missing.reg"},
-                          Case{{"--data", file("held").string()}, 3, "in use by another phone"}}) {
+                          Case{{"--data", file("held").string()}, 3, "in use by another phone"},
+                          Case{{"--data", file("odd").string()}, 2, "registry.reg: is a directory, not a file"},
+                          Case{{"--memory", "--import", file("folder.reg").string()}, 2,
+                               "folder.reg: is a directory, not a file"}}) {
         std::vector<std::string> args = {"--time", "2026-12-18 09:00", "--keys", "down"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Outcome r = velun(args);
@@ -414,6 +434,66 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     }
     EXPECT_EQ(read_file(file("bad") / "registry.reg"), "this is not a registry file\n") << "left as it was";
+}
+
+TEST_F(VelunAlarms, ABadImportIsToldBeforeTheMissingDisplay) {
+    Outcome r = velun(with_base({"--import", file("missing.reg").string()}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot import " + file("missing.reg").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+TEST_F(VelunAlarms, AnOutputThatCannotBeWrittenIsToldWithWhyAndTheExitCodeSaysSo) {
+    const std::string nowhere = file("nowhere").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string told;
+    };
+    std::vector<Case> cases = {
+        {{"--keys", "close:\"Velun Alarms\"", "--screenshot", nowhere + "/last.png"}, 4,
+         "cannot write the screenshot " + nowhere + "/last.png: No such file or directory"},
+        {{"--keys", "shot:" + nowhere + "/a.png close:\"Velun Alarms\""}, 4,
+         "word 1 \"shot:" + nowhere + "/a.png\": cannot write the screenshot " + nowhere + "/a.png: No such file"},
+        {{"--keys", "dump:" + nowhere + "/d.json close:\"Velun Alarms\""}, 4,
+         "cannot write the window dump " + nowhere + "/d.json: No such file"},
+        // The editor still running is the bigger news.
+        {{"--keys", "down", "--screenshot", nowhere + "/last.png"}, 3, "No such file or directory"},
+        // A log that cannot be made: nothing runs.
+        {{"--keys", "", "--log", nowhere + "/events.jsonl"}, 2, "No such file or directory"},
+    };
+    if (fs::exists("/dev/full"))
+        cases.push_back({{"--keys", "close:\"Velun Alarms\"", "--log", "/dev/full"}, 4,
+                         "cannot write the event log /dev/full: No space left on device"});
+    for (const Case &c : cases) {
+        Outcome r = velun(with_base(c.args));
+        EXPECT_EQ(r.code, c.code) << c.args[1] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(VelunAlarms, FaultsGivenOnTheCommandLineMakeTheirCallsFail) {
+    struct Case {
+        std::string fault;
+        std::string keys;
+        std::string event, field;
+        std::string name;  // the program or library the event is about
+    };
+    for (const Case &c : {Case{"start:clocknot", "soft1", "start", "program", "clocknot"},
+                          Case{"tapres", "close:\"Velun Alarms\"", "library-load", "name", "\\windows\\tapres.dll"}}) {
+        fs::remove(file("events.jsonl"));
+        // What the editor then does is its own business; here, that the call failed.
+        Outcome r = velun(with_base({"--fault", c.fault, "--keys", c.keys, "--log", "events.jsonl"}));
+        EXPECT_NE(r.code, 2) << c.fault << ": " << r.err;
+        bool failed = false;
+        for (const Json &e : events(log_lines(file("events.jsonl")), c.event))
+            if (e[c.field] == c.name) failed = failed || e["ok"] == false;
+        EXPECT_TRUE(failed) << c.fault << ": no " << c.event << " of " << c.name << " failed";
+    }
+    Outcome r = velun(with_base({"--fault", "start:alarms", "--keys", ""}));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("the alarm editor could not start"), std::string::npos) << r.err;
 }
 
 TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
@@ -426,15 +506,20 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
 
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     auto window = events(lines, "window");
     ASSERT_EQ(window.size(), 1u) << r.err;
-    EXPECT_EQ(window[0]["zoom"].as_int(), 2);
-    EXPECT_GT(window[0]["width"].as_int(), 2 * 240) << "the screen at zoom 2 and the legend beside it";
-    EXPECT_GE(window[0]["height"].as_int(), 2 * 320);
+    EXPECT_EQ(window[0]["zoom"], 2);
+    EXPECT_GT(window[0]["width"], 2 * 240) << "the screen at zoom 2 and the legend beside it";
+    EXPECT_GE(window[0]["height"], 2 * 320);
+    auto off = events(lines, "power-off");
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0]["reason"], "window");
+    EXPECT_GE(off[0]["t"].get<std::int64_t>() - window[0]["t"].get<std::int64_t>(), 400)
+        << "the window stayed open until it was closed, half a second after it opened";
     auto exit = events_of(lines, "exit", "alarms");
     ASSERT_EQ(exit.size(), 1u);
-    EXPECT_EQ(exit[0]["code"].as_int(), 0) << "the editor ended on the power-off's WM_CLOSE";
+    EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
 
     Png p = png(file("last.png"));
     EXPECT_EQ(p.width, 240);
@@ -457,16 +542,16 @@ TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStart
                     "kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     EXPECT_EQ(events_of(lines, "start", "alarms").size(), 2u) << "started at boot and again from Alarms";
     auto exits = events_of(lines, "exit", "alarms");
     ASSERT_EQ(exits.size(), 2u);
-    EXPECT_EQ(exits[0]["code"].as_int(), 0) << "Done";
+    EXPECT_EQ(exits[0]["code"], 0) << "Done";
     // Between the two, the home screen was in front and the phone stayed on.
     bool home_between = false;
-    for (const Value &v : lines) {
-        if (v["event"].as_string() == "foreground" && v["program"].as_string() == "home" &&
-            v["t"].as_int() >= exits[0]["t"].as_int())
+    for (const Json &v : lines) {
+        if (v.value("event", "") == "foreground" && v.value("program", "") == "home" &&
+            v["t"].get<std::int64_t>() >= exits[0]["t"].get<std::int64_t>())
             home_between = true;
     }
     EXPECT_TRUE(home_between);
@@ -489,7 +574,7 @@ TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss)
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},
                             {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file("tone.raw").string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<Value> lines = log_lines(file("events.jsonl"));
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
     auto window = events(lines, "window");
     auto volume = events(lines, "volume");
     auto dismiss = events(lines, "dismiss");
@@ -497,10 +582,12 @@ TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss)
     ASSERT_EQ(volume.size(), 5u);
     ASSERT_EQ(dismiss.size(), 1u);
     ASSERT_EQ(events(lines, "ring").size(), 1u);
-    EXPECT_EQ(volume.back()["level"].as_int(), 10);
+    EXPECT_EQ(volume.back()["level"], 10);
     // The file starts as the window opens; its stretches by the log's times, with margins.
-    const double opened = static_cast<double>(window[0]["t"].as_int());
-    auto at = [&](const Value &e, double margin_ms) { return (static_cast<double>(e["t"].as_int()) - opened + margin_ms) / 1000; };
+    const double opened = static_cast<double>(window[0]["t"].get<std::int64_t>());
+    auto at = [&](const Json &e, double margin_ms) {
+        return (static_cast<double>(e["t"].get<std::int64_t>()) - opened + margin_ms) / 1000;
+    };
     auto loudest = [&](double from, double to) {
         Outcome stat = run_program({"sox", "-t", "raw", "-r", "48000", "-e", "floating-point", "-b", "32", "-c", "1",
                                     file("tone.raw").string(), "-n", "trim", std::to_string(from),
@@ -515,6 +602,32 @@ TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss)
     EXPECT_NEAR(at_five, 0.4, 0.05) << "volume 5 of 10";
     EXPECT_NEAR(at_ten, 0.8, 0.05) << "volume 10 of 10";
     EXPECT_EQ(after, 0.0) << "silent once dismissed";
+}
+
+TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingItDoes) {
+    if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (Debian's xvfb, xdotool)";
+    // xdotool windowclose destroys the window outright, as a window manager's kill does.
+    const std::string script =
+        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+                    "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+                    "sleep 0.1; done; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
+                    "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
+    auto window = events(lines, "window");
+    auto off = events(lines, "power-off");
+    ASSERT_EQ(window.size(), 1u) << r.err;
+    ASSERT_EQ(off.size(), 1u) << r.err;
+    EXPECT_EQ(off[0]["reason"], "window");
+    EXPECT_GE(off[0]["t"].get<std::int64_t>() - window[0]["t"].get<std::int64_t>(), 400)
+        << "the window stayed open until it was destroyed, half a second after it opened";
+    auto exit = events_of(lines, "exit", "alarms");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
+    EXPECT_EQ(png(file("last.png")).width, 240) << "the screenshot asked for is written";
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ std::u16string spinner_line(HWND list, HWND updown);
 // the full-screen list over the dialog.
 void expand_spinner(HWND updown);
 
+// ---- the date and time picker
+
+// The format string DTM_SETFORMATW last gave a picker; nothing while it shows its style's
+// default format (never set, or reset with NULL), and for a window that is no picker.
+std::optional<std::u16string> picker_format(HWND picker);
+
 // The full-screen list of a spinner's items, a top-level window owned by the dialog.
 constexpr char16_t kExpandedListClass[] = u"ExpandedList";
 constexpr char16_t kExpandedListDefaultTitle[] = u"Select";

@@ -11,6 +11,7 @@
 #include "phone/controls/datetime_format.h"
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
+#include "phone/kernel/faults.h"
 
 namespace phone {
 namespace {
@@ -23,6 +24,7 @@ struct PickerState {
     SYSTEMTIME st{};
     bool has_time = true;
     std::vector<dtp::Token> tokens;
+    std::optional<std::u16string> format_given;  // by DTM_SETFORMATW; none for the default
     std::size_t selected = 0;  // a token index; tokens.size() when no field can be edited
     dtp::FieldTyping typing;
     HFONT font = nullptr;
@@ -178,7 +180,11 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             type_char(h, s, static_cast<WCHAR>(wp));
             return 0;
         case DTM_SETFORMATW:
-            set_format(h, s, lp ? from_wide(reinterpret_cast<const WCHAR *>(lp)) : default_format(h));
+            if (lp)
+                s.format_given = from_wide(reinterpret_cast<const WCHAR *>(lp));
+            else
+                s.format_given.reset();
+            set_format(h, s, s.format_given.value_or(default_format(h)));
             return TRUE;
         case DTM_SETSYSTEMTIME: {
             if (wp == GDT_NONE) {
@@ -200,7 +206,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case DTM_GETSYSTEMTIME:
             // Injected faults are the kernel's; no platform call asks for one.
-            if (kernel().faulted("picker-no-time") || !s.has_time) return GDT_NONE;
+            if (kernel().faulted(faults::kPickerNoTime) || !s.has_time) return GDT_NONE;
             if (!lp) return GDT_ERROR;
             *reinterpret_cast<SYSTEMTIME *>(lp) = s.st;
             return GDT_VALID;
@@ -234,6 +240,13 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace
+
+std::optional<std::u16string> picker_format(HWND picker) {
+    Window *w = kernel().windows().get(picker);
+    // The system class's own pickers: a program may register a class of that name.
+    if (!w || !w->extra || !w->cls || w->cls->proc != DateTimeProc) return std::nullopt;
+    return static_cast<const PickerState *>(w->extra.get())->format_given;
+}
 
 void register_datetime_class(WindowManager &wm) { wm.register_system_class(DATETIMEPICK_CLASSW, DateTimeProc); }
 

@@ -2,29 +2,23 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "phone/device/json.h"
+#include "phone/device/json_output.h"
 
 namespace phone {
 
 std::string format_event(std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
-    json::Writer w;
-    w.begin_object().key("t").value(t_ms).key("event").value(event);
+    Json line{{"t", t_ms}, {"event", event}};
     // A field may not repeat "t", "event" or an earlier field: a reader would see only one
     // of them. It keeps its value under the name with "_" appended instead.
-    std::vector<std::string> used{"t", "event"};
     for (const LogField &f : fields) {
         std::string name = f.key;
-        while (std::find(used.begin(), used.end(), name) != used.end()) name += '_';
-        used.push_back(name);
-        w.key(name);
-        std::visit([&](const auto &v) { w.value(v); }, f.value);
+        while (line.contains(name)) name += '_';
+        std::visit([&](const auto &v) { line[name] = v; }, f.value);
     }
-    w.end_object();
-    return w.str();
+    return json_text(line);
 }
 
 std::shared_ptr<EventLog> EventLog::open(const std::filesystem::path &file, std::string &error) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "phone/device/json.h"
+#include "phone/testing/json_reading.h"
 #include "phone/testing/scratch_folder.h"
 
 namespace phone {
@@ -31,12 +31,15 @@ TEST(EventFormat, PutsTimeAndNameFirstThenTheFieldsInOrder) {
          "{\"t\":2,\"event\":\"registry-set\",\"value\":\"Wecker – 1\"}"},
         {3, "odd", {{"t", 9}, {"event", "x"}, {"pid", 1}, {"pid", 2}},
          R"({"t":3,"event":"odd","t_":9,"event_":"x","pid":1,"pid_":2})"},
+        {4, "escapes", {{"text", "C:\\x\t\x01/"}}, R"({"t":4,"event":"escapes","text":"C:\\x\t\u0001/"})"},
+        // Bytes that are not UTF-8, in a value or a name, become U+FFFD: the line stays JSON.
+        {5, "not-utf8", {{"title", "a\xff" "b\xc3"}, {"k\x80", true}},
+         "{\"t\":5,\"event\":\"not-utf8\",\"title\":\"a\uFFFDb\uFFFD\",\"k\uFFFD\":true}"},
     };
     for (const auto &c : cases) {
         const std::string line = format_event(c.t, c.event, c.fields);
         EXPECT_EQ(line, c.line);
-        auto r = json::parse(line);
-        EXPECT_TRUE(r.value) << line << ": " << r.error;
+        EXPECT_FALSE(testing::parse_json(line).is_null()) << line;
     }
 }
 
@@ -75,20 +78,16 @@ TEST_F(EventLogFile, EveryLineIsAJsonObjectOnDiskAsSoonAsItIsLogged) {
 
     const auto written = lines(file);
     ASSERT_EQ(written.size(), 3u);
-    std::vector<json::Value> events;
-    for (const auto &line : written) {
-        auto r = json::parse(line);
-        ASSERT_TRUE(r.value) << line << ": " << r.error;
-        events.push_back(*r.value);
-    }
-    EXPECT_EQ(events[0]["t"].as_int(), 10);
-    EXPECT_EQ(events[0]["event"].as_string(), "start");
-    EXPECT_EQ(events[0]["cmdline"].as_string(), "a\nb");
-    EXPECT_TRUE(events[0]["ok"].as_bool());
-    EXPECT_EQ(events[1]["message"].as_int(), 0x1A);
-    EXPECT_EQ(events[1]["from"].as_string(), "phone");
-    EXPECT_EQ(events[2]["event"].as_string(), "notification-clear");
-    EXPECT_FALSE(events[2]["ok"].as_bool());
+    std::vector<Json> events;
+    for (const auto &line : written) events.push_back(testing::parse_json(line));
+    EXPECT_EQ(events[0]["t"], 10);
+    EXPECT_EQ(events[0]["event"], "start");
+    EXPECT_EQ(events[0]["cmdline"], "a\nb");
+    EXPECT_EQ(events[0]["ok"], true);
+    EXPECT_EQ(events[1]["message"], 0x1A);
+    EXPECT_EQ(events[1]["from"], "phone");
+    EXPECT_EQ(events[2]["event"], "notification-clear");
+    EXPECT_EQ(events[2]["ok"], false);
 }
 
 TEST_F(EventLogFile, OpeningEmptiesAnOldLog) {

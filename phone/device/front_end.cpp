@@ -3,7 +3,6 @@
 #include <ctime>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "phone/device/event_log.h"
 #include "phone/device/phone.h"
@@ -11,6 +10,7 @@
 #include "phone/device/script.h"
 #include "phone/device/script_player.h"
 #include "phone/device/sdl_window.h"
+#include "phone/kernel/faults.h"
 #include "phone/kernel/locale_data.h"
 
 namespace phone {
@@ -53,6 +53,8 @@ public:
             window = false;
         }
         if (!window && !cl_.keys && !cl_.headless && cl_.screenshot.empty()) {
+            // A bad import is wrong with or without a window: it is told first.
+            if (int code = check_imports()) return code;
             // Someone who expected a window: nothing useful can run, so say what can.
             err_ << kName << ": " << no_window << ".\n"
                  << "Without a window the phone plays a key script on its own clock, for example:\n"
@@ -79,20 +81,27 @@ public:
         }
         if (log_) phone_->kernel().set_log_sink(EventLog::sink(log_));
         phone_->add_program(program_.program);
+        if (int code = check_faults()) return code;
         screen_ = std::make_unique<Screen>(phone_->kernel());
 
         ScriptPlayer player(*phone_, *screen_, err_);
         if (auto bad = player.check(words_)) return fail("--keys: " + bad->message(), kExitUsage);
 
+        int code = 0;
         try {
-            return window ? run_window() : run_headless(player);
-        } catch (const std::runtime_error &e) {
-            // The phone did not reach idle: a program is stuck in a loop.
+            code = window ? run_window() : run_headless(player);
+        } catch (const NotIdle &e) {
+            // A program is stuck in a loop.
             err_ << kName << ": " << e.what() << "\n";
             finish_screenshot();
-            phone_->kernel().power_off();
-            return kExitStillRunning;
+            power_off("stuck");
+            code = kExitStillRunning;
+        } catch (const std::exception &e) {
+            // Not the phone's programs but the front end itself (a file system error).
+            return fail(e.what(), 1);
         }
+        if (player.unwritten() > 0) unwritten_ = true;
+        return outcome(code);
     }
 
 private:
@@ -123,6 +132,31 @@ private:
         c.minute = local.tm_min;
     }
 
+    // Each start:PROGRAM fault names a program of the phone's table.
+    int check_faults() {
+        for (const std::string &fault : cl_.config.faults) {
+            if (!fault.starts_with(faults::kStart)) continue;
+            const std::string program = fault.substr(faults::kStart.size());
+            if (!phone_->kernel().find_program(program))
+                return fail("--fault: the phone has no program \"" + program + "\"", kExitUsage);
+        }
+        return 0;
+    }
+
+    // The imports, read and parsed as a boot reads them, by a phone that keeps nothing.
+    int check_imports() {
+        if (cl_.config.imports.empty()) return 0;
+        Config dry = cl_.config;
+        dry.memory = true;
+        dry.data_dir.clear();
+        try {
+            Phone check(dry);
+        } catch (const BootError &e) {
+            return fail(e.what(), e.exit_code);
+        }
+        return 0;
+    }
+
     Process *start_program() {
         // The home screen first, so that it lies beneath everything.
         phone_->kernel().start("home", u"");
@@ -133,14 +167,32 @@ private:
 
     void finish_screenshot() {
         if (cl_.screenshot.empty() || !screen_) return;
-        if (!screen_->write_png(cl_.screenshot)) err_ << kName << ": cannot write the screenshot " << cl_.screenshot.string() << "\n";
+        std::string error;
+        if (screen_->write_png(cl_.screenshot, error)) return;
+        err_ << kName << ": " << error << "\n";
+        unwritten_ = true;
+    }
+
+    void power_off(std::string_view reason) {
+        phone_->kernel().log("power-off", {{"reason", std::string(reason)}});
+        phone_->kernel().power_off();
+    }
+
+    // The exit code of a run that ended with code: an output asked for and not written
+    // makes it kExitUnwritten, unless the editor was still running anyway.
+    int outcome(int code) {
+        if (log_ && !log_->error().empty()) {
+            err_ << kName << ": " << log_->error() << "\n";
+            unwritten_ = true;
+        }
+        return unwritten_ && code != kExitStillRunning ? kExitUnwritten : code;
     }
 
     // The program's exit code, or kExitStillRunning (after a power off) when it runs on.
     int program_result(Process &p) {
         if (p.running) {
             err_ << kName << ": " << program_.title << " still runs after the script; powering the phone off\n";
-            phone_->kernel().power_off();
+            power_off("script");
             return kExitStillRunning;
         }
         return p.exit_code.value_or(1);
@@ -166,7 +218,7 @@ private:
         phone_->run();
         std::unique_ptr<SdlWindow> window = SdlWindow::open(*phone_, *screen_, cl_.zoom, error);
         if (!window) {
-            phone_->kernel().power_off();
+            power_off("no-window");
             return fail(error, 1);
         }
         phone_->kernel().log("window", {{"width", window->width()}, {"height", window->height()}, {"zoom", cl_.zoom}});
@@ -176,7 +228,7 @@ private:
         finish_screenshot();
         window.reset();
         // Closing the window is switching the phone off: programs are asked to close first.
-        phone_->kernel().power_off();
+        power_off("window");
         p = phone_->process(program_.program.name);  // the last start of the editor
         if (p->exit_code == -1) {
             err_ << kName << ": " << program_.title << " did not end when the phone was switched off\n";
@@ -194,6 +246,7 @@ private:
     std::shared_ptr<EventLog> log_;
     std::unique_ptr<Phone> phone_;
     std::unique_ptr<Screen> screen_;
+    bool unwritten_ = false;  // an output asked for could not be written
 };
 
 }  // namespace

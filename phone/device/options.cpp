@@ -3,10 +3,17 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+
+#include "phone/kernel/faults.h"
 
 namespace phone {
 
@@ -32,13 +39,6 @@ std::optional<int> whole_number(std::string_view s, int lo, int hi) {
     return n;
 }
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(int y, int m) {
-    static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap(y) ? 29 : days[m - 1];
-}
-
 bool ends_with_png(const std::string &s) {
     if (s.size() <= 4) return false;
     std::string tail = s.substr(s.size() - 4);
@@ -46,161 +46,239 @@ bool ends_with_png(const std::string &s) {
     return tail == ".png";
 }
 
+// A bad value: the parse stops and the message is the one-line error, as it is.
+[[noreturn]] void refuse(std::string message) { throw CLI::ValidationError(std::move(message)); }
+
+int number(const std::string &name, const std::string &value, int lo, int hi) {
+    auto n = whole_number(value, lo, hi);
+    if (!n)
+        refuse(name + ": " + in_quotes(value) + " is not a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi));
+    return *n;
+}
+
+// The help text: usage, what the command does, the options by group, then the footer.
+// An option shows only the name of its value: no default, no mark for repeating.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() { column_width(25); }
+
+    std::string make_help(const CLI::App *app, std::string name, CLI::AppFormatMode) const override {
+        std::string out = make_usage(app, name) + app->get_description();
+        for (const std::string &group : app->get_groups())
+            out += make_group(group, false, app->get_options([&](const CLI::Option *o) { return o->get_group() == group; }));
+        return out + "\n" + make_footer(app);
+    }
+    std::string make_option_opts(const CLI::Option *opt) const override {
+        return opt->get_expected_max() == 0 ? std::string() : " " + opt->get_type_name();
+    }
+};
+
+std::string fault_list() {
+    std::string out = "Faults (--fault NAME), each making one thing fail:\n";
+    for (const faults::Fault &f : faults::kAll) {
+        std::string name = "  " + std::string(f.name) + std::string(f.thing);
+        name.resize(std::max<std::size_t>(name.size() + 2, 26), ' ');
+        out += name + std::string(f.effect) + "\n";
+    }
+    return out;
+}
+
 class Parser {
 public:
-    Parser(std::span<const std::string> args, const HostEnvironment &host) : args_(args), host_(host) {
+    explicit Parser(const HostEnvironment &host) : host_(host), app_("", "velun-alarms") {
         cl_.config.memory = false;
         cl_.config.locale = host_locale(host);
+        define();
     }
 
-    CommandLineResult run() {
-        for (i_ = 0; i_ < args_.size(); ++i_) {
-            if (!option(args_[i_])) return {std::nullopt, error_};
+    CommandLineResult run(std::span<const std::string> given) {
+        // CLI11 reads "--name=" as "--name" without a value and lets a flag take one
+        // ("--memory=yes"); here "--name=" is an empty value and a flag takes none.
+        std::vector<std::string> args;
+        for (const std::string &arg : given) {
+            const std::size_t eq = arg.find('=');
+            const CLI::Option *opt =
+                arg.starts_with("--") && eq != std::string::npos ? app_.get_option_no_throw(arg.substr(0, eq)) : nullptr;
+            if (opt && opt->get_expected_max() == 0) return failed(arg.substr(0, eq) + " takes no value");
+            if (opt && eq + 1 == arg.size()) {
+                args.push_back(arg.substr(0, eq));
+                args.emplace_back();
+            } else {
+                args.push_back(arg);
+            }
         }
-        if (memory_ && data_given_) return {std::nullopt, "--memory and --data cannot be used together"};
+        std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+        try {
+            app_.parse(args);
+        } catch (const CLI::ValidationError &e) {
+            return failed(e.what());
+        } catch (const CLI::ArgumentMismatch &e) {
+            // The one mismatch these options can have: the value is missing at the end.
+            const std::string what = e.what();
+            for (const CLI::Option *opt : app_.get_options())
+                if (what.starts_with(opt->get_name() + ":")) return failed(opt->get_name() + " needs a value");
+            return failed(what);
+        } catch (const CLI::ParseError &e) {
+            return failed(e.what());
+        }
+        if (!app_.remaining().empty()) {
+            const std::string first = app_.remaining().front();
+            if (first.size() > 2 && first.starts_with("--"))
+                return failed("unknown option " + in_quotes(first.substr(0, first.find('='))) + " (see --help)");
+            return failed("unexpected argument " + in_quotes(first) + " (options start with --; see --help)");
+        }
+
+        const bool data_given = app_.count("--data") > 0;
+        if (memory_ && data_given) return failed("--memory and --data cannot be used together");
         if (memory_) {
             cl_.config.memory = true;
             cl_.config.data_dir.clear();
-        } else if (!data_given_) {
+        } else if (!data_given) {
             cl_.config.data_dir = default_data_dir(host_);
             // --help and --version touch no data, so they need no home either.
             if (cl_.config.data_dir.empty() && !cl_.help && !cl_.version)
-                return {std::nullopt, "no home directory for the phone's data: use --data DIR or --memory"};
+                return failed("no home directory for the phone's data: use --data DIR or --memory");
         }
         return {std::move(cl_), {}};
     }
 
+    std::string help() const { return app_.help(); }
+
 private:
-    bool fail(std::string message) {
-        error_ = std::move(message);
-        return false;
+    static CommandLineResult failed(std::string message) { return {std::nullopt, std::move(message)}; }
+
+    // An option with a value, which may be given again: each value is checked, the
+    // last one counts (apply decides, for the options that collect them).
+    void value(const std::string &name, const std::string &value_name, const std::string &group,
+               const std::string &help, std::function<void(const std::string &)> apply) {
+        auto each = [name, apply = std::move(apply)](const std::vector<std::string> &values) {
+            for (const std::string &v : values) {
+                // "--data --memory" is a forgotten value, not a directory named "--memory".
+                if (v.starts_with("--")) refuse(name + " needs a value");
+                apply(v);
+            }
+        };
+        app_.add_option_function<std::vector<std::string>>(name, each, help)->type_name(value_name)->group(group);
     }
 
-    // Splits "--name=value" or takes the next argument as the value.
-    bool option(const std::string &arg) {
-        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
-            return fail("unexpected argument " + in_quotes(arg) + " (options start with --; see --help)");
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        std::optional<std::string> inline_value;
-        if (eq != std::string::npos) inline_value = arg.substr(eq + 1);
-
-        if (name == "--memory" || name == "--headless" || name == "--help" || name == "--version") {
-            if (inline_value) return fail(name + " takes no value");
-            if (name == "--memory") memory_ = true;
-            if (name == "--headless") cl_.headless = true;
-            if (name == "--help") cl_.help = true;
-            if (name == "--version") cl_.version = true;
-            return true;
-        }
-        if (!takes_value(name)) return fail("unknown option " + in_quotes(name) + " (see --help)");
-
-        std::string value;
-        if (inline_value) {
-            value = *inline_value;
-        } else {
-            // "--data --memory" is a forgotten value, not a directory named "--memory".
-            if (i_ + 1 >= args_.size() || args_[i_ + 1].compare(0, 2, "--") == 0)
-                return fail(name + " needs a value");
-            value = args_[++i_];
-        }
-        return apply(name, value);
+    void flag(const std::string &name, const std::string &group, const std::string &help, bool &target) {
+        app_.add_flag(name, target, help)->group(group);
     }
 
-    static bool takes_value(const std::string &name) {
-        static constexpr std::array<std::string_view, 11> names{
-            "--data", "--import", "--screen", "--dpi", "--os", "--locale",
-            "--time", "--keys", "--screenshot", "--log", "--zoom"};
-        for (auto n : names)
-            if (n == name) return true;
-        return false;
-    }
+    void define() {
+        app_.set_help_flag();  // --help is one of ours below: no -h, and the front end prints it
+        app_.allow_extras();   // arguments it does not know are named in our own words
+        app_.formatter(std::make_shared<HelpFormatter>());
+        app_.description(
+            "Boots a phone and starts the alarm editor on it. With a display it opens the\n"
+            "phone in a window, whose keys are listed beside the screen; closing the window\n"
+            "switches the phone off. With --keys or --headless no window opens: the phone\n"
+            "plays the key script on its own clock and stops.\n");
+        app_.footer(
+            "Script words: up down left right action soft1 soft2 back volup voldown record,\n"
+            "0-9 star hash, text:\"...\", wait:MS, shot:FILE.png, dump:FILE.json,\n"
+            "start:PROGRAM[:\"command line\"], close:\"CLASS\", post:\"CLASS\":NUMBER, locale:NAME.\n"
+            "\n" +
+            fault_list() +
+            "\n"
+            "Exit status: the alarm editor's exit code; 2 for a bad option or script word;\n"
+            "3 when the editor still runs after the script. A phone that cannot boot says\n"
+            "why and exits with 2 (a data file it cannot read) or 3 (its data folder is in\n"
+            "use by another phone).");
 
-    bool apply(const std::string &name, const std::string &value) {
         Config &c = cl_.config;
-        if (name == "--data") {
-            if (value.empty()) return fail("--data needs a directory");
-            c.data_dir = value;
-            data_given_ = true;
-        } else if (name == "--import") {
-            if (value.empty()) return fail("--import needs a .reg file");
-            c.imports.emplace_back(value);
-        } else if (name == "--screen") {
-            const std::size_t x = value.find_first_of("xX");
+        const std::string data = "The phone's data", phone = "The phone", driving = "Driving it";
+        value("--data", "DIR", data,
+              "keep the registry and notifications in DIR\n(default $XDG_DATA_HOME/velun-alarms/phone, else\n"
+              "~/.local/share/velun-alarms/phone)",
+              [&c](const std::string &v) {
+                  if (v.empty()) refuse("--data needs a directory");
+                  c.data_dir = v;
+              });
+        flag("--memory", data, "keep nothing: the phone starts empty and forgets", memory_);
+        value("--import", "FILE.reg", data, "merge a registry file at boot (may be repeated)",
+              [&c](const std::string &v) {
+                  if (v.empty()) refuse("--import needs a .reg file");
+                  c.imports.emplace_back(v);
+              });
+
+        value("--screen", "WxH", phone, "screen size in pixels (240x320)", [&c](const std::string &v) {
+            const std::size_t x = v.find_first_of("xX");
             std::optional<int> w, h;
             if (x != std::string::npos) {
-                w = whole_number(std::string_view(value).substr(0, x), kMinScreen, kMaxScreen);
-                h = whole_number(std::string_view(value).substr(x + 1), kMinScreen, kMaxScreen);
+                w = whole_number(std::string_view(v).substr(0, x), kMinScreen, kMaxScreen);
+                h = whole_number(std::string_view(v).substr(x + 1), kMinScreen, kMaxScreen);
             }
             if (!w || !h)
-                return fail("--screen: " + in_quotes(value) + " is not WIDTHxHEIGHT with each from " +
-                            std::to_string(kMinScreen) + " to " + std::to_string(kMaxScreen));
+                refuse("--screen: " + in_quotes(v) + " is not WIDTHxHEIGHT with each from " +
+                       std::to_string(kMinScreen) + " to " + std::to_string(kMaxScreen));
             c.screen_width = *w;
             c.screen_height = *h;
-        } else if (name == "--dpi") {
-            return number(name, value, kMinDpi, kMaxDpi, c.dpi);
-        } else if (name == "--zoom") {
-            return number(name, value, kMinZoom, kMaxZoom, cl_.zoom);
-        } else if (name == "--os") {
-            int major = 0;
-            if (!number(name, value, kMinOsMajor, kMaxOsMajor, major)) return false;
-            c.os_major = static_cast<unsigned>(major);
+        });
+        value("--dpi", "N", phone, "screen resolution (131)",
+              [&c](const std::string &v) { c.dpi = number("--dpi", v, kMinDpi, kMaxDpi); });
+        value("--os", "N", phone, "platform major version, 3 to 6 (5)", [&c](const std::string &v) {
+            c.os_major = static_cast<unsigned>(number("--os", v, kMinOsMajor, kMaxOsMajor));
             c.os_minor = os_minor_for(c.os_major);
-        } else if (name == "--locale") {
-            auto locale = normalize_locale_name(value);
-            if (!locale) return fail("--locale: " + in_quotes(value) + " is not a locale name such as de_DE");
-            c.locale = *locale;
-            cl_.locale_given = true;
-        } else if (name == "--time") {
-            return time(value);
-        } else if (name == "--keys") {
-            cl_.keys = value;  // an empty script is allowed: boot, run to idle, stop
-        } else if (name == "--screenshot") {
-            if (!ends_with_png(value)) return fail("--screenshot: " + in_quotes(value) + " is not a .png file name");
-            cl_.screenshot = value;
-        } else if (name == "--log") {
-            if (value.empty()) return fail("--log needs a file name");
-            cl_.log = value;
-        }
-        return true;
+        });
+        value("--locale", "NAME", phone, "locale such as de_DE (from the host's, else en_US)",
+              [this](const std::string &v) {
+                  auto locale = normalize_locale_name(v);
+                  if (!locale) refuse("--locale: " + in_quotes(v) + " is not a locale name such as de_DE");
+                  cl_.config.locale = *locale;
+                  cl_.locale_given = true;
+              });
+        value("--time", "\"YYYY-MM-DD HH:MM\"", phone, "the phone's clock at boot (the host's time)",
+              [this](const std::string &v) { time(v); });
+
+        value("--keys", "SCRIPT", driving, "play a key script, e.g. \"down down 0 6 4 5 soft1\"",
+              [this](const std::string &v) {
+                  if (cl_.keys) refuse("--keys is given twice: a run plays one script, so put all its words in one");
+                  cl_.keys = v;  // an empty script is allowed: boot, run to idle, stop
+              });
+        value("--screenshot", "FILE.png", driving, "write the last screen as a PNG", [this](const std::string &v) {
+            if (!ends_with_png(v)) refuse("--screenshot: " + in_quotes(v) + " is not a .png file name");
+            cl_.screenshot = v;
+        });
+        value("--log", "FILE", driving, "write the phone's events as JSON Lines", [this](const std::string &v) {
+            if (v.empty()) refuse("--log needs a file name");
+            cl_.log = v;
+        });
+        value("--fault", "NAME", driving, "make one thing fail, as listed below (may be repeated)",
+              [&c](const std::string &v) {
+                  if (!faults::find(v)) refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
+                  c.faults.insert(v);
+              });
+        flag("--headless", driving, "open no window", cl_.headless);
+        value("--zoom", "N", driving, "window pixels per phone pixel, 1 to 8 (2)",
+              [this](const std::string &v) { cl_.zoom = number("--zoom", v, kMinZoom, kMaxZoom); });
+        flag("--help", driving, "show this text", cl_.help);
+        flag("--version", driving, "show the version", cl_.version);
     }
 
-    bool number(const std::string &name, const std::string &value, int lo, int hi, int &out) {
-        auto n = whole_number(value, lo, hi);
-        if (!n)
-            return fail(name + ": " + in_quotes(value) + " is not a whole number from " + std::to_string(lo) + " to " +
-                        std::to_string(hi));
-        out = *n;
-        return true;
-    }
-
-    bool time(const std::string &value) {
-        auto bad = [&] {
-            return fail("--time: " + in_quotes(value) + " is not a date and time \"YYYY-MM-DD HH:MM\"");
-        };
-        if (value.size() != 16 || value[4] != '-' || value[7] != '-' || value[10] != ' ' || value[13] != ':')
-            return bad();
+    void time(const std::string &value) {
+        auto bad = [&] { refuse("--time: " + in_quotes(value) + " is not a date and time \"YYYY-MM-DD HH:MM\""); };
+        if (value.size() != 16 || value[4] != '-' || value[7] != '-' || value[10] != ' ' || value[13] != ':') bad();
         const std::string_view v(value);
         auto year = whole_number(v.substr(0, 4), kMinYear, kMaxYear);
         auto month = whole_number(v.substr(5, 2), 1, 12);
+        auto day = whole_number(v.substr(8, 2), 1, 31);
         auto hour = whole_number(v.substr(11, 2), 0, 23);
         auto minute = whole_number(v.substr(14, 2), 0, 59);
-        if (!year || !month || !hour || !minute) return bad();
-        auto day = whole_number(v.substr(8, 2), 1, days_in_month(*year, *month));
-        if (!day) return bad();
+        if (!year || !month || !day || !hour || !minute) bad();
+        const std::chrono::year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+                                               std::chrono::day{static_cast<unsigned>(*day)}};
+        if (!date.ok()) bad();
         Config &c = cl_.config;
         c.year = *year, c.month = *month, c.day = *day, c.hour = *hour, c.minute = *minute;
         cl_.time_given = true;
-        return true;
     }
 
-    std::span<const std::string> args_;
     const HostEnvironment &host_;
-    std::size_t i_ = 0;
+    CLI::App app_;
     CommandLine cl_;
     bool memory_ = false;
-    bool data_given_ = false;
-    std::string error_;
 };
 
 }  // namespace
@@ -226,7 +304,7 @@ HostEnvironment HostEnvironment::current() {
 }
 
 CommandLineResult parse_command_line(std::span<const std::string> args, const HostEnvironment &host) {
-    return Parser(args, host).run();
+    return Parser(host).run(args);
 }
 
 CommandLineResult parse_command_line(int argc, const char *const *argv, const HostEnvironment &host) {
@@ -317,44 +395,6 @@ unsigned os_minor_for(unsigned major) {
     }
 }
 
-std::string usage() {
-    return "Usage: velun-alarms [OPTION]...\n"
-           "Boots a phone and starts the alarm editor on it. With a display it opens the\n"
-           "phone in a window, whose keys are listed beside the screen; closing the window\n"
-           "switches the phone off. With --keys or --headless no window opens: the phone\n"
-           "plays the key script on its own clock and stops.\n"
-           "\n"
-           "The phone's data:\n"
-           "  --data DIR          keep the registry and notifications in DIR\n"
-           "                      (default $XDG_DATA_HOME/velun-alarms/phone, else\n"
-           "                      ~/.local/share/velun-alarms/phone)\n"
-           "  --memory            keep nothing: the phone starts empty and forgets\n"
-           "  --import FILE.reg   merge a registry file at boot (may be repeated)\n"
-           "\n"
-           "The phone:\n"
-           "  --screen WxH        screen size in pixels (240x320)\n"
-           "  --dpi N             screen resolution (131)\n"
-           "  --os N              platform major version, 3 to 6 (5)\n"
-           "  --locale NAME       locale such as de_DE (from the host's, else en_US)\n"
-           "  --time \"YYYY-MM-DD HH:MM\"  the phone's clock at boot (the host's time)\n"
-           "\n"
-           "Driving it:\n"
-           "  --keys SCRIPT       play a key script, e.g. \"down down 0 6 4 5 soft1\"\n"
-           "  --screenshot FILE   write the last screen as a PNG\n"
-           "  --log FILE          write the phone's events as JSON Lines\n"
-           "  --headless          open no window\n"
-           "  --zoom N            window pixels per phone pixel, 1 to 8 (2)\n"
-           "  --help              show this text\n"
-           "  --version           show the version\n"
-           "\n"
-           "Script words: up down left right action soft1 soft2 back volup voldown record,\n"
-           "0-9 star hash, text:\"...\", wait:MS, shot:FILE.png, dump:FILE.json,\n"
-           "start:PROGRAM[:\"command line\"], close:\"CLASS\", post:\"CLASS\":NUMBER, locale:NAME.\n"
-           "\n"
-           "Exit status: the alarm editor's exit code; 2 for a bad option or script word;\n"
-           "3 when the editor still runs after the script. A phone that cannot boot says\n"
-           "why and exits with 2 (a data file it cannot read) or 3 (its data folder is in\n"
-           "use by another phone).\n";
-}
+std::string usage() { return Parser(HostEnvironment{}).help(); }
 
 }  // namespace phone

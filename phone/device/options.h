@@ -15,6 +15,7 @@ namespace phone {
 // Exit codes of velun-alarms besides the program's own.
 inline constexpr int kExitUsage = 2;         // a bad option or a bad script word
 inline constexpr int kExitStillRunning = 3;  // the program still ran after the script
+inline constexpr int kExitUnwritten = 4;     // an output asked for could not be written
 
 // What of the host the defaults come from; read once, passed in so tests can vary it.
 struct HostEnvironment {
@@ -36,6 +37,7 @@ struct CommandLine {
     std::optional<std::string> keys;  // --keys: the script text, still to be parsed
     std::filesystem::path screenshot; // --screenshot: the last screen, as PNG
     std::filesystem::path log;        // --log: the event log, JSON Lines
+    // --fault NAME goes into config.faults.
     bool headless = false;
     int zoom = 2;
     bool help = false;

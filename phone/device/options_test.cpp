@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         {{"--help"}, [](auto &c) { EXPECT_TRUE(c.help); }},
         {{"--version"}, [](auto &c) { EXPECT_TRUE(c.version); }},
         {{"--dpi", "96", "--dpi", "192"}, [](auto &c) { EXPECT_EQ(c.config.dpi, 192); }},
+        {{"--fault", "SHInitDialog", "--fault=start:clocknot", "--fault", "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.faults, (std::set<std::string>{"SHInitDialog", "start:clocknot",
+                                                               "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software"}));
+         }},
         {{"--memory", "--headless", "--keys", "up", "--os", "4", "--zoom", "3"},
          [](auto &c) {
              EXPECT_TRUE(c.config.memory);
@@ -161,6 +167,14 @@ TEST(CommandLine, RefusesBadValuesWithOneLineNamingTheOption) {
         {{"--import"}, "--import needs a value"},
         {{"--data", "--memory"}, "--data needs a value"},
         {{"--keys", "--headless"}, "--keys needs a value"},
+        {{"--keys", "down", "--keys=up"}, "--keys is given twice"},
+        {{"--keys=", "--keys", "up"}, "--keys is given twice"},
+        {{"--fault", "bogus"}, "--fault: \"bogus\" is not a fault of the phone (see --help)"},
+        {{"--fault", "start:"}, "--fault: \"start:\""},
+        {{"--fault", "shinitdialog"}, "--fault: \"shinitdialog\""},
+        {{"--fault", "tapres:x"}, "--fault: \"tapres:x\""},
+        {{"--fault="}, "--fault: \"\""},
+        {{"--fault"}, "--fault needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--memory="}, "--memory takes no value"},
         {{"--help=all"}, "--help takes no value"},
@@ -298,8 +312,13 @@ TEST(Usage, MentionsEveryOption) {
     const std::string text = usage();
     for (const char *option : {"--data DIR", "--memory", "--import FILE.reg", "--screen WxH", "--dpi N", "--os N",
                                "--locale NAME", "--time", "--keys SCRIPT", "--screenshot FILE", "--log FILE",
-                               "--headless", "--zoom N", "--help", "--version"})
+                               "--headless", "--zoom N", "--fault NAME", "--help", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+    // Every fault a person can give, by the name --fault takes.
+    for (const char *fault : {"CreateMutexW", "RegisterClassW", "CreateWindowExW:CLASS", "start:PROGRAM", "tapres",
+                              "SHInitDialog", "SHCreateMenuBar", "picker-no-time", "RegCreateKeyExW:PATH",
+                              "RegOpenKeyExW:PATH", "registry-save"})
+        EXPECT_NE(text.find(std::string("\n  ") + fault + " "), std::string::npos) << fault;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "phone/device/phone.h"
 
-#include <stdexcept>
-
 #include "phone/controls/controls.h"
 #include "phone/gdi/gdi.h"
 #include "phone/programs/programs.h"
@@ -80,11 +78,11 @@ Process *Phone::launch(std::string_view program, std::u16string cmdline) {
 }
 
 void Phone::run() {
-    if (!kernel_->run_until_idle()) throw std::runtime_error(kernel_->last_failure());
+    if (!kernel_->run_until_idle()) throw NotIdle(kernel_->last_failure());
 }
 
 void Phone::advance(std::uint64_t ms) {
-    if (!kernel_->advance(ms)) throw std::runtime_error(kernel_->last_failure());
+    if (!kernel_->advance(ms)) throw NotIdle(kernel_->last_failure());
 }
 
 void Phone::press(BYTE vk) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ class WindowManager;
 class Gdi;
 class Shell;
 
+// A run that did not reach idle within the step budget: a program that never waits. The
+// message names its thread and what it was doing.
+struct NotIdle : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Phone {
 public:
     explicit Phone(Config config = {});
@@ -37,8 +44,8 @@ public:
 
     // Starts a program and runs the phone until idle.
     Process *launch(std::string_view program, std::u16string cmdline = u"");
-    // Runs until idle; a run over the step budget throws std::runtime_error with the
-    // kernel's message (a test should fail, not hang).
+    // Runs until idle; a run over the step budget throws NotIdle with the kernel's
+    // message (a test should fail, not hang). advance and the key presses do the same.
     void run();
     void advance(std::uint64_t ms);
 

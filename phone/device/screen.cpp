@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "phone/device/output_file.h"
 #include "phone/device/text_painter.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
@@ -196,9 +197,20 @@ void Screen::draw_soft_key_bar(cairo_t *cr) const {
     label(bars_.keys.right, bars_.keys.right_enabled, r.left + w / 2 + pad, TextAlign::Right);
 }
 
-bool Screen::write_png(const std::filesystem::path &file) {
+bool Screen::write_png(const std::filesystem::path &file, std::string &error) {
     update();
-    return surface_.write_png(file);
+    cairo_surface_t *surface = surface_.get();
+    cairo_surface_flush(surface);
+    std::string png;
+    auto append = [](void *out, const unsigned char *data, unsigned int length) {
+        static_cast<std::string *>(out)->append(reinterpret_cast<const char *>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
+    std::string why = status == CAIRO_STATUS_SUCCESS ? write_output_file(file, png) : cairo_status_to_string(status);
+    if (why.empty()) return true;
+    error = "cannot write the screenshot " + file.string() + ": " + why;
+    return false;
 }
 
 }  // namespace phone

@@ -36,8 +36,9 @@ public:
     const Surface &surface() const { return surface_; }
     int width() const { return surface_.width(); }
     int height() const { return surface_.height(); }
-    // Brings the picture up to date and writes it as PNG; false when it cannot be written.
-    bool write_png(const std::filesystem::path &file);
+    // Brings the picture up to date and writes it as PNG. False, with the reason naming
+    // the file in error, when it cannot be written.
+    bool write_png(const std::filesystem::path &file, std::string &error);
 
     // What the bars show now.
     struct Bars {

@@ -162,14 +162,16 @@ TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
     phone::Screen screen(phone_.kernel());
     const phone::testing::ScratchFolder scratch("screen");
     const auto file = scratch / "shot.png";
-    ASSERT_TRUE(screen.write_png(file));
+    std::string error;
+    ASSERT_TRUE(screen.write_png(file, error)) << error;
     cairo_surface_t *png = cairo_image_surface_create_from_png(file.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(png), 240);
     EXPECT_EQ(cairo_image_surface_get_height(png), 320);
     EXPECT_EQ(phone::surface_pixel(png, 120, panel_rect().top + 20), kPanelColors[0]);
     cairo_surface_destroy(png);
-    EXPECT_FALSE(screen.write_png("/nonexistent-folder/shot.png"));
+    EXPECT_FALSE(screen.write_png("/nonexistent-folder/shot.png", error));
+    EXPECT_EQ(error, "cannot write the screenshot /nonexistent-folder/shot.png: No such file or directory");
 }
 
 // A full-screen dialog with a menu bar from the tests' own resources.

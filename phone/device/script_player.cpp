@@ -61,6 +61,11 @@ void ScriptPlayer::problem(const ScriptWord &word, const std::string &what) {
     err_ << "velun-alarms: " << ScriptError{word.position, word.source, what}.message() << "\n";
 }
 
+void ScriptPlayer::output_problem(const ScriptWord &word, const std::string &what) {
+    ++unwritten_;
+    problem(word, what);
+}
+
 HWND ScriptPlayer::top_level_of_class(const std::string &window_class) const {
     // The frontmost one when there are several.
     return phone_.find_window(to_utf16(window_class));
@@ -78,11 +83,12 @@ void ScriptPlayer::play(const ScriptWord &word) {
                        phone_.advance(static_cast<std::uint64_t>(a.local_ms - now));
                    },
                    [&](const script::Shot &s) {
-                       if (!screen_.write_png(s.file)) problem(word, "cannot write the screenshot " + s.file.string());
+                       std::string error;
+                       if (!screen_.write_png(s.file, error)) output_problem(word, error);
                    },
                    [&](const script::Dump &d) {
                        std::string error;
-                       if (!write_window_dump(phone_.kernel(), d.file, error)) problem(word, error);
+                       if (!write_window_dump(phone_.kernel(), d.file, error)) output_problem(word, error);
                    },
                    [&](const script::Start &s) {
                        if (!phone_.launch(s.program, to_utf16(s.cmdline)))

@@ -22,7 +22,7 @@ public:
     std::optional<ScriptError> check(std::span<const ScriptWord> words) const;
 
     // Plays one word, then runs the phone until idle. A phone that does not reach idle
-    // throws std::runtime_error with the kernel's message.
+    // throws NotIdle.
     void play(const ScriptWord &word);
     void play(std::span<const ScriptWord> words) {
         for (const ScriptWord &w : words) play(w);
@@ -30,15 +30,19 @@ public:
 
     // Words that told a problem.
     int problems() const { return problems_; }
+    // Of those, the shot: and dump: words whose file could not be written.
+    int unwritten() const { return unwritten_; }
 
 private:
     void problem(const ScriptWord &word, const std::string &what);
+    void output_problem(const ScriptWord &word, const std::string &what);
     HWND top_level_of_class(const std::string &window_class) const;
 
     Phone &phone_;
     Screen &screen_;
     std::ostream &err_;
     int problems_ = 0;
+    int unwritten_ = 0;
 };
 
 }  // namespace phone

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "phone/device/json.h"
 #include "phone/kernel/locale.h"
+#include "phone/testing/json_reading.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/panel_program.h"
 #include "phone/testing/scratch_folder.h"
@@ -118,9 +118,7 @@ TEST_F(ScriptPlayerTest, ShotAndDumpWriteTheScreenAndTheWindows) {
     std::ifstream in(dump);
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = phone::json::parse(text.str());
-    ASSERT_TRUE(doc.value) << doc.error;
-    EXPECT_EQ((*doc.value)["windows"][0]["class"].as_string(), "Panel");
+    EXPECT_EQ(parse_json(text.str())["windows"][0]["class"], "Panel");
 }
 
 TEST_F(ScriptPlayerTest, StartRunsAnotherProgramWithItsCommandLine) {

@@ -13,6 +13,7 @@ constexpr const char *kLibrary = "libSDL2-2.0.so.0";
 
 SdlLibrary g_sdl;
 std::string g_error;
+void *g_lib = nullptr;
 
 std::string load() {
     void *lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
@@ -21,6 +22,7 @@ std::string load() {
         return std::string("SDL cannot be loaded: ") + (why ? why : kLibrary);
     }
     // Never closed: SDL's video stays up until the process ends.
+    g_lib = lib;
 #define PHONE_SDL_RESOLVE(name)                                                         \
     g_sdl.SDL_##name = reinterpret_cast<decltype(g_sdl.SDL_##name)>(dlsym(lib, "SDL_" #name)); \
     if (!g_sdl.SDL_##name) return std::string(kLibrary) + " has no SDL_" #name;
@@ -39,5 +41,7 @@ bool load_sdl(std::string &error) {
 }
 
 const SdlLibrary &sdl() { return g_sdl; }
+
+void *sdl_function(const char *name) { return g_lib ? dlsym(g_lib, name) : nullptr; }
 
 }  // namespace phone

@@ -33,4 +33,8 @@ bool load_sdl(std::string &error);
 // The loaded functions; only after load_sdl has succeeded.
 const SdlLibrary &sdl();
 
+// Another function of the loaded SDL, by its full name, for code that needs SDL's
+// platform headers (SDL_syswm.h) to call it; null before load_sdl or when SDL has none.
+void *sdl_function(const char *name);
+
 }  // namespace phone

@@ -85,6 +85,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
     sdl().SDL_SetTextureBlendMode(w->screen_texture_, SDL_BLENDMODE_NONE);
     sdl().SDL_SetTextureBlendMode(w->legend_texture_, SDL_BLENDMODE_NONE);
     sdl().SDL_StartTextInput();
+    // Only now: making a renderer can replace the X window with another.
+    w->x11_ = std::make_unique<X11WindowWatch>(w->window_);
 
     // The whole screen goes up once; later frames send only what changed.
     screen.update();
@@ -178,6 +180,8 @@ bool SdlWindow::frame(int timeout_ms) {
         handle(e);
         while (sdl().SDL_PollEvent(&e)) handle(e);
     }
+    // A window destroyed by another program is closed too.
+    if (x11_ && x11_->lost()) closed_ = true;
     if (closed_) return false;
     // On real time the run ends at the first wake-up still to come; the next frame runs it.
     phone_.run();

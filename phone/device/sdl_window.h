@@ -11,6 +11,7 @@
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
 #include "phone/device/speaker.h"
+#include "phone/device/x11_window_watch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,7 +36,7 @@ public:
     // One frame: waits up to timeout_ms for input (not at all when some is there), gives
     // it to the phone, runs the phone until idle and shows what changed. False once the
     // window has been closed (or the process was asked to end). A phone that does not
-    // reach idle throws std::runtime_error with the kernel's message.
+    // reach idle throws NotIdle.
     bool frame(int timeout_ms);
 
     // Frames until the window is closed (true) or the program ends by itself (false).
@@ -69,6 +70,7 @@ private:
     SDL_Renderer *renderer_ = nullptr;
     SDL_Texture *screen_texture_ = nullptr;
     SDL_Texture *legend_texture_ = nullptr;
+    std::unique_ptr<X11WindowWatch> x11_;  // ends after the destructor has destroyed the window
     int shown_volume_ = -1;
     std::unique_ptr<Speaker> speaker_;  // none on a host without audio
     bool closed_ = false;

@@ -2,11 +2,11 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <functional>
-#include <system_error>
 
-#include "phone/device/json.h"
+#include "phone/controls/controls.h"
+#include "phone/device/json_output.h"
+#include "phone/device/output_file.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
@@ -73,6 +73,7 @@ private:
         if (same_class_name(cls, u"listbox")) list_box(h, info);
         else if (same_class_name(cls, u"button") && check) info.check = static_cast<int>(ask(h, BM_GETCHECK, 0, 0));
         else if (same_class_name(cls, DATETIMEPICK_CLASSW)) picker(h, info);
+        else if (same_class_name(cls, UPDOWN_CLASSW) && (info.style & UDS_EXPANDABLE)) spinner(h, info);
         for (HWND c : children)
             if (auto child = look(c)) info.children.push_back(std::move(*child));
         return info;
@@ -105,6 +106,7 @@ private:
         p.status = r == GDT_VALID ? TimePickerInfo::Status::Valid
                    : r == GDT_NONE ? TimePickerInfo::Status::None
                                    : TimePickerInfo::Status::Error;
+        if (auto format = picker_format(h)) p.format = to_utf8(*format);
         info.picker = p;
         // A picker's window text is the time as it shows it, in its format.
         LRESULT len = ask(h, WM_GETTEXTLENGTH, 0, 0);
@@ -114,17 +116,21 @@ private:
         info.text = to_utf8(buffer);
     }
 
+    // The phone's spinner shows the items selected in its list box, or its own text.
+    void spinner(HWND h, WindowInfo &info) {
+        HWND list = reinterpret_cast<HWND>(ask(h, UDM_GETBUDDY, 0, 0));
+        info.text = to_utf8(spinner_line(list, h));
+    }
+
     Kernel &kernel_;
     WindowManager &wm_;
     HWND focus_ = nullptr;
     HWND foreground_ = nullptr;
 };
 
-void handle_value(json::Writer &out, HWND h) {
-    if (h)
-        out.value(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h)));
-    else
-        out.null();
+Json handle_value(HWND h) {
+    if (!h) return nullptr;
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
 }
 
 std::string two(int n) { return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
@@ -135,56 +141,46 @@ std::string date_time_text(const SYSTEMTIME &t) {
     return std::to_string(t.wYear) + "-" + two(t.wMonth) + "-" + two(t.wDay) + " " + clock_text(t);
 }
 
-void write_window(json::Writer &out, const WindowInfo &w) {
-    out.begin_object();
-    out.key("handle");
-    handle_value(out, w.handle);
-    out.key("class").value(w.window_class);
-    out.key("id").value(w.id);
-    out.key("style").value(static_cast<std::uint32_t>(w.style));
-    out.key("exstyle").value(static_cast<std::uint32_t>(w.exstyle));
-    out.key("rect").begin_object();
-    out.key("left").value(static_cast<std::int32_t>(w.rect.left));
-    out.key("top").value(static_cast<std::int32_t>(w.rect.top));
-    out.key("right").value(static_cast<std::int32_t>(w.rect.right));
-    out.key("bottom").value(static_cast<std::int32_t>(w.rect.bottom));
-    out.end_object();
-    out.key("text").value(w.text);
-    out.key("visible").value(w.visible);
-    out.key("enabled").value(w.enabled);
-    out.key("owner");
-    handle_value(out, w.owner);
-    out.key("program").value(w.program);
-    out.key("pid").value(static_cast<std::uint32_t>(w.pid));
-    out.key("focused").value(w.focused);
-    out.key("foreground").value(w.foreground);
+Json window_json(const WindowInfo &w) {
+    Json out{
+        {"handle", handle_value(w.handle)},
+        {"class", w.window_class},
+        {"id", w.id},
+        {"style", static_cast<std::uint32_t>(w.style)},
+        {"exstyle", static_cast<std::uint32_t>(w.exstyle)},
+        {"rect",
+         {{"left", static_cast<std::int32_t>(w.rect.left)},
+          {"top", static_cast<std::int32_t>(w.rect.top)},
+          {"right", static_cast<std::int32_t>(w.rect.right)},
+          {"bottom", static_cast<std::int32_t>(w.rect.bottom)}}},
+        {"text", w.text},
+        {"visible", w.visible},
+        {"enabled", w.enabled},
+        {"owner", handle_value(w.owner)},
+        {"program", w.program},
+        {"pid", static_cast<std::uint32_t>(w.pid)},
+        {"focused", w.focused},
+        {"foreground", w.foreground},
+    };
     if (w.items) {
-        out.key("items").begin_array();
-        for (const ListItemInfo &item : *w.items) {
-            out.begin_object();
-            out.key("text").value(item.text);
-            out.key("selected").value(item.selected);
-            out.end_object();
-        }
-        out.end_array();
+        Json items = Json::array();
+        for (const ListItemInfo &item : *w.items) items.push_back({{"text", item.text}, {"selected", item.selected}});
+        out["items"] = std::move(items);
     }
-    if (w.current) out.key("current").value(*w.current);
-    if (w.check) out.key("check").value(*w.check);
+    if (w.current) out["current"] = *w.current;
+    if (w.check) out["check"] = *w.check;
     if (w.picker) {
         const char *status = w.picker->status == TimePickerInfo::Status::Valid  ? "valid"
                              : w.picker->status == TimePickerInfo::Status::None ? "none"
                                                                                 : "error";
-        out.key("time_status").value(status);
-        out.key("time");
-        if (w.picker->status == TimePickerInfo::Status::Valid)
-            out.value(clock_text(w.picker->time));
-        else
-            out.null();
+        out["time_status"] = status;
+        out["time"] = w.picker->status == TimePickerInfo::Status::Valid ? Json(clock_text(w.picker->time)) : Json();
+        out["format"] = w.picker->format ? Json(*w.picker->format) : Json();
     }
-    out.key("children").begin_array();
-    for (const WindowInfo &c : w.children) write_window(out, c);
-    out.end_array();
-    out.end_object();
+    Json children = Json::array();
+    for (const WindowInfo &c : w.children) children.push_back(window_json(c));
+    out["children"] = std::move(children);
+    return out;
 }
 
 const WindowInfo *find_in(const std::vector<WindowInfo> &list, const std::function<bool(const WindowInfo &)> &pred) {
@@ -209,46 +205,24 @@ const WindowInfo *WindowDump::find_class(std::string_view window_class) const {
 WindowDump dump_windows(Kernel &kernel) { return Dumper(kernel).run(); }
 
 std::string to_json(const WindowDump &d) {
-    json::Writer out;
-    out.begin_object();
-    out.key("screen").begin_object();
-    out.key("width").value(d.screen_width);
-    out.key("height").value(d.screen_height);
-    out.end_object();
-    out.key("t").value(d.t);
-    out.key("time").value(date_time_text(d.local_time));
-    out.key("foreground");
-    handle_value(out, d.foreground);
-    out.key("focus");
-    handle_value(out, d.focus);
-    out.key("windows").begin_array();
-    for (const WindowInfo &w : d.windows) write_window(out, w);
-    out.end_array();
-    out.end_object();
-    return out.str() + "\n";
+    Json windows = Json::array();
+    for (const WindowInfo &w : d.windows) windows.push_back(window_json(w));
+    const Json out{
+        {"screen", {{"width", d.screen_width}, {"height", d.screen_height}}},
+        {"t", d.t},
+        {"time", date_time_text(d.local_time)},
+        {"foreground", handle_value(d.foreground)},
+        {"focus", handle_value(d.focus)},
+        {"windows", std::move(windows)},
+    };
+    return json_text(out) + "\n";
 }
 
 bool write_window_dump(Kernel &kernel, const std::filesystem::path &file, std::string &error) {
-    const std::string text = to_json(dump_windows(kernel));
-    // Through a temporary file, so a failed write leaves an earlier dump of that name whole.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    std::FILE *f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        error = "cannot write the window dump " + file.string() + ": " + std::generic_category().message(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (!ok) ec = std::error_code(errno, std::generic_category());
-    else std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        error = "cannot write the window dump " + file.string() + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const std::string why = write_output_file(file, to_json(dump_windows(kernel)));
+    if (why.empty()) return true;
+    error = "cannot write the window dump " + file.string() + ": " + why;
+    return false;
 }
 
 }  // namespace phone

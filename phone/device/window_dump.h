@@ -23,6 +23,8 @@ struct TimePickerInfo {
     enum class Status { Valid, None, Error };  // DTM_GETSYSTEMTIME's GDT_VALID, GDT_NONE, GDT_ERROR
     Status status = Status::Error;
     SYSTEMTIME time{};  // meaningful when valid
+    // The format string DTM_SETFORMATW gave it; none while it shows its style's default.
+    std::optional<std::string> format;
 };
 
 struct WindowInfo {
@@ -32,6 +34,8 @@ struct WindowInfo {
     DWORD style = 0;
     DWORD exstyle = 0;
     RECT rect{};  // screen coordinates
+    // Its window text; for a time picker and the phone's spinner (an expandable up-down)
+    // the line the control shows.
     std::string text;
     bool visible = false;  // the window and all its ancestors are visible
     bool enabled = false;

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "phone/device/json.h"
 #include "phone/device/phone.h"
+#include "phone/testing/json_reading.h"
 #include "phone/testing/panel_program.h"
 #include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
@@ -29,12 +29,6 @@ protected:
         EXPECT_NE(w, nullptr);
         return *w;
     }
-    static phone::json::Value parse(const std::string &text) {
-        auto r = phone::json::parse(text);
-        EXPECT_TRUE(r.value) << r.error;
-        return r.value ? *r.value : phone::json::Value();
-    }
-
     phone::Phone phone_;
     phone::Process *panel_ = nullptr;
     phone::WindowDump dump_;
@@ -108,36 +102,42 @@ TEST_F(WindowDumpTest, ChildrenCarryIdsStylesRectanglesAndTheirControlsState) {
 }
 
 TEST_F(WindowDumpTest, JsonHasEveryFieldOfEveryWindow) {
-    phone::json::Value doc = parse(phone::to_json(dump_));
-    EXPECT_EQ(doc["screen"]["width"].as_int(), 240);
-    EXPECT_EQ(doc["time"].as_string(), "2026-12-18 09:00:00");
-    EXPECT_EQ(doc["t"].as_int(), static_cast<std::int64_t>(phone_.kernel().now_ms()));
-    const auto main_handle = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(panel().handle));
-    EXPECT_EQ(doc["foreground"].as_int(), main_handle);
-    EXPECT_EQ(doc["focus"].as_int(), main_handle);
+    phone::Json doc = parse_json(phone::to_json(dump_));
+    EXPECT_EQ(doc["screen"]["width"], 240);
+    EXPECT_EQ(doc["time"], "2026-12-18 09:00:00");
+    EXPECT_EQ(doc["t"], phone_.kernel().now_ms());
+    const auto main_handle = reinterpret_cast<std::uintptr_t>(panel().handle);
+    EXPECT_EQ(doc["foreground"], main_handle);
+    EXPECT_EQ(doc["focus"], main_handle);
 
-    const phone::json::Value &windows = doc["windows"];
+    const phone::Json &windows = doc["windows"];
     ASSERT_EQ(windows.size(), 2u);
-    std::function<void(const phone::json::Value &)> every_field = [&](const phone::json::Value &w) {
+    std::function<void(const phone::Json &)> every_field = [&](const phone::Json &w) {
         for (const char *field : {"handle", "class", "id", "style", "exstyle", "rect", "text", "visible", "enabled",
                                   "owner", "program", "pid", "focused", "foreground", "children"})
-            EXPECT_NE(w.find(field), nullptr) << field << " of " << w["class"].as_string();
-        for (const char *side : {"left", "top", "right", "bottom"}) EXPECT_NE(w["rect"].find(side), nullptr);
-        for (std::size_t i = 0; i < w["children"].size(); ++i) every_field(w["children"][i]);
+            EXPECT_TRUE(w.contains(field)) << field << " of " << w["class"];
+        for (const char *side : {"left", "top", "right", "bottom"}) EXPECT_TRUE(w["rect"].contains(side));
+        for (const phone::Json &child : w["children"]) every_field(child);
     };
-    for (std::size_t i = 0; i < windows.size(); ++i) every_field(windows[i]);
+    for (const phone::Json &w : windows) every_field(w);
+    // Members come in the order the table of fields gives them.
+    std::vector<std::string> order;
+    for (const auto &[name, value] : windows[0].items()) order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"handle", "class", "id", "style", "exstyle", "rect", "text", "visible",
+                                               "enabled", "owner", "program", "pid", "focused", "foreground",
+                                               "children"}));
 
     EXPECT_TRUE(windows[0]["owner"].is_null());
-    EXPECT_EQ(windows[1]["owner"].as_int(), main_handle);
-    const phone::json::Value &children = windows[0]["children"];
-    EXPECT_EQ(children[0]["items"][1]["text"].as_string(), "Tue");
-    EXPECT_TRUE(children[0]["items"][1]["selected"].as_bool());
-    EXPECT_EQ(children[0]["current"].as_int(), 1);
-    EXPECT_EQ(children[1]["check"].as_int(), 1);
-    EXPECT_EQ(children[2]["time_status"].as_string(), "valid");
-    EXPECT_EQ(children[2]["time"].as_string(), "06:45:00");
-    EXPECT_EQ(children[1].find("items"), nullptr) << "only list boxes have items";
-    EXPECT_EQ(children[0].find("check"), nullptr) << "only buttons with a check have one";
+    EXPECT_EQ(windows[1]["owner"], main_handle);
+    const phone::Json &children = windows[0]["children"];
+    EXPECT_EQ(children[0]["items"][1]["text"], "Tue");
+    EXPECT_EQ(children[0]["items"][1]["selected"], true);
+    EXPECT_EQ(children[0]["current"], 1);
+    EXPECT_EQ(children[1]["check"], 1);
+    EXPECT_EQ(children[2]["time_status"], "valid");
+    EXPECT_EQ(children[2]["time"], "06:45:00");
+    EXPECT_FALSE(children[1].contains("items")) << "only list boxes have items";
+    EXPECT_FALSE(children[0].contains("check")) << "only buttons with a check have one";
 }
 
 TEST_F(WindowDumpTest, AnEndedProgramLeavesNoWindows) {
@@ -147,7 +147,7 @@ TEST_F(WindowDumpTest, AnEndedProgramLeavesNoWindows) {
     EXPECT_TRUE(after.windows.empty());
     EXPECT_EQ(after.foreground, nullptr);
     EXPECT_EQ(after.focus, nullptr);
-    phone::json::Value doc = parse(phone::to_json(after));
+    phone::Json doc = parse_json(phone::to_json(after));
     EXPECT_TRUE(doc["foreground"].is_null());
     EXPECT_EQ(doc["windows"].size(), 0u);
 }
@@ -161,7 +161,7 @@ TEST_F(WindowDumpTest, WritesTheFileAndNamesOneItCannotWriteLeavingNothingBehind
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(parse(text.str())["windows"].size(), 2u);
+    EXPECT_EQ(parse_json(text.str())["windows"].size(), 2u);
 
     EXPECT_FALSE(phone::write_window_dump(phone_.kernel(), dir / "no-such-folder" / "d.json", error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;

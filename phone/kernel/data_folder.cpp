@@ -102,9 +102,12 @@ DataFolder::~DataFolder() {
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path &path) {
+    // A directory opens for reading here and reads as nothing, as if the file were empty.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw BootError(path.string() + ": is a directory, not a file", BootError::BadData);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::error_code ec;
         if (!std::filesystem::exists(path, ec))
             return std::nullopt;
         throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);

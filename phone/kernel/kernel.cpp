@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "phone/kernel/calendar.h"
+#include "phone/kernel/faults.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
@@ -111,7 +112,7 @@ const ProgramInfo *Kernel::find_program(std::string_view name) const {
 Process *Kernel::start(std::string_view name, std::u16string cmdline) {
     const ProgramInfo *info = find_program(name);
     std::string program = info ? info->name : std::string(name);
-    bool ok = info && !faulted("start:" + program);
+    bool ok = info && !faulted(faults::of(faults::kStart, program));
     if (!ok) {
         log("start", {{"program", program}, {"cmdline", to_utf8(cmdline)}, {"pid", 0}, {"ok", false}});
         return nullptr;
@@ -443,7 +444,7 @@ void Kernel::set_local_time(int year, int month, int day, int hour, int minute) 
 
 HANDLE Kernel::create_mutex(std::u16string_view name, bool &already_exists) {
     already_exists = false;
-    if (faulted("CreateMutexW")) return nullptr;
+    if (faulted(faults::kCreateMutex)) return nullptr;
     if (!name.empty())
         for (auto &[h, e] : handles_)
             if (e.mutex_name == name) already_exists = true;

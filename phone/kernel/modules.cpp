@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "phone/kernel/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 
@@ -116,7 +117,7 @@ HMODULE Modules::load_library(const WCHAR *path) {
     }
     const std::u16string key = library_key(path);
     const DWORD pid = kernel_.current_pid();
-    if (!names_tapres(key) || !kernel_.config().tapres || kernel_.faulted("tapres")) {
+    if (!names_tapres(key) || !kernel_.config().tapres || kernel_.faulted(faults::kTapres)) {
         kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
         ::SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;

@@ -8,6 +8,7 @@
 #include "phone/kernel/registry.h"
 
 #include "phone/kernel/data_folder.h"
+#include "phone/kernel/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/persistent_state.h"
 #include "phone/kernel/reg_file.h"
@@ -36,7 +37,7 @@ Registry::Registry(Kernel &kernel) : kernel_(kernel) {
                         [this] { return changed_; },
                         [this] { return format_reg(tree_); },
                         [this] { changed_ = false; },
-                        "registry-save",
+                        std::string(faults::kRegistrySave),
                         "registry-save-failed"});
     kernel.on_process_exit([this](Process &p) { close_all(p.pid); });
 }
@@ -99,7 +100,7 @@ LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     RegKey *key = resolve(parent);
     if (!key)
         return ERROR_INVALID_HANDLE;
-    if (kernel_.faulted("RegOpenKeyExW:" + to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)))
+    if (kernel_.faulted(faults::of(faults::kRegOpenKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, false);
     if (!walk.key)
@@ -114,7 +115,7 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     RegKey *key = resolve(parent);
     if (!key)
         return ERROR_INVALID_HANDLE;
-    if (kernel_.faulted("RegCreateKeyExW:" + to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)))
+    if (kernel_.faulted(faults::of(faults::kRegCreateKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, true);
     if (walk.bad_path)

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <aygshell.h>
 
+#include "phone/kernel/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/shell/menu_bar.h"
 #include "phone/user/window_manager.h"
@@ -24,7 +25,7 @@ constexpr DWORD kMenuBarFlags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN | SHCMBF_HIDESIP
 
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     if (!pshidi) return fail(ERROR_INVALID_PARAMETER);
-    if (kernel().faulted("SHInitDialog")) return fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (kernel().faulted(phone::faults::kShInitDialog)) return fail(ERROR_NOT_ENOUGH_MEMORY);
     phone::WindowManager &wm = kernel().windows();
     phone::Window *w = wm.get(pshidi->hDlg);
     if (!w || w->parent) return fail(ERROR_INVALID_WINDOW_HANDLE);
@@ -52,7 +53,7 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *pmbi) {
     // another layout.
     if (!pmbi || pmbi->cbSize != sizeof(SHMENUBARINFO)) return fail(ERROR_INVALID_PARAMETER);
     pmbi->hwndMB = nullptr;
-    if (kernel().faulted("SHCreateMenuBar")) return fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (kernel().faulted(phone::faults::kShCreateMenuBar)) return fail(ERROR_NOT_ENOUGH_MEMORY);
     if (!IsWindow(pmbi->hwndParent)) return fail(ERROR_INVALID_WINDOW_HANDLE);
     if (pmbi->dwFlags & ~kMenuBarFlags) return fail(ERROR_INVALID_PARAMETER);
     // Button images come from a bitmap strip only when there are images to take.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "phone/gdi/gdi.h"
+#include "phone/kernel/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
@@ -20,7 +21,7 @@ phone::Window *win(HWND h) { return wm().get(h); }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW *lpWndClass) {
     if (!lpWndClass) return 0;
-    if (kernel().faulted("RegisterClassW")) {
+    if (kernel().faulted(phone::faults::kRegisterClass)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "phone/kernel/faults.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/scroll_bar.h"
 
@@ -43,7 +44,7 @@ HWND WindowManager::create(DWORD exstyle, std::u16string_view cls_name, const WC
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    if (kernel_.faulted("CreateWindowExW:" + to_utf8(cls->name))) {
+    if (kernel_.faulted(faults::of(faults::kCreateWindow, to_utf8(cls->name)))) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
