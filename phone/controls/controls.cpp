@@ -1,5 +1,11 @@
 #include "phone/controls/controls.h"
 
+#include "phone/kernel/modules.h"
+
+// The controls' compiled words (phone/controls/controls.rc).
+extern const unsigned char phone_controls_res[];
+extern const std::size_t phone_controls_res_size;
+
 namespace phone {
 
 void register_controls(WindowManager &wm) {
@@ -10,6 +16,11 @@ void register_controls(WindowManager &wm) {
     register_updown_class(wm);
     register_expanded_list_class(wm);
     register_datetime_class(wm);
+}
+
+std::u16string control_word(UINT id) {
+    Modules &modules = kernel().modules();
+    return modules.string_text(modules.load_system_module("controls", phone_controls_res, phone_controls_res_size), id);
 }
 
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {

@@ -4,14 +4,18 @@
 
 extern const unsigned char phone_settings_res[];
 extern const std::size_t phone_settings_res_size;
+extern const unsigned char phone_tmail_res[];
+extern const std::size_t phone_tmail_res_size;
+extern const unsigned char phone_iexplore_res[];
+extern const std::size_t phone_iexplore_res_size;
 
 namespace phone {
 
 void register_phone_programs(Kernel &kernel) {
     kernel.add_program({"clocknot", &ClocknotMain});
     kernel.add_program({"settings", &SettingsMain, phone_settings_res, phone_settings_res_size});
-    kernel.add_program({"tmail", &TmailMain});
-    kernel.add_program({"iexplore", &IexploreMain});
+    kernel.add_program({"tmail", &TmailMain, phone_tmail_res, phone_tmail_res_size});
+    kernel.add_program({"iexplore", &IexploreMain, phone_iexplore_res, phone_iexplore_res_size});
 }
 
 }  // namespace phone

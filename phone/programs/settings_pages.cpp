@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "phone/programs/program_strings.h"
 #include "phone/programs/settings_resources.h"
 
 namespace phone::settings {
@@ -31,11 +32,7 @@ std::vector<std::u16string> alert_types(const Words &w) {
 }  // namespace
 
 Words string_table(HINSTANCE instance) {
-    return [instance](unsigned id) {
-        WCHAR buffer[256];
-        int n = LoadStringW(instance, id, buffer, 256);
-        return std::u16string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
-    };
+    return [instance](unsigned id) { return load_program_string(instance, id); };
 }
 
 Page page_named(std::u16string_view command_line) {
