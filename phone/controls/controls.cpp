@@ -1,10 +1,7 @@
 #include "phone/controls/controls.h"
 
 #include "phone/kernel/modules.h"
-
-// The controls' compiled words (phone/controls/controls.rc).
-extern const unsigned char phone_controls_res[];
-extern const std::size_t phone_controls_res_size;
+#include "phone/kernel/phone_resources.h"
 
 namespace phone {
 

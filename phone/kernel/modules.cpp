@@ -7,11 +7,8 @@
 #include <functional>
 
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/phone_resources.h"
 #include "phone/kernel/utf.h"
-
-// The system resource library's compiled resources (phone/programs/tapres.rc).
-extern const unsigned char phone_tapres_res[];
-extern const std::size_t phone_tapres_res_size;
 
 namespace phone {
 

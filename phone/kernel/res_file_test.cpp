@@ -5,10 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "phone/kernel/phone_resources.h"
 #include "phone/testing/byte_builder.h"
-
-extern const unsigned char phone_tapres_res[];
-extern const std::size_t phone_tapres_res_size;
 
 namespace phone {
 namespace {

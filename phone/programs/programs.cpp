@@ -1,13 +1,7 @@
 #include "phone/programs/programs.h"
 
 #include "phone/kernel/kernel.h"
-
-extern const unsigned char phone_settings_res[];
-extern const std::size_t phone_settings_res_size;
-extern const unsigned char phone_tmail_res[];
-extern const std::size_t phone_tmail_res_size;
-extern const unsigned char phone_iexplore_res[];
-extern const std::size_t phone_iexplore_res_size;
+#include "phone/kernel/phone_resources.h"
 
 namespace phone {
 

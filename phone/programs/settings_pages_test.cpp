@@ -7,9 +7,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/kernel/modules.h"
-
-extern const unsigned char phone_settings_res[];
-extern const std::size_t phone_settings_res_size;
+#include "phone/kernel/phone_resources.h"
 
 namespace phone::settings {
 namespace {
