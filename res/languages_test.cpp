@@ -13,6 +13,7 @@
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
 #include "phone/device/window_dump.h"
+#include "phone/kernel/locale.h"
 #include "phone/kernel/phone_resources.h"
 #include "phone/kernel/res_file.h"
 #include "phone/kernel/utf.h"
@@ -64,6 +65,32 @@ TEST(ProgramLanguages, EveryResourceInEveryLanguageOfTheSystemStrings) {
             ASSERT_NE(e, nullptr);
             EXPECT_EQ(e->language, language) << "resource " << id << " of type " << type;
         }
+}
+
+// A change of language while the editor runs: what it has made keeps its words, what it
+// loads from then on comes in the new language.
+TEST(ProgramLanguages, ALocaleChangeShowsInWhatIsLoadedNext) {
+    phone::Phone phone;
+    phone.add_program(alarms_program());
+    ASSERT_NE(phone.launch("alarms"), nullptr);
+    const HWND alarm_screen = phone.foreground();
+    const HWND days = GetDlgItem(alarm_screen, 5005);
+    ASSERT_EQ(phone.text_of(days), u"All days");
+
+    phone.kernel().locale().set_locale("de_DE");
+    phone.run();
+    EXPECT_EQ(phone.text_of(days), u"All days") << "made before the change";
+    EXPECT_EQ(phone.kernel().shell().soft_keys().left, u"Done");
+
+    phone.press({VK_F2, '3', '3'});
+    EXPECT_EQ(phone.text_of(phone.foreground()), u"Info") << "the About box is loaded after it";
+    EXPECT_EQ(phone.kernel().shell().soft_keys().left, u"Abbrechen");
+    phone.press(VK_ESCAPE);
+    // The day list fills again when it opens and closes.
+    phone.press({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE});
+    EXPECT_EQ(phone.text_of(days), u"Täglich");
+    phone.press({VK_F2, '4'});
+    EXPECT_FALSE(IsWindow(alarm_screen));
 }
 
 struct ScreenSize {
