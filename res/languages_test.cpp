@@ -2,7 +2,8 @@
 // each (every string, menu, template and menu-bar record), and a person whose phone speaks
 // one of them meets no English on the alarm screen, its menu, a day list, the About box or
 // the Sounds and Date and Time pages, except the words the language shares with English.
-// Every soft key and menu item shown fits its room, measured, in portrait and landscape.
+// Every soft key, menu item and About text shown fits its room, measured, in portrait and
+// landscape.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -153,6 +154,23 @@ protected:
             EXPECT_LE(fit[i].width, fit[i].room) << "menu item \"" << phone::to_utf8(items[i].text) << "\"";
         }
     }
+    // A static's text, wrapped as the static draws it, must fit its lines: as wide and as
+    // high as the control.
+    void expect_text_fits(HWND dialog, int id) {
+        HWND control = GetDlgItem(dialog, id);
+        ASSERT_NE(control, nullptr) << "control " << id;
+        const std::u16string text = phone_.text_of(control);
+        RECT client{};
+        GetClientRect(control, &client);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        RECT needed{0, 0, client.right, 0};
+        DrawTextW(dc, text.c_str(), -1, &needed, DT_WORDBREAK | DT_CENTER | DT_EXPANDTABS | DT_CALCRECT);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_LE(needed.right - needed.left, client.right) << "too wide: \"" << phone::to_utf8(text) << "\"";
+        EXPECT_LE(needed.bottom, client.bottom) << "too many lines: \"" << phone::to_utf8(text) << "\"";
+    }
     // A Settings screen lists its rows as a list box does.
     void look_at_rows(const char *where) {
         HWND h = phone_.foreground();
@@ -206,6 +224,8 @@ TEST_P(LanguageScreens, ShowTheirLanguageAndFit) {
     phone_.press('3');
     look("the About box");
     EXPECT_EQ(phone_.text_of(phone_.foreground()), program_string(IDS_ABOUT));
+    for (int id : {IDC_ABOUT_VERSION, IDC_ABOUT_DESCRIPTION, IDC_ABOUT_HELP_LABEL, IDC_ABOUT_NOTICE})
+        expect_text_fits(phone_.foreground(), id);
     phone_.press(VK_ESCAPE);
     ASSERT_EQ(phone_.foreground(), alarm_screen);
 
