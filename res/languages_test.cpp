@@ -34,7 +34,7 @@ constexpr std::uint16_t kFrench = 0x000C, kGerman = 0x0007, kItalian = 0x0010, k
 // The words the languages share with the English tables of the editor and of Settings.
 const std::set<SameWord> kSameWords{
     {kFrench, u"Menu"},    {kItalian, u"Menu"},           {kDutch, u"Menu"},   {kGerman, u"Version"},
-    {kFrench, u"Version"}, {kFrench, u"Notifications"}, {kDutch, u"E-mail"},
+    {kFrench, u"Version"}, {kFrench, u"Notifications"}, {kDutch, u"E-mail"}, {kDutch, u"Alarm"},
 };
 
 struct Language {

@@ -16,8 +16,7 @@ void register_controls(WindowManager &wm) {
 }
 
 std::u16string control_word(UINT id) {
-    Modules &modules = kernel().modules();
-    return modules.string_text(modules.load_system_module("controls", phone_controls_res, phone_controls_res_size), id);
+    return kernel().modules().system_string("controls", phone_controls_res, phone_controls_res_size, id);
 }
 
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {

@@ -333,6 +333,11 @@ std::u16string Modules::string_text(HINSTANCE instance, UINT id) {
     return n > 0 ? std::u16string(text, static_cast<std::size_t>(n)) : std::u16string();
 }
 
+std::u16string Modules::system_string(const std::string &module, const unsigned char *res, std::size_t size,
+                                      UINT id) {
+    return string_text(load_system_module(module, res, size), id);
+}
+
 std::optional<ArgbImage> Modules::decode_failed(const Module &m, const char *what, const std::string &reason) {
     last_format_error_ = m.name() + ": " + what + ": " + reason;
     kernel_.log("resource-error", {{"module", m.name()}, {"reason", last_format_error_}});

@@ -86,6 +86,8 @@ public:
     // The whole of one string as LoadStringW finds it (in the phone's language as it is
     // now); empty when there is none. For the phone's own programs and controls.
     std::u16string string_text(HINSTANCE instance, UINT id);
+    // One string of a system module's string table (load_system_module, then string_text).
+    std::u16string system_string(const std::string &module, const unsigned char *res, std::size_t size, UINT id);
     // The pixels LoadIconW and LoadBitmapW make their handles from; null with the last
     // error set, and for a resource that does not decode the reason in
     // last_format_error() and the event log.
