@@ -41,6 +41,7 @@ struct Language {
     const char *locale;
     std::uint16_t resources;  // the LANGID the resources are written in
 };
+void PrintTo(const Language &l, std::ostream *os) { *os << l.locale; }
 const Language kLanguages[] = {
     {"en_US", 0x0409}, {"de_DE", 0x0007}, {"fr_FR", 0x000C}, {"es_ES", 0x000A}, {"it_IT", 0x0010},
     {"nl_NL", 0x0013}, {"fi_FI", 0x000B}, {"ko_KR", 0x0012}, {"ja_JP", 0x0011}, {"zh_CN", 0x0804},
@@ -97,6 +98,7 @@ TEST(ProgramLanguages, ALocaleChangeShowsInWhatIsLoadedNext) {
 struct ScreenSize {
     int width, height;
 };
+void PrintTo(const ScreenSize &s, std::ostream *os) { *os << s.width << "x" << s.height; }
 
 class LanguageScreens : public ::testing::TestWithParam<std::tuple<Language, ScreenSize>> {
 protected:
