@@ -36,6 +36,9 @@ static void InitAboutBox(HWND dlg)
     // StringBuffer is used at once, before anything else loads a string into it.
     wsprintfW(versionLine, TEXT("%s %s"), LoadAppString(IDS_VERSION), AppVersionText);
     SetDlgItemTextW(dlg, IDC_ABOUT_VERSION, versionLine);
+    SetDlgItemTextW(dlg, IDC_ABOUT_DESCRIPTION, LoadAppString(IDS_ABOUT_DESCRIPTION));
+    SetDlgItemTextW(dlg, IDC_ABOUT_HELP_LABEL, LoadAppString(IDS_ABOUT_HELP_LABEL));
+    SetDlgItemTextW(dlg, IDC_ABOUT_NOTICE, LoadAppString(IDS_ABOUT_NOTICE));
 
     SetFonts(dlg);
     LayoutAboutBox(dlg);

@@ -1,6 +1,8 @@
 #include "alarms/day_list.h"
 
 #include "alarms/alarm_ids.h"
+#include "app/shared_resources.h"
+#include "res/resource.h"
 
 int DayListMode[ALARM_SLOTS];
 
@@ -80,10 +82,10 @@ void FillDayList(HWND dlg, int slot, DayMask mask, int mode)
         SendDlgItemMessageW(dlg, listId, LB_ADDSTRING, 0, (LPARAM)name);
     }
 
-    // Compact mode shows every day as no selection under "All days"; expanded mode
-    // shows an empty selection as every day, ready to be cleared one by one.
+    // Compact mode shows every day as no selection under "All days" (IDS_ALL_DAYS);
+    // expanded mode shows an empty selection as every day, ready to be cleared one by one.
     if (mode == DLM_COMPACT) {
-        SetDlgItemTextW(dlg, spinId, TEXT("All days"));
+        SetDlgItemTextW(dlg, spinId, LoadAppString(IDS_ALL_DAYS));
         if (mask == DAY_MASK_ALL)
             mask = 0;
     } else {

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "alarms/alarm_ids.h"
+#include "app/shared_resources.h"
 #include "phone/controls/controls.h"
 #include "phone/gdi/surface.h"
 #include "phone/kernel/locale.h"
 #include "phone/testing/case_name.h"
 #include "phone/testing/dialog_host.h"
 #include "phone/user/journal.h"
+#include "tools/alarms_program.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ std::array<DayMask, 3> g_stored;
 INT_PTR CALLBACK DayDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG:
+            AppInstance = GetModuleHandleW(nullptr);  // the host carries the program's strings
             for (int slot = 0; slot < 3; slot++) {
                 DayListMode[slot] = DLM_EXPANDED;
                 FillDayList(dlg, slot, g_stored[static_cast<std::size_t>(slot)], DLM_COMPACT);
@@ -89,7 +92,7 @@ protected:
         phone = std::make_unique<phone::Phone>(cfg);
         for (const auto &[item, value] : overrides) phone->kernel().locale().set_override(item, value);
         g_stored = stored;
-        host = std::make_unique<DialogHost>(*phone, DayDialog(), DayDialogProc);
+        host = std::make_unique<DialogHost>(*phone, DayDialog(), DayDialogProc, velun_alarms_res, velun_alarms_res_size);
     }
     void TearDown() override {
         host.reset();

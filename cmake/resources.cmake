@@ -13,7 +13,7 @@ function(compile_resources OUT_VAR RC_FILE SYMBOL)
   set(pre ${CMAKE_BINARY_DIR}/res/${name}.rc.i)
   set(res ${CMAKE_BINARY_DIR}/res/${name}.res)
   set(cpp ${CMAKE_BINARY_DIR}/res/${name}_res.cpp)
-  file(GLOB rc_deps CONFIGURE_DEPENDS ${rc_dir}/*)
+  file(GLOB_RECURSE rc_deps CONFIGURE_DEPENDS ${rc_dir}/*)
   add_custom_command(
     OUTPUT ${res}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/res

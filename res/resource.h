@@ -17,9 +17,13 @@
 #define IDS_VERSION 977
 #define IDS_ALARM 978  // our word for an alarm, where the phone has none
 #define IDS_NOT_SCHEDULED 979
+#define IDS_ABOUT_DESCRIPTION 985
+#define IDS_ABOUT_HELP_LABEL 986
+#define IDS_ABOUT_NOTICE 987
 #define IDS_MENU 40327
 #define IDS_CANCEL 40329
 #define IDS_DONE 40330
+#define IDS_ALL_DAYS 40331
 
 // Commands
 #define IDM_CANCEL 40022

@@ -10,11 +10,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/docs/screenshots"
 mkdir -p "$out"
 
-shots() {  # shots [--screen WxH] SCRIPT: the script ends with the editor cancelled
-  local screen=()
-  if [ "$1" = --screen ]; then screen=(--screen "$2"); shift 2; fi
+shots() {  # shots [--fresh] [--screen WxH] [--locale NAME] SCRIPT: the script ends with the editor cancelled
+  local options=(--import "$root/examples/clock-alarms.reg")
+  if [ "$1" = --fresh ]; then options=(); shift; fi  # alarms never set: the phone's own words
+  while [ "${1#--}" != "$1" ]; do options+=("$1" "$2"); shift 2; done
   (cd "$out" && "$root/build/release/velun-alarms" --memory --time "2026-12-18 09:00" \
-      --import "$root/examples/clock-alarms.reg" "${screen[@]}" --keys "$1")
+      "${options[@]}" --keys "$1")
 }
 
 shots 'shot:alarm-portrait.png soft2 4'
@@ -31,4 +32,8 @@ shots 'soft2 3 3 down down action shot:about-browser.png back back soft2 4'
     --keys 'down down down down action down down 6 4 5 down action
             action down action down action down action down action down soft1 soft1
             at:"2026-12-19 06:45" shot:ringing.png soft1 shot:home.png')
+# In two of the phone's languages, on a phone whose alarms were never set, with the
+# menu's Settings open.
+shots --fresh --locale de_DE 'soft2 3 shot:alarm-german.png back back soft2 4'
+shots --fresh --locale ko_KR 'soft2 3 shot:alarm-korean.png back back soft2 4'
 echo "screenshots written to $out"

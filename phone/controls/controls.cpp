@@ -1,5 +1,8 @@
 #include "phone/controls/controls.h"
 
+#include "phone/kernel/modules.h"
+#include "phone/kernel/phone_resources.h"
+
 namespace phone {
 
 void register_controls(WindowManager &wm) {
@@ -10,6 +13,10 @@ void register_controls(WindowManager &wm) {
     register_updown_class(wm);
     register_expanded_list_class(wm);
     register_datetime_class(wm);
+}
+
+std::u16string control_word(UINT id) {
+    return kernel().modules().system_string("controls", phone_controls_res, phone_controls_res_size, id);
 }
 
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {

@@ -92,8 +92,11 @@ std::optional<std::u16string> picker_format(HWND picker);
 
 // The full-screen list of a spinner's items, a top-level window owned by the dialog.
 constexpr char16_t kExpandedListClass[] = u"ExpandedList";
-constexpr char16_t kExpandedListDefaultTitle[] = u"Select";
 HWND open_expanded_list(HWND updown, HWND list);
+
+// One of the controls' own words (controls_resources.h) in the phone's language as it is
+// now, from the controls' string table (controls.rc).
+std::u16string control_word(UINT id);
 
 // What the soft-key bar shows for one of the controls' own top-level windows (the
 // full-screen list); nothing for any other window.

@@ -3,7 +3,8 @@
 // text. It keeps no copy of the items: it reads and changes the list box itself, so the
 // list box's selection is the result the moment the user leaves.
 //
-// soft keys: "Done" on the left (closes the list, as Back does), none on the right.
+// soft keys: "Done" on the left (closes the list, as Back does), none on the right. Its
+// words are the controls' own, in the phone's language.
 // Until the shell shows them and routes the left soft key, the list takes VK_F1 and
 // VK_ESCAPE itself; control_soft_keys() tells the shell the labels.
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "phone/controls/controls.h"
+#include "phone/controls/controls_resources.h"
 
 namespace phone {
 namespace {
@@ -169,7 +171,7 @@ HWND open_expanded_list(HWND updown, HWND list) {
     // The list covers the work area, which the window manager knows.
     WindowManager &wm = kernel().windows();
     std::u16string title = wm.get(updown) ? wm.get(updown)->text : std::u16string();
-    if (title.empty()) title = kExpandedListDefaultTitle;
+    if (title.empty()) title = control_word(IDS_EXPANDED_LIST_TITLE);
     RECT wa = wm.work_area();
     auto inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list, GWL_HINSTANCE));
     // Not shown yet: it must know its list before it is activated and painted.
@@ -190,7 +192,7 @@ std::optional<ControlSoftKeys> control_soft_keys(HWND top) {
     // Asked by the shell, from the driver: the window's record gives its class.
     Window *w = kernel().windows().get(top);
     if (!w || !w->cls || !same_class_name(w->cls->name, kExpandedListClass)) return std::nullopt;
-    return ControlSoftKeys{u"Done", u""};
+    return ControlSoftKeys{control_word(IDS_EXPANDED_LIST_DONE), u""};
 }
 
 void register_expanded_list_class(WindowManager &wm) {

@@ -282,7 +282,7 @@ TEST_F(SpinnerTest, BackLeavesTheFullScreenListWithoutCancellingTheDialog) {
     HWND full = open_list();
     ASSERT_NE(full, nullptr);
     // Nothing set the up-down's text: the list has a title of its own.
-    EXPECT_EQ(phone.text_of(full), kExpandedListDefaultTitle);
+    EXPECT_EQ(phone.text_of(full), u"Select");
     phone.press({VK_DOWN, VK_RETURN});
     g_heard.clear();
     phone.press(VK_TBACK);

@@ -187,14 +187,29 @@ void Screen::draw_soft_key_bar(cairo_t *cr) const {
     cairo_rectangle(cr, r.left + w / 2 - 0.5, r.top + h * 0.2, 1, h * 0.6);
     cairo_fill(cr);
 
-    const double pad = h * 0.3;
-    auto label = [&](const std::u16string &text, bool enabled, double x, TextAlign align) {
-        TextStyle style{h * 0.5, true};
-        if (!enabled) style.r = style.g = style.b = 0.55;
-        draw_text_line(cr, to_utf8(text), style, x, r.top, w / 2 - 2 * pad, h, align);
+    auto label = [&](std::size_t key, const std::u16string &text, bool enabled, TextAlign align) {
+        LabelBox box = soft_key_box(key);
+        if (!enabled) box.style.r = box.style.g = box.style.b = 0.55;
+        draw_text_line(cr, to_utf8(text), box.style, box.x, box.y, box.width, box.height, align);
     };
-    label(bars_.keys.left, bars_.keys.left_enabled, r.left + pad, TextAlign::Left);
-    label(bars_.keys.right, bars_.keys.right_enabled, r.left + w / 2 + pad, TextAlign::Right);
+    label(0, bars_.keys.left, bars_.keys.left_enabled, TextAlign::Left);
+    label(1, bars_.keys.right, bars_.keys.right_enabled, TextAlign::Right);
+}
+
+Screen::LabelBox Screen::soft_key_box(std::size_t key) const {
+    const RECT r = soft_key_bar_rect();
+    const double h = r.bottom - r.top, w = r.right - r.left;
+    const double pad = h * 0.3;
+    return LabelBox{TextStyle{h * 0.5, true}, r.left + (key == 0 ? 0 : w / 2) + pad, static_cast<double>(r.top),
+                    w / 2 - 2 * pad, h};
+}
+
+Screen::LabelFit Screen::soft_key_fit(std::u16string_view label) const {
+    const LabelBox box = soft_key_box(0);
+    cairo_t *cr = cairo_create(surface_.get());
+    const double width = text_width(cr, to_utf8(std::u16string(label)), box.style);
+    cairo_destroy(cr);
+    return LabelFit{width, box.width};
 }
 
 bool Screen::write_png(const std::filesystem::path &file, std::string &error) {

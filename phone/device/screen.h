@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "phone/device/text_painter.h"
 #include "phone/gdi/surface.h"
 #include "phone/kernel/time_picture.h"
 #include "phone/shell/shell.h"
@@ -58,11 +60,24 @@ public:
     RECT title_bar_rect() const;
     RECT soft_key_bar_rect() const;
 
+    // How a soft key's label fits its half of the bar, in pixels: the width the label
+    // takes and the room it has. A label with no room is cut with an ellipsis.
+    struct LabelFit {
+        double width = 0, room = 0;
+    };
+    LabelFit soft_key_fit(std::u16string_view label) const;
+
 private:
     Bars read_bars() const;
     void compose(const RECT &area);
     void draw_title_bar(cairo_t *cr) const;
     void draw_soft_key_bar(cairo_t *cr) const;
+    // A soft key's label: its style, and the box it is drawn in at `x`.
+    struct LabelBox {
+        TextStyle style;
+        double x, y, width, height;
+    };
+    LabelBox soft_key_box(std::size_t key) const;
 
     Kernel &kernel_;
     Surface surface_;

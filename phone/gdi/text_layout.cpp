@@ -1,5 +1,7 @@
 #include "phone/gdi/text_layout.h"
 
+#include <unicode/uchar.h>
+
 namespace phone::gdi {
 
 namespace {
@@ -27,6 +29,20 @@ TextLine slice(const TextLine &line, std::size_t from, std::size_t to) {
     return out;
 }
 
+// Chinese and Japanese write no blanks between words: a line may also break before or after
+// an ideograph or kana, except before closing punctuation, small kana and the length mark
+// (。、」ッー) and after opening brackets, as the platform's East Asian word break does.
+bool ideographic_break(char16_t before, char16_t after) {
+    const auto lb = [](char16_t c) { return u_getIntPropertyValue(c, UCHAR_LINE_BREAK); };
+    const int a = lb(before), b = lb(after);
+    if (b == U_LB_CLOSE_PUNCTUATION || b == U_LB_CLOSE_PARENTHESIS || b == U_LB_EXCLAMATION ||
+        b == U_LB_INFIX_NUMERIC || b == U_LB_NONSTARTER || b == U_LB_CONDITIONAL_JAPANESE_STARTER)
+        return false;
+    if (a == U_LB_OPEN_PUNCTUATION) return false;
+    return a == U_LB_IDEOGRAPHIC || a == U_LB_CONDITIONAL_JAPANESE_STARTER || a == U_LB_NONSTARTER ||
+           b == U_LB_IDEOGRAPHIC;
+}
+
 // Greedy word wrap: as many words as fit, but always at least one, since DrawTextW never
 // splits a word; the blanks at a break are dropped.
 void wrap(const TextLine &line, int max_width, const MeasureFn &measure, std::vector<TextLine> &out) {
@@ -40,7 +56,8 @@ void wrap(const TextLine &line, int max_width, const MeasureFn &measure, std::ve
             std::size_t j = i;
             while (j < n && t[j] == u' ') ++j;
             if (j == n && end != std::u16string::npos) break;  // trailing blanks end no line
-            while (j < n && t[j] != u' ') ++j;
+            const std::size_t word = j;
+            while (j < n && t[j] != u' ' && (j == word || !ideographic_break(t[j - 1], t[j]))) ++j;
             if (end != std::u16string::npos &&
                 measure(std::u16string_view(t).substr(pos, j - pos)) > max_width)
                 break;

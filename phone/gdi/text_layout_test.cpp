@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"wordbreak_keeps_paragraphs", u"aa bb\r\ncc", DT_WORDBREAK, 30, {u"aa", u"bb", u"cc"}},
         BreakCase{"single_line_wins_over_wordbreak", u"aaa bbb", DT_SINGLELINE | DT_WORDBREAK, 30, {u"aaa bbb"}},
         BreakCase{"prefix_removed_before_measuring", u"&aa &bb", DT_WORDBREAK, 50, {u"aa bb"}},
-        BreakCase{"noprefix_keeps_ampersands", u"&aa &bb", DT_WORDBREAK | DT_NOPREFIX, 50, {u"&aa", u"&bb"}}),
+        BreakCase{"noprefix_keeps_ampersands", u"&aa &bb", DT_WORDBREAK | DT_NOPREFIX, 50, {u"&aa", u"&bb"}},
+        BreakCase{"ideographs_break_between_them", u"闹钟管理程序", DT_WORDBREAK, 40, {u"闹钟管理", u"程序"}},
+        BreakCase{"no_break_before_a_full_stop", u"管理程序。", DT_WORDBREAK, 40, {u"管理程", u"序。"}},
+        BreakCase{"no_break_before_the_length_mark", u"アラーム", DT_WORDBREAK, 20, {u"ア", u"ラー", u"ム"}},
+        BreakCase{"latin_then_kana", u"Mobile スマート", DT_WORDBREAK, 80, {u"Mobile ス", u"マート"}},
+        BreakCase{"hyphen_is_no_break", u"aa-bb cc", DT_WORDBREAK, 50, {u"aa-bb", u"cc"}},
+        BreakCase{"hangul_breaks_at_blanks", u"알람 관리", DT_WORDBREAK, 30, {u"알람", u"관리"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct PrefixCase {

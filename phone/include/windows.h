@@ -138,12 +138,14 @@
 
 // Languages, for LANGUAGE statements and LANGIDs (primary language | sublanguage << 10)
 #define LANG_NEUTRAL 0x00
+#define LANG_CHINESE 0x04
 #define LANG_GERMAN 0x07
 #define LANG_ENGLISH 0x09
 #define LANG_SPANISH 0x0a
 #define LANG_FINNISH 0x0b
 #define LANG_FRENCH 0x0c
 #define LANG_ITALIAN 0x10
+#define LANG_JAPANESE 0x11
 #define LANG_KOREAN 0x12
 #define LANG_DUTCH 0x13
 #define SUBLANG_NEUTRAL 0x00
@@ -152,6 +154,7 @@
 #define SUBLANG_ENGLISH_US 0x01
 #define SUBLANG_ENGLISH_UK 0x02
 #define SUBLANG_SPANISH_MODERN 0x03
+#define SUBLANG_CHINESE_SIMPLIFIED 0x02
 
 #ifndef RC_INVOKED
 

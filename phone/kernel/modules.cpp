@@ -8,11 +8,8 @@
 
 #include "phone/kernel/faults.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/phone_resources.h"
 #include "phone/kernel/utf.h"
-
-// The system resource library's compiled resources (phone/programs/tapres.rc).
-extern const unsigned char phone_tapres_res[];
-extern const std::size_t phone_tapres_res_size;
 
 namespace phone {
 
@@ -101,10 +98,14 @@ Modules::Modules(Kernel &kernel) : kernel_(kernel) {
 Modules::~Modules() = default;
 
 HINSTANCE Modules::load_program_module(const ProgramInfo &program) {
-    const ProgramKey key{program.name, program.res, program.res_size};
+    return load_system_module(program.name, program.res, program.res_size);
+}
+
+HINSTANCE Modules::load_system_module(const std::string &name, const unsigned char *res, std::size_t size) {
+    const ProgramKey key{name, res, size};
     auto it = programs_.find(key);
     if (it == programs_.end()) {
-        modules_.push_back(std::make_unique<Module>(program.name, false, program.res, program.res_size));
+        modules_.push_back(std::make_unique<Module>(name, false, res, size));
         it = programs_.emplace(key, modules_.size() - 1).first;
     }
     return reinterpret_cast<HINSTANCE>((it->second + 1) << kHandleShift);
@@ -325,6 +326,17 @@ int Modules::load_string(HINSTANCE instance, UINT id, WCHAR *buffer, int buffer_
     std::memcpy(buffer, text, n * sizeof(WCHAR));
     buffer[n] = 0;
     return static_cast<int>(n);
+}
+
+std::u16string Modules::string_text(HINSTANCE instance, UINT id) {
+    const WCHAR *text = nullptr;
+    const int n = load_string(instance, id, reinterpret_cast<WCHAR *>(&text), 0);
+    return n > 0 ? std::u16string(text, static_cast<std::size_t>(n)) : std::u16string();
+}
+
+std::u16string Modules::system_string(const std::string &module, const unsigned char *res, std::size_t size,
+                                      UINT id) {
+    return string_text(load_system_module(module, res, size), id);
 }
 
 std::optional<ArgbImage> Modules::decode_failed(const Module &m, const char *what, const std::string &reason) {

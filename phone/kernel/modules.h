@@ -64,6 +64,9 @@ public:
     // The instance of a program, made on its first start. Throws ResourceFormatError
     // when the program's compiled resources do not read.
     HINSTANCE load_program_module(const ProgramInfo &program);
+    // The module of a part of the phone itself (the controls' words), made on first use
+    // and kept, like a program's: it needs no library reference to be used.
+    HINSTANCE load_system_module(const std::string &name, const unsigned char *res, std::size_t size);
     // LoadLibraryW, FreeLibrary, GetModuleHandleW for the calling process (the driver
     // counts as process 0). Failures set the last error.
     HMODULE load_library(const WCHAR *path);
@@ -80,6 +83,11 @@ public:
     HGLOBAL load_resource(HMODULE module, HRSRC resource);
     DWORD sizeof_resource(HMODULE module, HRSRC resource);
     int load_string(HINSTANCE instance, UINT id, WCHAR *buffer, int buffer_max);
+    // The whole of one string as LoadStringW finds it (in the phone's language as it is
+    // now); empty when there is none. For the phone's own programs and controls.
+    std::u16string string_text(HINSTANCE instance, UINT id);
+    // One string of a system module's string table (load_system_module, then string_text).
+    std::u16string system_string(const std::string &module, const unsigned char *res, std::size_t size, UINT id);
     // The pixels LoadIconW and LoadBitmapW make their handles from; null with the last
     // error set, and for a resource that does not decode the reason in
     // last_format_error() and the event log.

@@ -10,6 +10,7 @@
 #include "phone/device/phone.h"
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/locale.h"
 #include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
@@ -281,7 +282,7 @@ Bytes dialog() {
 ResFile program_resources() {
     ResFile f;
     f.add(6, 100 / 16 + 1, 0x0409, string_block({{100 % 16, u"Done"}, {101 % 16, u"Settings"}}).vec());
-    f.add(6, 100 / 16 + 1, 0x0407, string_block({{100 % 16, u"Fertig"}}).vec());
+    f.add(6, 100 / 16 + 1, 0x0007, string_block({{100 % 16, u"Fertig"}}).vec());  // German, any country
     f.add(5, 200, 0x0409, dialog().vec());
     f.add(10, 101, 0x0409, Bytes().u16(101).u16(0).vec());
     f.add(2, u"LOGO", 0x0409, logo().vec());
@@ -379,6 +380,11 @@ TEST_F(ProgramResources, StringsByLanguageWithoutFallingBackAcrossBlocks) {
     EXPECT_EQ(load(instance_, 100), u"Fertig");
     // The German block is chosen whole; its empty slot is not filled from the English one.
     EXPECT_EQ(load(instance_, 101), u"");
+    // A change of the phone's locale changes what loads from then on.
+    phone_.kernel().locale().set_locale("fr_FR");
+    EXPECT_EQ(load(instance_, 100), u"Done") << "no French: English";
+    phone_.kernel().locale().set_locale("de_CH");
+    EXPECT_EQ(load(instance_, 100), u"Fertig");
 }
 
 TEST_F(ProgramResources, InstancesAndHandles) {

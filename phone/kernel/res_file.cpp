@@ -11,14 +11,17 @@ namespace {
 constexpr std::uint16_t kLangEnglishUs = 0x0409;
 
 std::uint16_t primary_language(std::uint16_t langid) { return langid & 0x3FF; }
+// The language without its country: MAKELANGID(primary, SUBLANG_NEUTRAL).
+std::uint16_t neutral_form(std::uint16_t langid) { return primary_language(langid); }
 
-// Lower is better; see ResourceDirectory::find.
+// Lower is better; see ResourceDirectory::find. The platform's loader: the UI language,
+// its neutral form, resources for every language, English, then whatever comes first.
 int language_rank(std::uint16_t have, std::uint16_t want) {
     if (have == want) return 0;
-    if (primary_language(have) == primary_language(want)) return 1;
+    if (have == neutral_form(want)) return 1;
     if (primary_language(have) == 0) return 2;  // LANG_NEUTRAL, whatever its sublanguage
     if (have == kLangEnglishUs) return 3;
-    if (primary_language(have) == primary_language(kLangEnglishUs)) return 4;
+    if (have == neutral_form(kLangEnglishUs)) return 4;
     return 5;
 }
 

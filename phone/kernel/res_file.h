@@ -31,10 +31,12 @@ public:
 
     const std::vector<ResourceEntry> &entries() const { return entries_; }
 
-    // The resource of this type and name in the language nearest `language`: the same
-    // LANGID, else the same primary language, else language-neutral, else US English,
-    // else any English, else the first in the file. String names match without regard
-    // to case. Null when no resource has this type and name.
+    // The resource of this type and name in the language nearest `language`, in the
+    // platform's order: the same LANGID, else the language's neutral form (its primary
+    // language with SUBLANG_NEUTRAL: German for Austrian German), else language-neutral,
+    // else US English, else neutral English, else the first in the file. Another country's
+    // form of the language is not taken. String names match without regard to case. Null
+    // when no resource has this type and name.
     const ResourceEntry *find(const NameOrId &type, const NameOrId &name, std::uint16_t language) const;
     bool has_type(const NameOrId &type) const;
 

@@ -5,10 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "phone/kernel/phone_resources.h"
 #include "phone/testing/byte_builder.h"
-
-extern const unsigned char phone_tapres_res[];
-extern const std::size_t phone_tapres_res_size;
 
 namespace phone {
 namespace {
@@ -37,7 +35,8 @@ TEST(ResourceFile, SystemLibraryHoldsTheWordsInEveryLanguage) {
         EXPECT_EQ(e.offset % 4, 0u);
         languages.insert(e.language);
     }
-    EXPECT_EQ(languages, (std::set<std::uint16_t>{0x0409, 0x0407, 0x040C, 0x0C0A, 0x0410, 0x0413, 0x040B, 0x0412}));
+    EXPECT_EQ(languages, (std::set<std::uint16_t>{0x0409, 0x0007, 0x000C, 0x000A, 0x0010, 0x0013, 0x000B, 0x0012,
+                                                   0x0011, 0x0804}));
 
     struct Case {
         std::uint16_t language;
@@ -46,12 +45,14 @@ TEST(ResourceFile, SystemLibraryHoldsTheWordsInEveryLanguage) {
     const Case cases[] = {
         {0x0409, u"Clock", u"Alarm"},    {0x0407, u"Uhr", u"Wecker"},      {0x040C, u"Horloge", u"Alarme"},
         {0x0C0A, u"Reloj", u"Alarma"},   {0x0410, u"Orologio", u"Sveglia"}, {0x0413, u"Klok", u"Alarm"},
-        {0x040B, u"Kello", u"Herätys"}, {0x0412, u"시계", u"알람"},
+        {0x040B, u"Kello", u"Herätys"}, {0x0412, u"시계", u"알람"},         {0x0411, u"時計", u"アラーム"},
+        {0x0804, u"时钟", u"闹钟"},     {0x0C07, u"Uhr", u"Wecker"},       {0x080A, u"Reloj", u"Alarma"},
+        {0x0404, u"Clock", u"Alarm"},  // Traditional Chinese has no words here: English
     };
     for (const Case &c : cases) {
+        // As the phone's locale chooses them (es_ES is 0x0C0A, es_MX 0x080A).
         const ResourceEntry *e = dir.find(kString, NameOrId::ordinal(1563), c.language);
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->language, c.language);
         EXPECT_EQ(text_of(phone_tapres_res, *e, 25001 & 15), c.clock) << std::hex << c.language;
         EXPECT_EQ(text_of(phone_tapres_res, *e, 25003 & 15), c.alarm) << std::hex << c.language;
         EXPECT_EQ(text_of(phone_tapres_res, *e, 25002 & 15), u"(none)");
@@ -66,11 +67,14 @@ TEST(ResourceFile, LanguageChoice) {
         std::uint16_t chosen;
     };
     const Case cases[] = {
-        {"exact", {0x0409, 0x0807, 0x0407}, 0x0407, 0x0407},
-        {"same primary language", {0x0409, 0x0407}, 0x0807, 0x0407},
-        {"neutral before English", {0x0409, 0x0000, 0x040C}, 0x0416, 0x0000},
-        {"US English before other English", {0x0809, 0x0409, 0x040C}, 0x0416, 0x0409},
-        {"any English", {0x040C, 0x0809}, 0x0416, 0x0809},
+        {"exact", {0x0409, 0x0807, 0x0407, 0x0007}, 0x0407, 0x0407},
+        {"the language's neutral form", {0x0409, 0x0807, 0x0007, 0x0407}, 0x0C07, 0x0007},
+        {"another country's form is not the language", {0x0409, 0x0407}, 0x0807, 0x0409},
+        {"Traditional Chinese is not Simplified", {0x0804, 0x0409}, 0x0404, 0x0409},
+        {"language-neutral before English", {0x0409, 0x0000, 0x040C}, 0x0416, 0x0000},
+        {"US English before neutral English", {0x0009, 0x0409, 0x040C}, 0x0416, 0x0409},
+        {"neutral English", {0x040C, 0x0009}, 0x0416, 0x0009},
+        {"British English is no fallback", {0x040C, 0x0809}, 0x0416, 0x040C},
         {"else the first", {0x040C, 0x0407}, 0x0416, 0x040C},
         {"unknown locale", {0x0407, 0x0409}, 0x0000, 0x0409},
     };

@@ -56,7 +56,7 @@ struct ListScreen {
 
 class SettingsProgram {
 public:
-    explicit SettingsProgram(HINSTANCE instance) : instance_(instance) {}
+    explicit SettingsProgram(HINSTANCE instance) : instance_(instance), words_(string_table(instance)) {}
 
     // Registers the classes and makes the main window, hidden until there is something to
     // show. False when either fails.
@@ -83,6 +83,9 @@ private:
     void close_choice();
     void change_setting(std::size_t row, std::size_t choice);
     std::vector<Setting> date_time_rows() const;
+    std::vector<Setting> sound_rows() const;
+    // The main screen's title and rows in the phone's language as it is now.
+    void name_main();
 
     int row_height(const ListScreen &s) const { return (s.two_lines ? 2 : 1) * line_height_ + kRowPadding; }
     void move_selection(ListScreen &s, int delta);
@@ -93,13 +96,15 @@ private:
     std::optional<LRESULT> list_message(ListScreen &s, UINT msg, WPARAM wp, LPARAM lp);
 
     HINSTANCE instance_;
+    Words words_;  // read at each use: a change of the phone's language shows at the next
     ListScreen main_;
     std::optional<ListScreen> page_;
     Page page_kind_ = Page::None;
     std::vector<std::size_t> opened_with_;  // each row's choice when the page opened
     std::optional<ListScreen> choice_;
     std::size_t choice_row_ = 0;  // the page's row the choice list is for
-    std::vector<Setting> sounds_;  // kept while the program runs, as the user set them
+    unsigned major_version_ = 0;
+    std::vector<std::size_t> sound_choices_;  // kept while the program runs, as the user set them
     int line_height_ = 16;
 };
 
@@ -143,11 +148,13 @@ bool SettingsProgram::create() {
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionExW(&version);
-    sounds_ = sound_settings(version.dwMajorVersion);
+    major_version_ = version.dwMajorVersion;
+    for (const Setting &s : sound_settings(major_version_, words_)) sound_choices_.push_back(s.chosen);
 
-    for (Page page : home_pages()) main_.rows.push_back({page_title(page), {}});
+    for (Page page : home_pages()) main_.rows.push_back({page_title(page, words_), {}});
     main_.cursor = ListCursor(main_.rows.size());
-    main_.hwnd = CreateWindowExW(0, kMainClass, u"Settings", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    std::u16string title = page_title(Page::None, words_);
+    main_.hwnd = CreateWindowExW(0, kMainClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                  CW_USEDEFAULT, nullptr, nullptr, instance_, this);
     if (!main_.hwnd) return false;
 
@@ -187,19 +194,32 @@ std::vector<Setting> SettingsProgram::date_time_rows() const {
     WCHAR picture[80] = {};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ITIME, itime, 4);
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, picture, 80);
-    return date_time_settings(itime[0] == u'1', picture);
+    return date_time_settings(itime[0] == u'1', picture, words_);
+}
+
+std::vector<Setting> SettingsProgram::sound_rows() const {
+    std::vector<Setting> rows = sound_settings(major_version_, words_);
+    for (std::size_t i = 0; i < rows.size() && i < sound_choices_.size(); ++i) rows[i].chosen = sound_choices_[i];
+    return rows;
+}
+
+void SettingsProgram::name_main() {
+    for (std::size_t i = 0; i < main_.rows.size() && i < home_pages().size(); ++i)
+        main_.rows[i].label = page_title(home_pages()[i], words_);
+    SetWindowTextW(main_.hwnd, page_title(Page::None, words_).c_str());
+    InvalidateRect(main_.hwnd, nullptr, TRUE);
 }
 
 void SettingsProgram::open_page(Page page) {
     ListScreen s;
-    s.rows = page == Page::Sounds ? sounds_ : date_time_rows();
+    s.rows = page == Page::Sounds ? sound_rows() : date_time_rows();
     s.cursor = ListCursor(s.rows.size());
     s.two_lines = true;
     page_kind_ = page;
     opened_with_.clear();
     for (const Setting &row : s.rows) opened_with_.push_back(row.chosen);
     page_ = std::move(s);
-    std::u16string title = page_title(page);
+    std::u16string title = page_title(page, words_);
     HWND h = CreateWindowExW(0, kPageClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, main_.hwnd, nullptr, instance_, this);
     if (!h) {
@@ -272,7 +292,7 @@ void SettingsProgram::change_setting(std::size_t row, std::size_t choice) {
     Setting &s = page_->rows[row];
     if (choice == s.chosen || choice >= s.choices.size()) return;
     s.chosen = choice;
-    if (page_kind_ == Page::Sounds) sounds_ = page_->rows;
+    if (page_kind_ == Page::Sounds && row < sound_choices_.size()) sound_choices_[row] = choice;
     // The phone's clock setting: the locale changes and every program hears of it. The
     // phone has no SetLocaleInfoW, so the Settings stand-in sets the locale directly.
     if (page_kind_ == Page::DateTime && row == kClockRow) kernel().locale().set_hour_clock(choice == 1);
@@ -369,6 +389,7 @@ LRESULT SettingsProgram::main_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 case VK_TBACK: DestroyWindow(h); return 0;
             }
             break;
+        case WM_WININICHANGE: name_main(); return 0;
         case WM_PAINT: paint(main_); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "phone/programs/program_strings.h"
+#include "phone/programs/settings_resources.h"
+
 namespace phone::settings {
 
 namespace {
@@ -15,20 +18,22 @@ bool same_name(std::u16string_view a, std::u16string_view b) {
            });
 }
 
-const std::vector<std::u16string> &tones() {
-    static const std::vector<std::u16string> list{u"Classic", u"Chimes", u"Bells", u"Morning", u"Pulse", u"Trill"};
+std::vector<std::u16string> tones(const Words &w, bool with_none) {
+    std::vector<std::u16string> list{w(IDS_TONE_CLASSIC), w(IDS_TONE_CHIMES),  w(IDS_TONE_BELLS),
+                                     w(IDS_TONE_MORNING), w(IDS_TONE_PULSE), w(IDS_TONE_TRILL)};
+    if (with_none) list.push_back(w(IDS_NONE));
     return list;
 }
 
-std::vector<std::u16string> tones_or_none() {
-    std::vector<std::u16string> list = tones();
-    list.push_back(u"None");
-    return list;
+std::vector<std::u16string> alert_types(const Words &w) {
+    return {w(IDS_SOUND), w(IDS_VIBRATE), w(IDS_VIBRATE_AND_SOUND), w(IDS_NONE)};
 }
-
-const std::vector<std::u16string> kAlertTypes{u"Sound", u"Vibrate", u"Vibrate and sound", u"None"};
 
 }  // namespace
+
+Words string_table(HINSTANCE instance) {
+    return [instance](unsigned id) { return load_program_string(instance, id); };
+}
 
 Page page_named(std::u16string_view command_line) {
     while (!command_line.empty() && blank(command_line.front())) command_line.remove_prefix(1);
@@ -39,13 +44,13 @@ Page page_named(std::u16string_view command_line) {
     return Page::None;
 }
 
-std::u16string page_title(Page page) {
+std::u16string page_title(Page page, const Words &words) {
     switch (page) {
-        case Page::Sounds: return u"Sounds";
-        case Page::DateTime: return u"Date and Time";
+        case Page::Sounds: return words(IDS_SETTINGS_SOUNDS);
+        case Page::DateTime: return words(IDS_SETTINGS_DATE_TIME);
         case Page::None: break;
     }
-    return u"Settings";
+    return words(IDS_SETTINGS_TITLE);
 }
 
 void Setting::step(int delta) {
@@ -55,28 +60,30 @@ void Setting::step(int delta) {
     chosen = static_cast<std::size_t>(next < 0 ? next + n : next);
 }
 
-std::vector<Setting> sound_settings(unsigned major_version) {
+std::vector<Setting> sound_settings(unsigned major_version, const Words &w) {
     std::vector<Setting> list;
-    list.push_back({u"Ring type", {u"Ring", u"Increasing ring", u"Ring once", u"Vibrate", u"Vibrate and ring", u"None"}});
-    list.push_back({u"Ring tone", tones()});
-    list.push_back({u"Reminders", tones_or_none(), 1});
-    list.push_back({u"Reminder type", kAlertTypes});
-    if (major_version <= 3) list.push_back({u"E-mail", tones_or_none(), 2});
-    if (major_version <= 4) list.push_back({u"Text messages", tones_or_none(), 4});
-    list.push_back({u"Notifications", tones_or_none(), 2});
-    list.push_back({u"Notification type", kAlertTypes});
-    list.push_back({u"Alarm clock", tones(), 3});
-    list.push_back({u"Alarm type", {u"Sound", u"Increasing sound", u"Vibrate", u"Vibrate and sound"}});
-    list.push_back({u"Key press", {u"Tone", u"Click", u"None"}});
-    list.push_back({u"Warnings", {u"On", u"Off"}});
-    list.push_back({u"Call connected", {u"Off", u"On"}});
+    list.push_back({w(IDS_RING_TYPE),
+                    {w(IDS_RING), w(IDS_INCREASING_RING), w(IDS_RING_ONCE), w(IDS_VIBRATE), w(IDS_VIBRATE_AND_RING),
+                     w(IDS_NONE)}});
+    list.push_back({w(IDS_RING_TONE), tones(w, false)});
+    list.push_back({w(IDS_REMINDERS), tones(w, true), 1});
+    list.push_back({w(IDS_REMINDER_TYPE), alert_types(w)});
+    if (major_version <= 3) list.push_back({w(IDS_EMAIL), tones(w, true), 2});
+    if (major_version <= 4) list.push_back({w(IDS_TEXT_MESSAGES), tones(w, true), 4});
+    list.push_back({w(IDS_NOTIFICATIONS), tones(w, true), 2});
+    list.push_back({w(IDS_NOTIFICATION_TYPE), alert_types(w)});
+    list.push_back({w(IDS_ALARM_CLOCK), tones(w, false), 3});
+    list.push_back({w(IDS_ALARM_TYPE), {w(IDS_SOUND), w(IDS_INCREASING_SOUND), w(IDS_VIBRATE), w(IDS_VIBRATE_AND_SOUND)}});
+    list.push_back({w(IDS_KEY_PRESS), {w(IDS_TONE), w(IDS_CLICK), w(IDS_NONE)}});
+    list.push_back({w(IDS_WARNINGS), {w(IDS_ON), w(IDS_OFF)}});
+    list.push_back({w(IDS_CALL_CONNECTED), {w(IDS_OFF), w(IDS_ON)}});
     return list;
 }
 
-std::vector<Setting> date_time_settings(bool twenty_four, std::u16string time_picture) {
+std::vector<Setting> date_time_settings(bool twenty_four, std::u16string time_picture, const Words &w) {
     std::vector<Setting> list(2);
-    list[kClockRow] = {u"Clock", {u"12 hour", u"24 hour"}, twenty_four ? 1u : 0u};
-    list[kTimeFormatRow] = {u"Time format", {std::move(time_picture)}};
+    list[kClockRow] = {w(IDS_CLOCK), {w(IDS_12_HOUR), w(IDS_24_HOUR)}, twenty_four ? 1u : 0u};
+    list[kTimeFormatRow] = {w(IDS_TIME_FORMAT), {std::move(time_picture)}};
     return list;
 }
 

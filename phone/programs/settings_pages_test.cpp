@@ -5,8 +5,19 @@
 
 #include <set>
 
+#include "phone/device/phone.h"
+#include "phone/kernel/modules.h"
+#include "phone/kernel/phone_resources.h"
+
 namespace phone::settings {
 namespace {
+
+// The program's own words on an English phone.
+struct EnglishWords {
+    Phone phone;
+    Words words = string_table(
+        phone.kernel().modules().load_program_module({"settings", nullptr, phone_settings_res, phone_settings_res_size}));
+};
 
 TEST(SettingsPageNames, NameThePagesCaseAndQuotesAside) {
     struct Case {
@@ -28,15 +39,17 @@ TEST(SettingsPageNames, NameThePagesCaseAndQuotesAside) {
         SCOPED_TRACE(std::string(c.command_line, c.command_line + std::char_traits<char16_t>::length(c.command_line)));
         EXPECT_EQ(page_named(c.command_line), c.page);
     }
-    EXPECT_EQ(page_title(Page::Sounds), u"Sounds");
-    EXPECT_EQ(page_title(Page::DateTime), u"Date and Time");
-    EXPECT_EQ(page_title(Page::None), u"Settings");
+    EnglishWords english;
+    EXPECT_EQ(page_title(Page::Sounds, english.words), u"Sounds");
+    EXPECT_EQ(page_title(Page::DateTime, english.words), u"Date and Time");
+    EXPECT_EQ(page_title(Page::None, english.words), u"Settings");
 }
 
 TEST(SettingsSounds, EveryVersionListsAtLeastTenChangeableSettingsOnce) {
+    EnglishWords english;
     for (unsigned major : {3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(major);
-        std::vector<Setting> list = sound_settings(major);
+        std::vector<Setting> list = sound_settings(major, english.words);
         EXPECT_GE(list.size(), 10u);
         std::set<std::u16string> labels;
         for (const Setting &s : list) {
@@ -48,14 +61,15 @@ TEST(SettingsSounds, EveryVersionListsAtLeastTenChangeableSettingsOnce) {
         EXPECT_TRUE(labels.count(u"Ring tone") && labels.count(u"Alarm clock") && labels.count(u"Key press"));
     }
     // Older phones list their message sounds one by one.
-    EXPECT_EQ(sound_settings(3).size(), sound_settings(5).size() + 2);
-    EXPECT_EQ(sound_settings(4).size(), sound_settings(5).size() + 1);
-    EXPECT_EQ(sound_settings(6).size(), sound_settings(5).size());
+    EXPECT_EQ(sound_settings(3, english.words).size(), sound_settings(5, english.words).size() + 2);
+    EXPECT_EQ(sound_settings(4, english.words).size(), sound_settings(5, english.words).size() + 1);
+    EXPECT_EQ(sound_settings(6, english.words).size(), sound_settings(5, english.words).size());
 }
 
 TEST(SettingsDateTime, TheClockRowFollowsTheLocaleAndTheFormatOnlyShows) {
-    auto twelve = date_time_settings(false, u"h:mm:ss tt");
-    auto twenty_four = date_time_settings(true, u"HH:mm:ss");
+    EnglishWords english;
+    auto twelve = date_time_settings(false, u"h:mm:ss tt", english.words);
+    auto twenty_four = date_time_settings(true, u"HH:mm:ss", english.words);
     EXPECT_EQ(twelve[kClockRow].value(), u"12 hour");
     EXPECT_EQ(twenty_four[kClockRow].value(), u"24 hour");
     EXPECT_TRUE(twelve[kClockRow].changeable());

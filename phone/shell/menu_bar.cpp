@@ -65,6 +65,9 @@ struct PopupLayout {
     int width = 0, height = 0;
     int row = 0, separator = 0, number = 0, arrow = 0;
     std::vector<int> tops;
+    std::vector<int> text_widths;  // each item's text, as the system font draws it
+    // The room an item's text has between its number and the sub-menu arrow.
+    int text_room() const { return width - 4 - number - arrow; }
 };
 
 PopupLayout layout_of(const std::vector<MenuItem> &items) {
@@ -83,6 +86,7 @@ PopupLayout layout_of(const std::vector<MenuItem> &items) {
         std::u16string text = menu_item_text(item);
         SIZE sz{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &sz);
+        l.text_widths.push_back(sz.cx);
         widest = std::max<int>(widest, sz.cx);
     }
     DeleteDC(dc);
@@ -151,11 +155,23 @@ void paint_popup(HWND h, HDC dc) {
             DrawTextW(dc, &digit, 1, &nr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         std::u16string text = menu_item_text(item);
-        RECT tr{row.left + l.number + 2, row.top, row.right - l.arrow, row.bottom};
+        RECT tr{row.left + l.number + 2, row.top, row.left + l.number + 2 + l.text_room(), row.bottom};
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (item.popup) draw_arrow(dc, row.right - l.arrow + 4, (row.top + row.bottom) / 2, text_colour);
     }
 }
+
+}  // namespace
+
+std::vector<PopupItemFit> popup_fit(const std::vector<MenuItem> &items) {
+    const PopupLayout l = layout_of(items);
+    std::vector<PopupItemFit> fit;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        fit.push_back({items[i].separator ? 0 : l.text_widths[i], l.text_room()});
+    return fit;
+}
+
+namespace {
 
 LRESULT CALLBACK PopupMenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -70,6 +70,14 @@ std::vector<SoftKey> soft_keys_from_menu(HINSTANCE instance, UINT menu_id);
 // A menu item's text as the menu shows it: without the mnemonic's "&" and accelerator.
 std::u16string menu_item_text(const MenuItem &item);
 
+// How each item's text fits the popup of these items, in pixels: the width it takes and
+// the room it has (the popup grows to its widest item, but never beyond the work area;
+// text with no room is cut). A separator takes none.
+struct PopupItemFit {
+    int width = 0, room = 0;
+};
+std::vector<PopupItemFit> popup_fit(const std::vector<MenuItem> &items);
+
 // Has the bar's thread bring its popups up to date and hand out queued commands.
 void wake_menu_bar(HWND bar);
 

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "phone/kernel/modules.h"
+#include "phone/kernel/phone_resources.h"
 #include "phone/kernel/utf.h"
 #include "phone/shell/menu_bar.h"
+#include "phone/shell/shell_resources.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {
@@ -18,16 +21,21 @@ namespace {
 
 struct Choice {
     int result;
-    const char16_t *label;
+    std::u16string label;
 };
+
+// One of the shell's words (shell_resources.h) in the phone's language as it is now.
+std::u16string shell_word(UINT id) {
+    return kernel().modules().system_string("shell", phone_shell_res, phone_shell_res_size, id);
+}
 
 // The soft keys of a box type, left first; empty for a set the Smartphone does not have.
 std::vector<Choice> choices_of(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OK: return {{IDOK, u"OK"}};
-        case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-        case MB_RETRYCANCEL: return {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
-        case MB_YESNO: return {{IDYES, u"Yes"}, {IDNO, u"No"}};
+        case MB_OK: return {{IDOK, shell_word(IDS_BOX_OK)}};
+        case MB_OKCANCEL: return {{IDOK, shell_word(IDS_BOX_OK)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
+        case MB_RETRYCANCEL: return {{IDRETRY, shell_word(IDS_BOX_RETRY)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
+        case MB_YESNO: return {{IDYES, shell_word(IDS_BOX_YES)}, {IDNO, shell_word(IDS_BOX_NO)}};
         default: return {};
     }
 }
@@ -174,7 +182,7 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     }
     box.type = uType;
     box.text = lpText ? lpText : u"";
-    box.caption = lpCaption ? lpCaption : u"Error";
+    box.caption = lpCaption ? lpCaption : phone::shell_word(IDS_BOX_CAPTION);
     // The event log and the calling program are the kernel's.
     phone::Kernel &k = phone::kernel();
     phone::Process *p = k.current_process();

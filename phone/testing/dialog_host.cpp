@@ -35,12 +35,13 @@ std::vector<std::uint8_t> dialog_template(const std::vector<DialogItem> &items, 
     return b.vec();
 }
 
-DialogHost::DialogHost(Phone &phone, const std::vector<DialogItem> &items, DLGPROC proc) {
+DialogHost::DialogHost(Phone &phone, const std::vector<DialogItem> &items, DLGPROC proc, const unsigned char *res,
+                       std::size_t res_size) {
     if (g_running) throw std::logic_error("one dialog host at a time");
     g_template = dialog_template(items);
     g_proc = proc;
     g_running = true;
-    phone.add_program({"dialog-host", &DialogHostMain});
+    phone.add_program({"dialog-host", &DialogHostMain, res, res_size});
     process_ = phone.launch("dialog-host");
     for (HWND h : phone.top_level())
         if (Window *w = phone.window(h); w && w->pid == process_->pid && phone.class_of(h) == u"#32770") dialog_ = h;

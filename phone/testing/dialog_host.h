@@ -24,10 +24,12 @@ struct DialogItem {
 std::vector<std::uint8_t> dialog_template(const std::vector<DialogItem> &items, short cx = 126, short cy = 200);
 
 // Runs one modal dialog with the given procedure in the program "dialog-host", which
-// ends with the dialog's result. One host at a time.
+// ends with the dialog's result. The host carries the compiled resources given, if any
+// (a program's strings for the procedure to load). One host at a time.
 class DialogHost {
 public:
-    DialogHost(Phone &phone, const std::vector<DialogItem> &items, DLGPROC proc);
+    DialogHost(Phone &phone, const std::vector<DialogItem> &items, DLGPROC proc, const unsigned char *res = nullptr,
+               std::size_t res_size = 0);
     ~DialogHost();
     DialogHost(const DialogHost &) = delete;
     DialogHost &operator=(const DialogHost &) = delete;
