@@ -1,7 +1,7 @@
 // The phone's own words in every language its system strings have: the system resource
-// library, the controls, the shell, Settings, tmail and iexplore. Each has every string and menu of
-// its English tables in each language, with nothing left in English but the words a
-// language shares with it.
+// library, the controls, the shell, Settings, tmail, iexplore, home and clocknot. Each has
+// every string and menu of its English tables in each language, with nothing left in
+// English but the words a language shares with it.
 #include <gtest/gtest.h>
 
 #include "phone/kernel/phone_resources.h"
@@ -35,6 +35,9 @@ TEST(PhoneLanguages, EveryModuleSpeaksEveryLanguageWhole) {
           {kJapanese, u"OK"}, {kSpanish, u"No"}, {kItalian, u"No"}, {kSpanish, u"Error"}}},
         {"settings", phone_settings_res, phone_settings_res_size, {{kFrench, u"Notifications"}, {kDutch, u"E-mail"}}},
         {"tmail", phone_tmail_res, phone_tmail_res_size, {}},
+        {"home", phone_home_res, phone_home_res_size, {}},
+        // The ringing screen's title is the system's word for an alarm: Dutch says Alarm.
+        {"clocknot", phone_clocknot_res, phone_clocknot_res_size, {{kDutch, u"Alarm"}}},
         {"iexplore", phone_iexplore_res, phone_iexplore_res_size,
          {{kGerman, u"Browser"}, {kItalian, u"Browser"}, {kDutch, u"Browser"}}},
     };
