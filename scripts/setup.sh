@@ -46,19 +46,21 @@ if [ "$kind" = bench ]; then
   install -- "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # A warning fails the build only where VELUN_WERROR=ON is asked for (scripts/test.sh does):
-# a newer compiler's new warning must not stop a first run.
-werror=${VELUN_WERROR:-OFF}
+# a newer compiler's new warning must not stop a first run. It is passed on only when set, so
+# that switching between tests and runs keeps the build's flags and rebuilds nothing.
+werror=()
+[ -n "${VELUN_WERROR:-}" ] && werror=(-DVELUN_WERROR="$VELUN_WERROR")
 if [ "$kind" = test ]; then
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON -DVELUN_WERROR="$werror" >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELUN_SANITIZE=ON -DVELUN_TESTS=ON "${werror[@]}" >/dev/null
   cmake --build build/test -j"$jobs"
 elif [ "$kind" = fuzz ]; then
   cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
   cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
 else
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF -DVELUN_WERROR="$werror" >/dev/null
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF "${werror[@]}" >/dev/null
   targets=(velun-alarms)
   [ "$kind" = bench ] && targets+=(key-latency-bench)
   cmake --build build/release -j"$jobs" --target "${targets[@]}"

@@ -5,7 +5,10 @@ namespace phone {
 using namespace std::chrono;
 
 namespace {
+// <chrono> keeps a month or a day only up to 255 and a year up to 32767 and wraps above
+// that, which would make month 257 January: such a date is not a date at all.
 year_month_day date(int y, int m, int d) {
+    if (y < -32767 || y > 32767 || m < 0 || m > 12 || d < 0 || d > 31) return year_month_day{};
     return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
 }
 }  // namespace
@@ -13,6 +16,7 @@ year_month_day date(int y, int m, int d) {
 year_month_day date_of(const SYSTEMTIME &st) { return date(st.wYear, st.wMonth, st.wDay); }
 
 int days_in_month(int y, int m) {
+    if (y < -32767 || y > 32767 || m < 1 || m > 12) return 0;
     const year_month_day_last last{year{y}, month_day_last{month{static_cast<unsigned>(m)}}};
     return last.ok() ? static_cast<int>(static_cast<unsigned>(last.day())) : 0;
 }

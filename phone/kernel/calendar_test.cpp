@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "phone/device/phone.h"
 
 namespace {
@@ -46,12 +48,19 @@ TEST(Calendar, MonthLengthsFollowTheGregorianLeapYears) {
     const struct {
         int year, month, days;
     } cases[] = {{2026, 1, 31}, {2026, 4, 30}, {2026, 2, 28}, {2024, 2, 29}, {2000, 2, 29},
-                 {2100, 2, 28}, {1601, 12, 31}, {2026, 0, 0},  {2026, 13, 0}};
+                 {2100, 2, 28}, {1601, 12, 31}, {2026, 0, 0},  {2026, 13, 0}, {2026, 258, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(phone::days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
     SYSTEMTIME april31{};
     april31.wYear = 2026, april31.wMonth = 4, april31.wDay = 31;
     EXPECT_FALSE(phone::date_of(april31).ok());
+    // A WORD holds more than <chrono> keeps: month 257, day 257 and year 65535 are no dates,
+    // not January, the first or the year -1.
+    for (const auto &[y, m, d] : {std::tuple{2026, 257, 1}, std::tuple{2026, 1, 257}, std::tuple{65535, 1, 1}}) {
+        SYSTEMTIME st{};
+        st.wYear = static_cast<WORD>(y), st.wMonth = static_cast<WORD>(m), st.wDay = static_cast<WORD>(d);
+        EXPECT_FALSE(phone::date_of(st).ok()) << y << "-" << m << "-" << d;
+    }
 }
 
 TEST(Calendar, SetDateKeepsTheTimeOfDay) {

@@ -206,7 +206,7 @@ std::string format_time(const SYSTEMTIME &t) {
 }
 
 bool valid_time(const SYSTEMTIME &t) {
-    return t.wYear >= 1601 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
+    return t.wYear >= 1601 && t.wYear <= 30827 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
 }
 
 Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
