@@ -353,6 +353,14 @@ TEST_F(VelunAlarms, TheRoadOfOneEditRingsAtItsTimeAndTheHomeScreenShowsTheNextAl
               (std::vector<std::string>{"6:45 AM", "Saturday, December 19, 2026", "Next alarm", "Sunday 6:45 AM"}));
 }
 
+TEST_F(VelunAlarms, ASaveThatNeverSucceedsEndsWithFourAndSaysTheChangesAreLost) {
+    // Done writes the alarms; a registry that cannot be written all run long keeps nothing.
+    Outcome r = velun({"--data", "data", "--time", "2026-12-18 09:00", "--fault", "registry-save", "--keys", "soft1"});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_NE(r.err.find("could not be saved and are lost"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(file("data/registry.reg")));
+}
+
 TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
     Outcome r = velun(with_base({"--keys", "close:\"Velun Alarms\"", "--log", "events.jsonl"}));
     EXPECT_EQ(r.code, 0) << r.err;

@@ -12,6 +12,7 @@
 #include "phone/device/sdl_window.h"
 #include "phone/kernel/faults.h"
 #include "phone/kernel/locale_data.h"
+#include "phone/kernel/persistent_state.h"
 
 namespace phone {
 
@@ -183,6 +184,11 @@ private:
     int outcome(int code) {
         if (log_ && !log_->error().empty()) {
             err_ << kName << ": " << log_->error() << "\n";
+            unwritten_ = true;
+        }
+        // Nothing tries again after the end: what the last save could not write is lost.
+        if (phone_->kernel().state().pending()) {
+            err_ << kName << ": the phone's changes since its last save could not be saved and are lost\n";
             unwritten_ = true;
         }
         return unwritten_ && code != kExitStillRunning ? kExitUnwritten : code;

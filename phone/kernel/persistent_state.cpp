@@ -24,6 +24,12 @@ std::filesystem::path PersistentState::file(std::string_view name) const {
 
 void PersistentState::add(Part part) { parts_.push_back(std::move(part)); }
 
+bool PersistentState::pending() const {
+    for (const auto &part : parts_)
+        if (part.changed()) return true;
+    return false;
+}
+
 bool PersistentState::commit() {
     std::vector<const Part *> changed;
     for (const auto &part : parts_)

@@ -48,6 +48,8 @@ public:
     // Writes every part with changes, as one unit. False when that failed: every part
     // keeps its changes and the next commit tries again.
     bool commit();
+    // True while a part holds changes that no commit has written (the last one failed).
+    bool pending() const;
 
 private:
     Kernel &kernel_;
