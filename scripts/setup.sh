@@ -13,6 +13,8 @@ packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo
 # The conformance suite (tests only): its probes built as 64-bit Windows programs with
 # mingw-w64 and run under Wine, without Wine's long list of recommended packages.
 conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)
+# The tests check the sources' format with clang-format.
+[ "$kind" = test ] && packages+=(clang-format)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 [ "$kind" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 # The benchmark (bench/run.sh): its runner is a Python script.
