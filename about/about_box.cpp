@@ -76,11 +76,16 @@ static void DrawFocusOutline(HDC dc, const RECT *rc)
     HGDIOBJ previous = SelectObject(dc, pen);
 
     // Along the inside edge: the right and bottom sides lie one pixel within the item.
-    frame[0].x = rc->left;      frame[0].y = rc->top;
-    frame[1].x = rc->right - 1; frame[1].y = rc->top;
-    frame[2].x = rc->right - 1; frame[2].y = rc->bottom - 1;
-    frame[3].x = rc->left;      frame[3].y = rc->bottom - 1;
-    frame[4].x = rc->left;      frame[4].y = rc->top;
+    frame[0].x = rc->left;
+    frame[0].y = rc->top;
+    frame[1].x = rc->right - 1;
+    frame[1].y = rc->top;
+    frame[2].x = rc->right - 1;
+    frame[2].y = rc->bottom - 1;
+    frame[3].x = rc->left;
+    frame[3].y = rc->bottom - 1;
+    frame[4].x = rc->left;
+    frame[4].y = rc->top;
     Polyline(dc, frame, 5);
 
     SelectObject(dc, previous);

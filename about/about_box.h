@@ -4,8 +4,8 @@
 
 #include "app/platform.h"
 
-extern const WCHAR AppVersionText[];      // "1.30"
-extern const WCHAR ProductName[];         // "Velun Alarms"
+extern const WCHAR AppVersionText[];  // "1.30"
+extern const WCHAR ProductName[];     // "Velun Alarms"
 // Ours: shown as the links and handed to the programs they start.
 extern const WCHAR SupportMailAddress[];
 extern const WCHAR WebSiteAddress[];

@@ -43,8 +43,8 @@ int ProbeMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
     wc.lpszClassName = u"AboutOwner";
     RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, u"AboutOwner", u"owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, inst, NULL);
+    HWND owner = CreateWindowExW(0, u"AboutOwner", u"owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, NULL, NULL, inst, NULL);
     if (std::u16string(cmdline) == u"open") {
         OpenAboutBox(owner);  // as the alarm screen does
     } else {
@@ -215,13 +215,13 @@ TEST_P(LinkActivation, TheActionKeyStartsTheFocusedLinksProgramAndTheBoxStaysOpe
     EXPECT_EQ(box.phone.kernel().handle_count(box.probe->pid), 0u) << "the start's handles are closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Focus, LinkActivation,
-    ::testing::Values(LinkCase{"icon", 0, nullptr, u""},
-                      LinkCase{"mail", 1, "tmail", u"-to \"support@velun.example\" -subject \"Velun Alarms 1.30\""},
-                      LinkCase{"web", 2, "iexplore", u"http://www.velun.example"},
-                      LinkCase{"icon_again", 3, nullptr, u""}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Focus, LinkActivation,
+                         ::testing::Values(LinkCase{"icon", 0, nullptr, u""},
+                                           LinkCase{"mail", 1, "tmail",
+                                                    u"-to \"support@velun.example\" -subject \"Velun Alarms 1.30\""},
+                                           LinkCase{"web", 2, "iexplore", u"http://www.velun.example"},
+                                           LinkCase{"icon_again", 3, nullptr, u""}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AboutBoxTest, BackFromTheStartedProgramReturnsToTheBox) {
     AboutBox box;
@@ -303,8 +303,8 @@ struct Placed {
     int id, x, y, cx, cy;
 };
 constexpr Placed kTemplate[] = {
-    {IDC_ABOUT_VERSION, 60, 16, 75, 8},  {IDC_ABOUT_DESCRIPTION, 7, 25, 99, 20}, {IDC_ABOUT_HELP_LABEL, 7, 80, 99, 8},
-    {IDC_ABOUT_MAIL_LINK, 15, 88, 83, 9}, {IDC_ABOUT_NOTICE, 7, 102, 99, 16},    {IDC_ABOUT_WEB_LINK, 16, 118, 81, 9},
+    {IDC_ABOUT_VERSION, 60, 16, 75, 8},   {IDC_ABOUT_DESCRIPTION, 7, 25, 99, 20}, {IDC_ABOUT_HELP_LABEL, 7, 80, 99, 8},
+    {IDC_ABOUT_MAIL_LINK, 15, 88, 83, 9}, {IDC_ABOUT_NOTICE, 7, 102, 99, 16},     {IDC_ABOUT_WEB_LINK, 16, 118, 81, 9},
 };
 
 class LayoutUnchanged : public ::testing::TestWithParam<Screen> {};
@@ -316,8 +316,8 @@ TEST_P(LayoutUnchanged, EveryControlStaysWhereTheTemplatePutsIt) {
         SCOPED_TRACE(p.id);
         RECT want = box.template_place(p.x, p.y, p.cx, p.cy);
         RECT got = box.place_of(box.item(p.id));
-        EXPECT_TRUE(EqualRect(&want, &got)) << got.left << "," << got.top << " " << got.right - got.left << "x"
-                                            << got.bottom - got.top;
+        EXPECT_TRUE(EqualRect(&want, &got))
+            << got.left << "," << got.top << " " << got.right - got.left << "x" << got.bottom - got.top;
     }
 }
 
@@ -325,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutUnchanged,
                          ::testing::Values(Screen{320, 240, 4}, Screen{320, 240, 3}, Screen{240, 320, 5},
                                            Screen{240, 240, 5}, Screen{176, 220, 6}),
                          [](const auto &info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    "_v" + std::to_string(info.param.os_major);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_v" +
+                                    std::to_string(info.param.os_major);
                          });
 
 class LandscapeLayout : public ::testing::TestWithParam<unsigned> {};
@@ -348,13 +348,15 @@ TEST_P(LandscapeLayout, TextsAndLinksAreCentredInTheUsableWidthAndTheDescription
             OffsetRect(&want, usable / 2 - w / 2 - want.left, 0);
         }
         RECT got = box.place_of(box.item(p.id));
-        EXPECT_TRUE(EqualRect(&want, &got)) << got.left << "," << got.top << " " << got.right - got.left << "x"
-                                            << got.bottom - got.top;
+        EXPECT_TRUE(EqualRect(&want, &got))
+            << got.left << "," << got.top << " " << got.right - got.left << "x" << got.bottom - got.top;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LandscapeLayout, ::testing::Values(5u, 6u),
-                         [](const ::testing::TestParamInfo<unsigned> &i) { return "version_" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<unsigned> &i) {
+                             return "version_" + std::to_string(i.param);
+                         });
 
 // CentreControl and StretchControl on a window of their own, with a dialog rectangle the
 // probe makes up: the halvings truncate, tops stay relative to the dialog.
@@ -363,7 +365,9 @@ struct MoveCase {
     int centred_left;     // expected left edge after CentreControl
     int stretched_width;  // expected width after StretchControl with a margin of 10
 };
-void PrintTo(const MoveCase &c, std::ostream *os) { *os << "dialog " << c.dialog_width << ", control " << c.control_width; }
+void PrintTo(const MoveCase &c, std::ostream *os) {
+    *os << "dialog " << c.dialog_width << ", control " << c.control_width;
+}
 std::vector<RECT> g_moved;
 
 int MoverMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
@@ -415,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, ControlMoves,
                          ::testing::Values(MoveCase{320, 101, 100, 276},  // 150 - 50
                                            MoveCase{321, 100, 100, 277},  // 150 - 50
                                            MoveCase{319, 1, 149, 275},    // 149 - 0
-                                           MoveCase{240, 207, 7, 196}),  // 110 - 103
+                                           MoveCase{240, 207, 7, 196}),   // 110 - 103
                          [](const ::testing::TestParamInfo<MoveCase> &i) {
                              return "dialog_" + std::to_string(i.param.dialog_width) + "_control_" +
                                     std::to_string(i.param.control_width);

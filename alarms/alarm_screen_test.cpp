@@ -541,7 +541,7 @@ TEST_F(AlarmScreenTest, SoundsFromTheMenuAndBackKeepTheUnsavedEdits) {
     boot();
     open();
     log->clear();
-    menu({'2'});  // All Alarms On, not saved
+    menu({'2'});       // All Alarms On, not saved
     menu({'3', '1'});  // Settings > Sounds
     phone::Process *settings = phone->process("settings");
     ASSERT_NE(settings, nullptr) << "Settings was started";

@@ -103,8 +103,10 @@ static void ClearAlarmNotifications(HKEY key)
 {
     DWORD size;
     BYTE *list = ReadWholeValue(key, TEXT("AlarmHandle"), &size);
-    if (list != NULL) {
-        for (DWORD offset = 0; offset < size; offset += sizeof(DWORD)) {
+    if (list != NULL)
+    {
+        for (DWORD offset = 0; offset < size; offset += sizeof(DWORD))
+        {
             DWORD handle = 0;
             memcpy(&handle, list + offset, size - offset < sizeof(DWORD) ? size - offset : sizeof(DWORD));
             if (handle != 0)

@@ -9,11 +9,12 @@
 
 #define ALARM_HANDLES 7  // notification handles in AlarmHandle
 
-typedef struct AlarmRecord {
+typedef struct AlarmRecord
+{
     BYTE Enabled;   // 0 off, anything else on
     SHORT Minutes;  // minutes since midnight
     DayMask Days;
-    WCHAR *Text;    // owned by the record, NULL for none; FreeAlarmText releases it
+    WCHAR *Text;  // owned by the record, NULL for none; FreeAlarmText releases it
 } AlarmRecord;
 
 // Reads one slot; what cannot be read keeps its default (off, 08:00, every day, no text).

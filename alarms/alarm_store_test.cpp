@@ -28,8 +28,7 @@ using phone::testing::units;
 Bytes handle_bytes(std::array<std::uint32_t, 7> handles) {
     Bytes out;
     for (auto h : handles)
-        for (int b = 0; b < 4; ++b)
-            out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
     return out;
 }
 
@@ -53,7 +52,8 @@ protected:
         t.dwType = CNT_TIME;
         t.lpszApplication = app.data();
         t.stStartTime = t.stEndTime = SYSTEMTIME{2026, 12, 0, static_cast<WORD>(day), 7, 30, 0, 0};
-        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
+        return static_cast<std::uint32_t>(
+            reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
     }
     static AlarmRecord record(BYTE enabled, SHORT minutes, DayMask days, const WCHAR *text) {
         AlarmRecord r;
@@ -249,9 +249,9 @@ TEST_F(AlarmStore, WhatIsWrittenReadsBackTheSame) {
 TEST_F(AlarmStore, SlotWhoseKeyCannotBeMadeIsSkippedAndTheRestGoesOn) {
     phone_.kernel().set_fault("RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1", true);
     phone::testing::LogCapture log(phone_.kernel());
-    AlarmRecord records[3] = {record(1, 450, 31, u"Work"), record(1, 600, 96, u"Weekend"), record(0, 480, 127, u"Spare")};
-    for (int slot = 0; slot < 3; ++slot)
-        WriteAlarm(slot, &records[slot]);
+    AlarmRecord records[3] = {record(1, 450, 31, u"Work"), record(1, 600, 96, u"Weekend"),
+                              record(0, 480, 127, u"Spare")};
+    for (int slot = 0; slot < 3; ++slot) WriteAlarm(slot, &records[slot]);
     EXPECT_TRUE(RescheduleAlarms());
 
     EXPECT_TRUE(value(0, u"AlarmText").has_value());
@@ -286,17 +286,16 @@ TEST_F(AlarmStore, SaveLeavesExactlyTheNewScheduleInTheStore) {
     ASSERT_EQ(store().list().size(), 2u);
 
     std::size_t handles = phone_.kernel().handle_count(0);
-    AlarmRecord records[3] = {record(1, 405, 0x60, u"Weekend"), record(0, 480, 127, u"Off"), record(1, 1200, 0x10, u"Friday")};
-    for (int slot = 0; slot < 3; ++slot)
-        WriteAlarm(slot, &records[slot]);
+    AlarmRecord records[3] = {record(1, 405, 0x60, u"Weekend"), record(0, 480, 127, u"Off"),
+                              record(1, 1200, 0x10, u"Friday")};
+    for (int slot = 0; slot < 3; ++slot) WriteAlarm(slot, &records[slot]);
     RescheduleAlarms();
     phone_.run();
     EXPECT_EQ(phone_.kernel().handle_count(0), handles) << "the start's handles were kept";
 
     // Friday 2026-12-18 09:00: Saturday and Sunday at 06:45, this Friday at 20:00.
     std::vector<std::string> times;
-    for (const auto &n : store().list())
-        times.push_back(phone::format_time(n.start));
+    for (const auto &n : store().list()) times.push_back(phone::format_time(n.start));
     std::sort(times.begin(), times.end());
     EXPECT_EQ(times, (std::vector<std::string>{"2026-12-18 20:00:00", "2026-12-19 06:45:00", "2026-12-20 06:45:00"}));
 }

@@ -32,9 +32,11 @@ void SelectDays(HWND list, DayMask daysHeld, DayMask mask)
     int item = 0;
     int i;
 
-    for (i = 0; i < 8; i++) {
+    for (i = 0; i < 8; i++)
+    {
         DayMask bit = (DayMask)(1 << i);
-        if (daysHeld & bit) {
+        if (daysHeld & bit)
+        {
             if (mask & bit)
                 SendMessageW(list, LB_SETSEL, 1, item);
             item++;
@@ -48,9 +50,11 @@ DayMask ReadDayMask(HWND list, DayMask daysHeld)
     int item = 0;
     int i;
 
-    for (i = 0; i < 8; i++) {
+    for (i = 0; i < 8; i++)
+    {
         DayMask bit = (DayMask)(1 << i);
-        if (daysHeld & bit) {
+        if (daysHeld & bit)
+        {
             // Any answer but 0, an error included, counts as selected.
             if (SendMessageW(list, LB_GETSEL, item, 0) != 0)
                 result |= bit;
@@ -77,18 +81,22 @@ void FillDayList(HWND dlg, int slot, DayMask mask, int mode)
     SendDlgItemMessageW(dlg, listId, WM_SETREDRAW, 0, 0);
     SendDlgItemMessageW(dlg, listId, LB_RESETCONTENT, 0, 0);
 
-    for (i = 0; i < 7; i++) {
+    for (i = 0; i < 7; i++)
+    {
         ReadDayName((mode == DLM_EXPANDED ? LOCALE_SDAYNAME1 : LOCALE_SABBREVDAYNAME1) + i, name);
         SendDlgItemMessageW(dlg, listId, LB_ADDSTRING, 0, (LPARAM)name);
     }
 
     // Compact mode shows every day as no selection under "All days" (IDS_ALL_DAYS);
     // expanded mode shows an empty selection as every day, ready to be cleared one by one.
-    if (mode == DLM_COMPACT) {
+    if (mode == DLM_COMPACT)
+    {
         SetDlgItemTextW(dlg, spinId, LoadAppString(IDS_ALL_DAYS));
         if (mask == DAY_MASK_ALL)
             mask = 0;
-    } else {
+    }
+    else
+    {
         SetDlgItemTextW(dlg, spinId, TEXT(""));
         if (mask == 0)
             mask = DAY_MASK_ALL;

@@ -65,7 +65,8 @@ INT_PTR CALLBACK DayDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             if (LOWORD(wParam) == IDCANCEL) EndDialog(dlg, IDCANCEL);
             return TRUE;
         case WM_APP:
-            FillDayList(dlg, static_cast<int>(wParam), static_cast<DayMask>(lParam & 0xFF), static_cast<int>(lParam >> 8));
+            FillDayList(dlg, static_cast<int>(wParam), static_cast<DayMask>(lParam & 0xFF),
+                        static_cast<int>(lParam >> 8));
             return TRUE;
         default:
             return FALSE;
@@ -73,7 +74,8 @@ INT_PTR CALLBACK DayDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 std::vector<DialogItem> DayDialog() {
-    std::vector<DialogItem> items{{u"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, ALARM_CONTROL_ID(0, IDC_ALARM_ENABLE), 3, 2, 11, 8}};
+    std::vector<DialogItem> items{
+        {u"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, ALARM_CONTROL_ID(0, IDC_ALARM_ENABLE), 3, 2, 11, 8}};
     for (short slot = 0; slot < 3; slot++) {
         items.push_back({u"LISTBOX", LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | WS_TABSTOP,
                          static_cast<WORD>(ListId(slot)), 2, static_cast<short>(19 + 30 * slot), 114, 9});
@@ -92,7 +94,8 @@ protected:
         phone = std::make_unique<phone::Phone>(cfg);
         for (const auto &[item, value] : overrides) phone->kernel().locale().set_override(item, value);
         g_stored = stored;
-        host = std::make_unique<DialogHost>(*phone, DayDialog(), DayDialogProc, velun_alarms_res, velun_alarms_res_size);
+        host =
+            std::make_unique<DialogHost>(*phone, DayDialog(), DayDialogProc, velun_alarms_res, velun_alarms_res_size);
     }
     void TearDown() override {
         host.reset();
@@ -159,7 +162,7 @@ protected:
 };
 
 const std::vector<std::u16string> kEnglishAbbrev{u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
-const std::vector<std::u16string> kEnglishFull{u"Monday", u"Tuesday", u"Wednesday", u"Thursday",
+const std::vector<std::u16string> kEnglishFull{u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
                                                u"Friday", u"Saturday", u"Sunday"};
 const std::vector<int> kAll{0, 1, 2, 3, 4, 5, 6};
 const std::vector<int> kNone{};
@@ -204,16 +207,15 @@ TEST_P(DayMasks, GoThroughBothModesAndBack) {
     EXPECT_EQ(ReadDayMask(list(0), 127), c.back_read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DayMasks,
-    ::testing::Values(
-        MaskCase{"every day is no selection under All days", 127, kNone, 0, kAll, 127, kNone, 0},
-        MaskCase{"no day also shows as All days", 0, kNone, 0, kAll, 127, kNone, 0},
-        // Only exactly 127 becomes the empty selection; bit 7 selects nothing.
-        MaskCase{"bit 7 with every day", 255, kAll, 127, kAll, 127, kNone, 0},
-        MaskCase{"Monday and Wednesday", 5, {0, 2}, 5, {0, 2}, 5, {0, 2}, 5},
-        MaskCase{"the weekend", 96, {5, 6}, 96, {5, 6}, 96, {5, 6}, 96},
-        MaskCase{"bit 7 alone", 128, kNone, 0, kAll, 127, kNone, 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, DayMasks,
+                         ::testing::Values(MaskCase{"every day is no selection under All days", 127, kNone, 0, kAll,
+                                                    127, kNone, 0},
+                                           MaskCase{"no day also shows as All days", 0, kNone, 0, kAll, 127, kNone, 0},
+                                           // Only exactly 127 becomes the empty selection; bit 7 selects nothing.
+                                           MaskCase{"bit 7 with every day", 255, kAll, 127, kAll, 127, kNone, 0},
+                                           MaskCase{"Monday and Wednesday", 5, {0, 2}, 5, {0, 2}, 5, {0, 2}, 5},
+                                           MaskCase{"the weekend", 96, {5, 6}, 96, {5, 6}, 96, {5, 6}, 96},
+                                           MaskCase{"bit 7 alone", 128, kNone, 0, kAll, 127, kNone, 0}),
                          phone::testing::CaseNamer<&MaskCase::what>{});
 
 // ---------------------------------------------------------------- reading and selecting
@@ -315,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"en_US abbreviated", "en_US", {}, DLM_COMPACT, kEnglishAbbrev},
         NameCase{"en_US full", "en_US", {}, DLM_EXPANDED, kEnglishFull},
         // ICU's French abbreviations end in a full stop, its names are lower case.
-        NameCase{"fr_FR abbreviated", "fr_FR", {}, DLM_COMPACT, {u"Lun", u"Mar", u"Mer", u"Jeu", u"Ven", u"Sam", u"Dim"}},
+        NameCase{
+            "fr_FR abbreviated", "fr_FR", {}, DLM_COMPACT, {u"Lun", u"Mar", u"Mer", u"Jeu", u"Ven", u"Sam", u"Dim"}},
         NameCase{"fr_FR full",
                  "fr_FR",
                  {},
@@ -343,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{LOCALE_SDAYNAME7, u"dimanche.."}, {LOCALE_SABBREVDAYNAME7, u"di"}},
                  DLM_EXPANDED,
                  {u"Lundi", u"Mardi", u"Mercredi", u"Jeudi", u"Vendredi", u"Samedi", u"Dimanche."}}),
-                         phone::testing::CaseNamer<&NameCase::what>{});
+    phone::testing::CaseNamer<&NameCase::what>{});
 
 TEST_F(DayListTest, ANewLanguageShowsAtTheNextModeSwitch) {
     start({5, 127, 127});
@@ -404,22 +407,19 @@ const UINT kOpening = UDN_FIRST - 2;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DayControlIds,
-    ::testing::Values(IdCase{"up-down of slot 0", false, 5005, kOpening, 0},
-                      IdCase{"up-down of slot 1", false, 5105, kOpening, 1},
-                      IdCase{"up-down of slot 2", false, 5205, kOpening, 2},
-                      IdCase{"only the low 16 bits are the ID", false, 0x10000 + 5105, kOpening, 1},
-                      IdCase{"slot -1", false, 4905, kOpening, -1},
-                      IdCase{"slot 3", false, 5305, kOpening, -1},
-                      IdCase{"a list's ID in WM_NOTIFY", false, 5004, kOpening, -1},
-                      IdCase{"not a multiple of 100", false, 5055, kOpening, -1},
-                      IdCase{"another notification", false, 5005, UDN_DELTAPOS, -1},
-                      IdCase{"list of slot 0", true, 5004, LBN_SETFOCUS, 0},
-                      IdCase{"list of slot 2", true, 5204, LBN_SETFOCUS, 2},
-                      IdCase{"list slot -1", true, 4904, LBN_SETFOCUS, -1},
-                      IdCase{"list slot 3", true, 5304, LBN_SETFOCUS, -1},
-                      IdCase{"an up-down's ID in WM_COMMAND", true, 5005, LBN_SETFOCUS, -1},
-                      IdCase{"losing the focus", true, 5104, LBN_KILLFOCUS, -1}),
-                         phone::testing::CaseNamer<&IdCase::what>{});
+    ::testing::Values(
+        IdCase{"up-down of slot 0", false, 5005, kOpening, 0}, IdCase{"up-down of slot 1", false, 5105, kOpening, 1},
+        IdCase{"up-down of slot 2", false, 5205, kOpening, 2},
+        IdCase{"only the low 16 bits are the ID", false, 0x10000 + 5105, kOpening, 1},
+        IdCase{"slot -1", false, 4905, kOpening, -1}, IdCase{"slot 3", false, 5305, kOpening, -1},
+        IdCase{"a list's ID in WM_NOTIFY", false, 5004, kOpening, -1},
+        IdCase{"not a multiple of 100", false, 5055, kOpening, -1},
+        IdCase{"another notification", false, 5005, UDN_DELTAPOS, -1},
+        IdCase{"list of slot 0", true, 5004, LBN_SETFOCUS, 0}, IdCase{"list of slot 2", true, 5204, LBN_SETFOCUS, 2},
+        IdCase{"list slot -1", true, 4904, LBN_SETFOCUS, -1}, IdCase{"list slot 3", true, 5304, LBN_SETFOCUS, -1},
+        IdCase{"an up-down's ID in WM_COMMAND", true, 5005, LBN_SETFOCUS, -1},
+        IdCase{"losing the focus", true, 5104, LBN_KILLFOCUS, -1}),
+    phone::testing::CaseNamer<&IdCase::what>{});
 
 // ---------------------------------------------------------------- with the keys
 

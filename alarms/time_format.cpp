@@ -27,9 +27,12 @@ void BuildTimeFormat(void)
     ReadLocaleItem(LOCALE_STIME, separator, 10);
     noLeadingZero = wcscmp(leadingZero, TEXT("0")) == 0;
 
-    if (wcscmp(clock, TEXT("0")) != 0) {
+    if (wcscmp(clock, TEXT("0")) != 0)
+    {
         formatTemplate = noLeadingZero ? TEXT("H%smm") : TEXT("HH%smm");
-    } else {
+    }
+    else
+    {
         ReadLocaleItem(LOCALE_STIMEFORMAT, picture, 100);
         // Only a picture that starts with the designator "tt" puts it in front.
         if (picture[0] == TEXT('t') && picture[1] == TEXT('t'))

@@ -28,12 +28,14 @@ struct PickerMinutesTest : testing::Test {
         TestProgram::install(phone.kernel(), IDD_T_PICKERS, [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
             if (msg == WM_INITDIALOG) {
                 BuildTimeFormat();
-                for (int id : kPickers) SendDlgItemMessageW(d, id, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(TimeFormat));
+                for (int id : kPickers)
+                    SendDlgItemMessageW(d, id, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(TimeFormat));
                 return TRUE;
             }
             if (msg == WM_WININICHANGE) {
                 BuildTimeFormat();
-                for (int id : kPickers) SendDlgItemMessageW(d, id, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(TimeFormat));
+                for (int id : kPickers)
+                    SendDlgItemMessageW(d, id, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(TimeFormat));
                 return TRUE;
             }
             return FALSE;
@@ -83,7 +85,8 @@ TEST_F(PickerMinutesTest, APickerAt705PMGives1145WhateverItsSeconds) {
     st.wHour = 19;
     st.wMinute = 5;
     st.wSecond = 59;
-    ASSERT_TRUE(SendDlgItemMessageW(dlg(), IDC_T_PICKER_1, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)));
+    ASSERT_TRUE(
+        SendDlgItemMessageW(dlg(), IDC_T_PICKER_1, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)));
     EXPECT_EQ(GetPickerMinutes(dlg(), IDC_T_PICKER_1), 1145);
 }
 

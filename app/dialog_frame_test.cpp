@@ -22,8 +22,8 @@
 
 namespace {
 
-using phone::testing::TestProgram;
 using phone::testing::LogCapture;
+using phone::testing::TestProgram;
 
 enum class Frame { About, AboutWithBack, AlarmScreen };
 
@@ -221,8 +221,8 @@ TEST_F(FrameTest, AboutBoxOverTheAlarmScreenAndTheAlarmScreensKeysAfterIt) {
     on_command = [](HWND d, UINT id) {
         if (id != IDM_T_ABOUT) return;
         HRSRC r = FindResourceW(AppInstance, MAKEINTRESOURCEW(IDD_T_PICKERS), RT_DIALOG);
-        DialogBoxIndirectParamW(AppInstance, static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(AppInstance, r))), d,
-                                &About::Proc, 0);
+        DialogBoxIndirectParamW(AppInstance, static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(AppInstance, r))),
+                                d, &About::Proc, 0);
     };
     frame = Frame::AlarmScreen;
     start();
@@ -350,13 +350,12 @@ TEST_P(Caret, IsPostedToTheEndOfTheText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Caret,
-    testing::Values(CaretCase{"seven characters", u"Wake up", 5, IDC_T_EDIT, 7},
-                    CaretCase{"version 4", u"Wake up", 4, IDC_T_EDIT, 7},
-                    CaretCase{"empty", u"", 5, IDC_T_EDIT, 0},
-                    CaretCase{"version 3 does nothing", u"Wake up", 3, IDC_T_EDIT, std::nullopt},
-                    CaretCase{"missing control", u"Wake up", 5, 4242, std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(Cases, Caret,
+                         testing::Values(CaretCase{"seven characters", u"Wake up", 5, IDC_T_EDIT, 7},
+                                         CaretCase{"version 4", u"Wake up", 4, IDC_T_EDIT, 7},
+                                         CaretCase{"empty", u"", 5, IDC_T_EDIT, 0},
+                                         CaretCase{"version 3 does nothing", u"Wake up", 3, IDC_T_EDIT, std::nullopt},
+                                         CaretCase{"missing control", u"Wake up", 5, 4242, std::nullopt}),
                          phone::testing::CaseNamer<&CaretCase::what>{});
 
 // ---------------------------------------------------------------- colours

@@ -112,9 +112,9 @@ TEST_F(SystemStrings, TheWordForAnAlarmByVersionAndLanguage) {
         bool tapres;
         std::u16string alarm;
     };
-    for (const Case &c : {Case{3, "de_DE", true, u"Alarm"}, Case{3, "en_US", false, u"Alarm"},
-                          Case{4, "en_US", true, u"Alarm"}, Case{5, "de_DE", true, u"Wecker"},
-                          Case{6, "fr_FR", true, u"Alarme"}, Case{5, "en_US", false, u""}}) {
+    for (const Case &c :
+         {Case{3, "de_DE", true, u"Alarm"}, Case{3, "en_US", false, u"Alarm"}, Case{4, "en_US", true, u"Alarm"},
+          Case{5, "de_DE", true, u"Wecker"}, Case{6, "fr_FR", true, u"Alarme"}, Case{5, "en_US", false, u""}}) {
         boot(c.os, c.locale, c.tapres);
         EXPECT_EQ(std::u16string(LoadSystemString(IDS_SYS_ALARM)), c.alarm)
             << "version " << c.os << " " << c.locale << (c.tapres ? "" : " without the library");

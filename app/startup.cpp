@@ -49,9 +49,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
     icc.dwICC = ICC_DATE_CLASSES;
     InitCommonControlsEx(&icc);
 
-    HWND hwnd = CreateWindowExW(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_CLIPCHILDREN,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                NULL, NULL, hInstance, NULL);
+    HWND hwnd = CreateWindowExW(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, hInstance, NULL);
     // No window, no one to post WM_QUIT: end with a failure instead of waiting forever.
     if (hwnd == NULL)
     {

@@ -119,11 +119,10 @@ int ProbeMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     wc.lpszClassName = u"Probe";
     RegisterClassW(&wc);
     // Created hidden: its WM_CREATE posts IDM_OPEN_ALARMS, which the probe drops.
-    HWND h = CreateWindowExW(0, u"Probe", u"probe", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, inst, NULL);
+    HWND h = CreateWindowExW(0, u"Probe", u"probe", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, NULL, NULL, inst, NULL);
     MSG msg;
-    while (PeekMessageW(&msg, h, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, h, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {}
     if (SendMessageW(h, WM_COMMAND, MAKEWPARAM(40099, 7), 0) != 1 || !IsWindow(h)) return 10;
     UINT request = std::u16string(cmdline) == u"app" ? WM_CLOSE_REQUEST : WM_CLOSE;
     PostMessageW(h, request, 0, 0);

@@ -10,14 +10,15 @@ static HWND make_button(HWND dlg, DWORD style, int id) {
                            dlg, (HMENU)(INT_PTR)id, g_instance, NULL);
 }
 
-
 static const struct {
     const char *name;
     DWORD style;
 } kinds[] = {
-    {"push", BS_PUSHBUTTON},        {"defpush", BS_DEFPUSHBUTTON}, {"checkbox", BS_CHECKBOX},
-    {"autocheckbox", BS_AUTOCHECKBOX}, {"3state", BS_3STATE},        {"auto3state", BS_AUTO3STATE},
-    {"radio", BS_RADIOBUTTON},      {"autoradio", BS_AUTORADIOBUTTON}, {"ownerdraw", BS_OWNERDRAW},
+    {"push", BS_PUSHBUTTON},     {"defpush", BS_DEFPUSHBUTTON},
+    {"checkbox", BS_CHECKBOX},   {"autocheckbox", BS_AUTOCHECKBOX},
+    {"3state", BS_3STATE},       {"auto3state", BS_AUTO3STATE},
+    {"radio", BS_RADIOBUTTON},   {"autoradio", BS_AUTORADIOBUTTON},
+    {"ownerdraw", BS_OWNERDRAW},
 };
 
 static void each_kind(HWND dlg) {

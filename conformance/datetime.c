@@ -28,8 +28,9 @@ static const struct {
     const char *name;
     const WCHAR *format;
 } formats[] = {
-    {"h_mm_tt", TEXT("h:mm tt")}, {"hh_mm_t", TEXT("hh:mm t")}, {"H_mm", TEXT("H:mm")},  {"HH_mm", TEXT("HH:mm")},
-    {"quoted", TEXT("h 'o''clock' tt")}, {"ddd", TEXT("ddd")},  {"dddd", TEXT("dddd")}, {"d_M_yyyy", TEXT("d/M/yyyy")},
+    {"h_mm_tt", TEXT("h:mm tt")}, {"hh_mm_t", TEXT("hh:mm t")},        {"H_mm", TEXT("H:mm")},
+    {"HH_mm", TEXT("HH:mm")},     {"quoted", TEXT("h 'o''clock' tt")}, {"ddd", TEXT("ddd")},
+    {"dddd", TEXT("dddd")},       {"d_M_yyyy", TEXT("d/M/yyyy")},
 };
 
 static INT_PTR CALLBACK probe_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {

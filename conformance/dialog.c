@@ -30,11 +30,11 @@ static const struct {
     int from;
     WPARAM key;
 } moves[] = {
-    {"dialog.key.down_from_edit", ID_EDIT, VK_DOWN},   {"dialog.key.down_from_check", ID_CHECK, VK_DOWN},
-    {"dialog.key.down_from_list", ID_LIST, VK_DOWN},   {"dialog.key.down_from_push", ID_PUSH, VK_DOWN},
-    {"dialog.key.up_from_check", ID_CHECK, VK_UP},     {"dialog.key.up_from_edit", ID_EDIT, VK_UP},
-    {"dialog.key.tab_from_check", ID_CHECK, VK_TAB},   {"dialog.key.right_from_check", ID_CHECK, VK_RIGHT},
-    {"dialog.key.up_from_nothing", 0, VK_UP},          {"dialog.key.down_from_nothing", 0, VK_DOWN},
+    {"dialog.key.down_from_edit", ID_EDIT, VK_DOWN}, {"dialog.key.down_from_check", ID_CHECK, VK_DOWN},
+    {"dialog.key.down_from_list", ID_LIST, VK_DOWN}, {"dialog.key.down_from_push", ID_PUSH, VK_DOWN},
+    {"dialog.key.up_from_check", ID_CHECK, VK_UP},   {"dialog.key.up_from_edit", ID_EDIT, VK_UP},
+    {"dialog.key.tab_from_check", ID_CHECK, VK_TAB}, {"dialog.key.right_from_check", ID_CHECK, VK_RIGHT},
+    {"dialog.key.up_from_nothing", 0, VK_UP},        {"dialog.key.down_from_nothing", 0, VK_DOWN},
 };
 
 static void post_key(HWND dlg) {

@@ -10,7 +10,6 @@ static HWND make_edit(HWND dlg, DWORD style, int id, const WCHAR *text) {
                            (HMENU)(INT_PTR)id, g_instance, NULL);
 }
 
-
 static void type(HWND edit, const char *keys) {
     for (; *keys; ++keys) SendMessageW(edit, WM_CHAR, (WPARAM)(unsigned char)*keys, 1);
 }

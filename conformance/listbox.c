@@ -5,10 +5,10 @@
 static HINSTANCE g_instance;
 
 static HWND make_list(HWND dlg, DWORD style, int id) {
-    return CreateWindowExW(0, TEXT("LISTBOX"), TEXT(""), WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | style,
-                           10, 10, 100, 60, dlg, (HMENU)(INT_PTR)id, g_instance, NULL);
+    return CreateWindowExW(0, TEXT("LISTBOX"), TEXT(""),
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | style, 10, 10, 100, 60, dlg,
+                           (HMENU)(INT_PTR)id, g_instance, NULL);
 }
-
 
 static void add(HWND list, const WCHAR *text) { SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)text); }
 

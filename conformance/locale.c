@@ -6,11 +6,20 @@ static const struct {
     const char *name;
     LCTYPE type;
 } items[] = {
-    {"sdayname1", LOCALE_SDAYNAME1},   {"sdayname7", LOCALE_SDAYNAME7},       {"sabbrevdayname1", LOCALE_SABBREVDAYNAME1},
-    {"sabbrevdayname3", LOCALE_SABBREVDAYNAME3}, {"sabbrevdayname7", LOCALE_SABBREVDAYNAME7}, {"stimeformat", LOCALE_STIMEFORMAT},
-    {"itime", LOCALE_ITIME},           {"itlzero", LOCALE_ITLZERO},           {"stime", LOCALE_STIME},
-    {"s1159", LOCALE_S1159},           {"s2359", LOCALE_S2359},               {"itimemarkposn", LOCALE_ITIMEMARKPOSN},
-    {"ifirstdayofweek", LOCALE_IFIRSTDAYOFWEEK}, {"senglanguage", LOCALE_SENGLANGUAGE},
+    {"sdayname1", LOCALE_SDAYNAME1},
+    {"sdayname7", LOCALE_SDAYNAME7},
+    {"sabbrevdayname1", LOCALE_SABBREVDAYNAME1},
+    {"sabbrevdayname3", LOCALE_SABBREVDAYNAME3},
+    {"sabbrevdayname7", LOCALE_SABBREVDAYNAME7},
+    {"stimeformat", LOCALE_STIMEFORMAT},
+    {"itime", LOCALE_ITIME},
+    {"itlzero", LOCALE_ITLZERO},
+    {"stime", LOCALE_STIME},
+    {"s1159", LOCALE_S1159},
+    {"s2359", LOCALE_S2359},
+    {"itimemarkposn", LOCALE_ITIMEMARKPOSN},
+    {"ifirstdayofweek", LOCALE_IFIRSTDAYOFWEEK},
+    {"senglanguage", LOCALE_SENGLANGUAGE},
 };
 
 int WINAPI PROBE_MAIN(HINSTANCE instance, HINSTANCE prev, LPWSTR cmdline, int show) {

@@ -38,8 +38,9 @@ int WINAPI PROBE_MAIN(HINSTANCE instance, HINSTANCE prev, LPWSTR cmdline, int sh
     probe_int("registry.create_again.answer", r);
     probe_int("registry.create_again.disposition", (long)disposition);
     RegCloseKey(again);
-    probe_int("registry.open_missing.answer",
-              RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software\\VelunConformance\\Nothing"), 0, KEY_ALL_ACCESS, &missing));
+    probe_int(
+        "registry.open_missing.answer",
+        RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software\\VelunConformance\\Nothing"), 0, KEY_ALL_ACCESS, &missing));
     probe_int("registry.open_missing.handle_cleared", missing == NULL);
 
     probe_int("registry.set_sz.answer",

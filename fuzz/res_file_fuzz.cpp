@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         }
         const phone::ResourceEntry *found = dir.find(e.type, e.name, e.language);
-        if (!found || !phone::same_resource_name(found->type, e.type) || !phone::same_resource_name(found->name, e.name)) {
+        if (!found || !phone::same_resource_name(found->type, e.type) ||
+            !phone::same_resource_name(found->name, e.name)) {
             std::fprintf(stderr, "a listed entry is not found by its type and name\n");
             std::abort();
         }

@@ -33,7 +33,7 @@ constexpr std::uint16_t kFrench = 0x000C, kGerman = 0x0007, kItalian = 0x0010, k
 
 // The words the languages share with the English tables of the editor and of Settings.
 const std::set<SameWord> kSameWords{
-    {kFrench, u"Menu"},    {kItalian, u"Menu"},           {kDutch, u"Menu"},   {kGerman, u"Version"},
+    {kFrench, u"Menu"},    {kItalian, u"Menu"},         {kDutch, u"Menu"},   {kGerman, u"Version"},
     {kFrench, u"Version"}, {kFrench, u"Notifications"}, {kDutch, u"E-mail"}, {kDutch, u"Alarm"},
 };
 
@@ -59,9 +59,11 @@ TEST(ProgramLanguages, EveryResourceInEveryLanguageOfTheSystemStrings) {
     // Templates and menu-bar records too: each language has its own.
     const phone::ResourceDirectory dir = phone::ResourceDirectory::parse(velun_alarms_res, velun_alarms_res_size);
     for (std::uint16_t language : system_languages)
-        for (const auto &[type, id] : std::vector<std::pair<std::uint16_t, std::uint16_t>>{
-                 {5, IDD_ALARMS_PORTRAIT}, {5, IDD_ALARMS_LANDSCAPE}, {5, IDD_ABOUT},
-                 {10, IDR_ALARMS_MENUBAR}, {10, IDR_ABOUT_MENUBAR}}) {
+        for (const auto &[type, id] : std::vector<std::pair<std::uint16_t, std::uint16_t>>{{5, IDD_ALARMS_PORTRAIT},
+                                                                                           {5, IDD_ALARMS_LANDSCAPE},
+                                                                                           {5, IDD_ABOUT},
+                                                                                           {10, IDR_ALARMS_MENUBAR},
+                                                                                           {10, IDR_ABOUT_MENUBAR}}) {
             const phone::ResourceEntry *e =
                 dir.find(phone::NameOrId::ordinal(type), phone::NameOrId::ordinal(id), language);
             ASSERT_NE(e, nullptr);
@@ -199,9 +201,12 @@ protected:
 
     phone::Phone phone_;
     phone::Screen screen_;
-    std::map<std::uint16_t, phone::testing::LanguageWords> program_ = resource_words(velun_alarms_res, velun_alarms_res_size);
-    std::map<std::uint16_t, phone::testing::LanguageWords> settings_ = resource_words(phone_settings_res, phone_settings_res_size);
-    std::map<std::uint16_t, phone::testing::LanguageWords> controls_ = resource_words(phone_controls_res, phone_controls_res_size);
+    std::map<std::uint16_t, phone::testing::LanguageWords> program_ =
+        resource_words(velun_alarms_res, velun_alarms_res_size);
+    std::map<std::uint16_t, phone::testing::LanguageWords> settings_ =
+        resource_words(phone_settings_res, phone_settings_res_size);
+    std::map<std::uint16_t, phone::testing::LanguageWords> controls_ =
+        resource_words(phone_controls_res, phone_controls_res_size);
     std::set<std::u16string> english_;
     struct Seen {
         std::u16string text;
@@ -215,7 +220,8 @@ TEST_P(LanguageScreens, ShowTheirLanguageAndFit) {
     const HWND alarm_screen = phone_.foreground();
     look("the alarm screen");
     // An untouched description is the phone's word for an alarm, numbered.
-    const std::u16string alarm_word = resource_words(phone_tapres_res, phone_tapres_res_size)[language()].strings[25003];
+    const std::u16string alarm_word =
+        resource_words(phone_tapres_res, phone_tapres_res_size)[language()].strings[25003];
     EXPECT_EQ(phone_.text_of(GetDlgItem(alarm_screen, 5002)), alarm_word + u" 1");
     EXPECT_EQ(phone_.text_of(GetDlgItem(alarm_screen, 5005)), program_string(IDS_ALL_DAYS));
 

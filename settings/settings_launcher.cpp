@@ -9,7 +9,8 @@
 #define PAGE_NAME_MAX 32
 
 // Lives for one search only.
-typedef struct ThreadWindowSearch {
+typedef struct ThreadWindowSearch
+{
     HWND Found;
     DWORD ThreadId;
 } ThreadWindowSearch;
@@ -47,7 +48,8 @@ void CloseSettingsWindows(HWND settingsWindow)
 {
     HWND current = FindActiveThreadWindow(settingsWindow);
 
-    while (current != NULL) {
+    while (current != NULL)
+    {
         if (!IsWindow(current) || current == settingsWindow)
             break;
 
@@ -93,7 +95,8 @@ static BOOL PageInFront(HWND before)
 // Waits for the page, but not for ever; TRUE when it is in front.
 static BOOL WaitForPage(HWND before)
 {
-    for (int sleeps = 0; sleeps < FOREGROUND_POLLS; sleeps++) {
+    for (int sleeps = 0; sleeps < FOREGROUND_POLLS; sleeps++)
+    {
         if (PageInFront(before))
             return TRUE;
         Sleep(FOREGROUND_POLL_MS);

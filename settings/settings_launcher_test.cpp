@@ -22,7 +22,7 @@ using phone::testing::LogCapture;
 using phone::testing::LoggedEvent;
 
 // The host's own requests, besides the two menu commands.
-constexpr UINT kFindActive = WM_APP + 1;  // lParam: the reference window; returns the window found
+constexpr UINT kFindActive = WM_APP + 1;     // lParam: the reference window; returns the window found
 constexpr UINT kCloseSettings = WM_APP + 2;  // lParam: the Settings main window
 
 // Phone time a launcher call took, as the host measured it.
@@ -54,8 +54,8 @@ int HostMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = u"LauncherHost";
     RegisterClassW(&wc);
-    CreateWindowExW(0, u"LauncherHost", u"host", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, NULL, NULL, inst, NULL);
+    CreateWindowExW(0, u"LauncherHost", u"host", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    NULL, NULL, inst, NULL);
     MSG msg;
     while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
     return 0;
@@ -408,7 +408,8 @@ public:
         std::vector<std::u16string> out;
         for (HWND h : on.cancelled()) {
             auto it = std::find(g_made.begin(), g_made.end(), h);
-            out.push_back(it == g_made.end() ? u"<other>" : g_specs[static_cast<std::size_t>(it - g_made.begin())].title);
+            out.push_back(it == g_made.end() ? u"<other>"
+                                             : g_specs[static_cast<std::size_t>(it - g_made.begin())].title);
         }
         return out;
     }

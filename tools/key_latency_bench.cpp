@@ -38,9 +38,12 @@ int main(int argc, char **argv) {
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--presses" && i + 1 < argc) presses = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--zoom" && i + 1 < argc) zoom = std::clamp(std::atoi(argv[++i]), 1, 8);
-        else if (a == "--window-shot" && i + 1 < argc) shot = argv[++i];
+        if (a == "--presses" && i + 1 < argc)
+            presses = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--zoom" && i + 1 < argc)
+            zoom = std::clamp(std::atoi(argv[++i]), 1, 8);
+        else if (a == "--window-shot" && i + 1 < argc)
+            shot = argv[++i];
         else {
             std::fprintf(stderr, "usage: key-latency-bench [--presses N] [--zoom N] [--window-shot FILE.png]\n");
             return 2;
@@ -80,7 +83,8 @@ int main(int argc, char **argv) {
         }
         latencies.push_back(ms(window->last_present() - pressed));
     }
-    if (!shot.empty() && !window->write_png(shot)) std::fprintf(stderr, "key-latency-bench: cannot write %s\n", shot.c_str());
+    if (!shot.empty() && !window->write_png(shot))
+        std::fprintf(stderr, "key-latency-bench: cannot write %s\n", shot.c_str());
     window.reset();
     phone.kernel().power_off();
 

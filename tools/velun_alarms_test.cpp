@@ -247,8 +247,8 @@ TEST_F(VelunAlarms, TheWindowDumpIsJsonWithEveryWindowsFields) {
     std::set<std::string> programs;
     int in_front = 0, focused = 0;
     std::function<void(const Json &)> check = [&](const Json &w) {
-        for (const char *f : {"handle", "class", "id", "style", "exstyle", "rect", "text", "visible", "enabled", "owner",
-                              "program", "pid", "focused", "foreground", "children"})
+        for (const char *f : {"handle", "class", "id", "style", "exstyle", "rect", "text", "visible", "enabled",
+                              "owner", "program", "pid", "focused", "foreground", "children"})
             EXPECT_TRUE(w.contains(f)) << f;
         programs.insert(w["program"].get<std::string>());
         if (w["foreground"] == true) {
@@ -290,12 +290,12 @@ TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
         const char *script;
         const char *named;
     };
-    for (const Case &c : {Case{"shot:early.png down bogus up", "word 3 \"bogus\""},
-                          Case{"shot:early.png wait:soon", "word 2 \"wait:soon\""},
-                          Case{"shot:early.png text:\"open", "word 2"},
-                          Case{"shot:early.png start:nothere", "word 2 \"start:nothere\""},
-                          Case{"shot:early.png locale:xx_YY", "word 2 \"locale:xx_YY\""},
-                          Case{"shot:early.png at:\"2026-12-18 08:59\"", "word 2 \"at:"}}) {
+    for (const Case &c :
+         {Case{"shot:early.png down bogus up", "word 3 \"bogus\""},
+          Case{"shot:early.png wait:soon", "word 2 \"wait:soon\""}, Case{"shot:early.png text:\"open", "word 2"},
+          Case{"shot:early.png start:nothere", "word 2 \"start:nothere\""},
+          Case{"shot:early.png locale:xx_YY", "word 2 \"locale:xx_YY\""},
+          Case{"shot:early.png at:\"2026-12-18 08:59\"", "word 2 \"at:"}}) {
         fs::remove(file("events.jsonl"));
         Outcome r = velun(with_base({"--log", "events.jsonl", "--keys", c.script, "--screenshot", "last.png"}));
         EXPECT_EQ(r.code, 2) << c.script;
@@ -399,11 +399,11 @@ TEST_F(VelunAlarms, HelpVersionAndBadOptions) {
         std::vector<std::string> args;
         const char *named;
     };
-    for (const Case &c : {Case{{"--zoom", "9"}, "--zoom"}, Case{{"--locale", "xx_YY"}, "--locale"},
-                          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"},
-                          Case{{"--keys", "down", "--keys", "up"}, "--keys is given twice"},
-                          Case{{"--fault", "bogus"}, "--fault"},
-                          Case{{"--fault", "start:nothere", "--keys", ""}, "no program \"nothere\""}}) {
+    for (const Case &c :
+         {Case{{"--zoom", "9"}, "--zoom"}, Case{{"--locale", "xx_YY"}, "--locale"},
+          Case{{"--frobnicate"}, "--frobnicate"}, Case{{"--log"}, "--log"},
+          Case{{"--keys", "down", "--keys", "up"}, "--keys is given twice"}, Case{{"--fault", "bogus"}, "--fault"},
+          Case{{"--fault", "start:nothere", "--keys", ""}, "no program \"nothere\""}}) {
         Outcome r = velun(with_base(c.args));
         EXPECT_EQ(r.code, 2) << c.named;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
@@ -429,12 +429,12 @@ TEST_F(VelunAlarms, APhoneThatCannotBootSaysWhyWithItsExitCode) {
         int code;
         std::string named;
     };
-    for (const Case &c : {Case{{"--data", file("bad").string()}, 2, "registry.reg"},
-                          Case{{"--memory", "--import", file("missing.reg").string()}, 2, "missing.reg"},
-                          Case{{"--data", file("held").string()}, 3, "in use by another phone"},
-                          Case{{"--data", file("odd").string()}, 2, "registry.reg: is a directory, not a file"},
-                          Case{{"--memory", "--import", file("folder.reg").string()}, 2,
-                               "folder.reg: is a directory, not a file"}}) {
+    for (const Case &c :
+         {Case{{"--data", file("bad").string()}, 2, "registry.reg"},
+          Case{{"--memory", "--import", file("missing.reg").string()}, 2, "missing.reg"},
+          Case{{"--data", file("held").string()}, 3, "in use by another phone"},
+          Case{{"--data", file("odd").string()}, 2, "registry.reg: is a directory, not a file"},
+          Case{{"--memory", "--import", file("folder.reg").string()}, 2, "folder.reg: is a directory, not a file"}}) {
         std::vector<std::string> args = {"--time", "2026-12-18 09:00", "--keys", "down"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Outcome r = velun(args);
@@ -459,11 +459,14 @@ TEST_F(VelunAlarms, AnOutputThatCannotBeWrittenIsToldWithWhyAndTheExitCodeSaysSo
         std::string told;
     };
     std::vector<Case> cases = {
-        {{"--keys", "close:\"Velun Alarms\"", "--screenshot", nowhere + "/last.png"}, 4,
+        {{"--keys", "close:\"Velun Alarms\"", "--screenshot", nowhere + "/last.png"},
+         4,
          "cannot write the screenshot " + nowhere + "/last.png: No such file or directory"},
-        {{"--keys", "shot:" + nowhere + "/a.png close:\"Velun Alarms\""}, 4,
+        {{"--keys", "shot:" + nowhere + "/a.png close:\"Velun Alarms\""},
+         4,
          "word 1 \"shot:" + nowhere + "/a.png\": cannot write the screenshot " + nowhere + "/a.png: No such file"},
-        {{"--keys", "dump:" + nowhere + "/d.json close:\"Velun Alarms\""}, 4,
+        {{"--keys", "dump:" + nowhere + "/d.json close:\"Velun Alarms\""},
+         4,
          "cannot write the window dump " + nowhere + "/d.json: No such file"},
         // The editor still running is the bigger news.
         {{"--keys", "down", "--screenshot", nowhere + "/last.png"}, 3, "No such file or directory"},
@@ -471,7 +474,8 @@ TEST_F(VelunAlarms, AnOutputThatCannotBeWrittenIsToldWithWhyAndTheExitCodeSaysSo
         {{"--keys", "", "--log", nowhere + "/events.jsonl"}, 2, "No such file or directory"},
     };
     if (fs::exists("/dev/full"))
-        cases.push_back({{"--keys", "close:\"Velun Alarms\"", "--log", "/dev/full"}, 4,
+        cases.push_back({{"--keys", "close:\"Velun Alarms\"", "--log", "/dev/full"},
+                         4,
                          "cannot write the event log /dev/full: No space left on device"});
     for (const Case &c : cases) {
         Outcome r = velun(with_base(c.args));
@@ -507,10 +511,10 @@ TEST_F(VelunAlarms, FaultsGivenOnTheCommandLineMakeTheirCallsFail) {
 TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian's xvfb package has it)";
     // The window runs until it is closed; SIGTERM closes it as the window's close button does.
-    const std::string script =
-        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
-                    "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-                    "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
+    const std::string script = std::string(
+        "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+        "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
 
@@ -538,16 +542,16 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
 TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStartsItAgain) {
     if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     // F1 is Done in the editor and Alarms on the home screen.
-    const std::string script =
-        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
-                    "wait_for() { for i in $(seq 600); do [ $(grep -c \"$1\" events.jsonl 2>/dev/null || echo 0) -ge $2 ] "
-                    "&& return; sleep 0.1; done; }; "
-                    "wait_for '\"event\":\"window\"' 1; sleep 0.5; "
-                    "w=$(xdotool search --sync --pid $pid | head -1); xdotool windowfocus --sync $w; "
-                    "xdotool key --window $w F1; wait_for '\"program\":\"alarms\",\"pid\":[0-9]*,\"code\"' 1; "
-                    "sleep 0.5; xdotool key --window $w F1; "
-                    "wait_for '\"event\":\"start\",\"program\":\"alarms\"' 2; sleep 0.5; "
-                    "kill -TERM $pid; wait $pid");
+    const std::string script = std::string(
+        "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+        "wait_for() { for i in $(seq 600); do [ $(grep -c \"$1\" events.jsonl 2>/dev/null || echo 0) -ge $2 ] "
+        "&& return; sleep 0.1; done; }; "
+        "wait_for '\"event\":\"window\"' 1; sleep 0.5; "
+        "w=$(xdotool search --sync --pid $pid | head -1); xdotool windowfocus --sync $w; "
+        "xdotool key --window $w F1; wait_for '\"program\":\"alarms\",\"pid\":[0-9]*,\"code\"' 1; "
+        "sleep 0.5; xdotool key --window $w F1; "
+        "wait_for '\"event\":\"start\",\"program\":\"alarms\"' 2; sleep 0.5; "
+        "kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<Json> lines = log_lines(file("events.jsonl"));
@@ -567,7 +571,8 @@ TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStart
 }
 
 TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss) {
-    if (!on_path("xvfb-run") || !on_path("xdotool") || !on_path("sox")) GTEST_SKIP() << "needs xvfb-run, xdotool and sox";
+    if (!on_path("xvfb-run") || !on_path("xdotool") || !on_path("sox"))
+        GTEST_SKIP() << "needs xvfb-run, xdotool and sox";
     // Saturday's 09:30 alarm passed while the phone was off: it rings as the window opens.
     const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
     Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
@@ -613,13 +618,14 @@ TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss)
 }
 
 TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingItDoes) {
-    if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (Debian's xvfb, xdotool)";
+    if (!on_path("xvfb-run") || !on_path("xdotool"))
+        GTEST_SKIP() << "needs xvfb-run and xdotool (Debian's xvfb, xdotool)";
     // xdotool windowclose destroys the window outright, as a window manager's kill does.
-    const std::string script =
-        std::string("\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
-                    "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-                    "sleep 0.1; done; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
-                    "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
+    const std::string script = std::string(
+        "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+        "sleep 0.1; done; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
+        "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;

@@ -13,7 +13,20 @@ namespace {
 
 using testing::DialogHost;
 
-enum : WORD { kPush = 100, kDefault, kCheck, kAutoCheck, kThree, kAutoThree, kRadio, kOwner, kRadioA, kRadioB, kRadioC, kOther };
+enum : WORD {
+    kPush = 100,
+    kDefault,
+    kCheck,
+    kAutoCheck,
+    kThree,
+    kAutoThree,
+    kRadio,
+    kOwner,
+    kRadioA,
+    kRadioB,
+    kRadioC,
+    kOther
+};
 
 std::vector<WORD> g_clicked;
 
@@ -78,8 +91,8 @@ TEST_F(ButtonTest, AClickTakesTheFocusFirstAndNotifiesOnce) {
         WORD id;
         LRESULT check_after;  // BM_GETCHECK after one click from unchecked
     };
-    const Case cases[] = {{kPush, BST_UNCHECKED}, {kCheck, BST_UNCHECKED}, {kAutoCheck, BST_CHECKED},
-                          {kAutoThree, BST_CHECKED}, {kRadioB, BST_CHECKED}, {kOwner, BST_UNCHECKED}};
+    const Case cases[] = {{kPush, BST_UNCHECKED},    {kCheck, BST_UNCHECKED}, {kAutoCheck, BST_CHECKED},
+                          {kAutoThree, BST_CHECKED}, {kRadioB, BST_CHECKED},  {kOwner, BST_UNCHECKED}};
     for (const Case &c : cases) {
         g_clicked.clear();
         send(c.id, BM_CLICK);

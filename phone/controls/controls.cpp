@@ -24,7 +24,7 @@ HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
     HBRUSH br = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, ctlcolor_message, reinterpret_cast<WPARAM>(dc),
-                                                              reinterpret_cast<LPARAM>(h)))
+                                                               reinterpret_cast<LPARAM>(h)))
                        : nullptr;
     if (!br) br = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
     RECT rc;
@@ -66,8 +66,10 @@ void draw_arrow(HDC dc, int x, int cy, int size, bool right, COLORREF colour) {
 RECT open_towards(HWND self, const RECT &client, HWND neighbour, int width) {
     RECT r = client, mine{}, theirs{};
     if (!neighbour || !GetWindowRect(self, &mine) || !GetWindowRect(neighbour, &theirs)) return r;
-    if (theirs.left >= mine.right) r.right += width;
-    else if (theirs.right <= mine.left) r.left -= width;
+    if (theirs.left >= mine.right)
+        r.right += width;
+    else if (theirs.right <= mine.left)
+        r.left -= width;
     return r;
 }
 

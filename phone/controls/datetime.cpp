@@ -25,7 +25,7 @@ struct PickerState {
     bool has_time = true;
     std::vector<dtp::Token> tokens;
     std::optional<std::u16string> format_given;  // by DTM_SETFORMATW; none for the default
-    std::size_t selected = 0;  // a token index; tokens.size() when no field can be edited
+    std::size_t selected = 0;                    // a token index; tokens.size() when no field can be edited
     dtp::FieldTyping typing;
     HFONT font = nullptr;
     bool focused = false;
@@ -100,8 +100,7 @@ void notify_change(HWND h, const PickerState &s) {
     nm.nmhdr.code = DTN_DATETIMECHANGE;
     nm.dwFlags = GDT_VALID;
     nm.st = s.st;
-    if (HWND parent = GetParent(h))
-        SendMessageW(parent, WM_NOTIFY, nm.nmhdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    if (HWND parent = GetParent(h)) SendMessageW(parent, WM_NOTIFY, nm.nmhdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
 void paint(HWND h, HDC dc, PickerState &s) {

@@ -11,15 +11,24 @@ namespace {
 
 std::optional<Field> field_of_letter(char16_t c) {
     switch (c) {
-        case u'h': return Field::Hour12;
-        case u'H': return Field::Hour24;
-        case u'm': return Field::Minute;
-        case u's': return Field::Second;
-        case u't': return Field::Designator;
-        case u'd': return Field::Day;
-        case u'M': return Field::Month;
-        case u'y': return Field::Year;
-        default: return std::nullopt;
+        case u'h':
+            return Field::Hour12;
+        case u'H':
+            return Field::Hour24;
+        case u'm':
+            return Field::Minute;
+        case u's':
+            return Field::Second;
+        case u't':
+            return Field::Designator;
+        case u'd':
+            return Field::Day;
+        case u'M':
+            return Field::Month;
+        case u'y':
+            return Field::Year;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -44,17 +53,23 @@ struct Range {
 
 std::optional<Range> range_of(const Token &t, const SYSTEMTIME &st) {
     switch (t.field) {
-        case Field::Hour12: return Range{1, 12, 2};
-        case Field::Hour24: return Range{0, 23, 2};
+        case Field::Hour12:
+            return Range{1, 12, 2};
+        case Field::Hour24:
+            return Range{0, 23, 2};
         case Field::Minute:
-        case Field::Second: return Range{0, 59, 2};
-        case Field::Day: return Range{1, days_in_month(st.wYear, st.wMonth), 2};
-        case Field::Month: return Range{1, 12, 2};
+        case Field::Second:
+            return Range{0, 59, 2};
+        case Field::Day:
+            return Range{1, days_in_month(st.wYear, st.wMonth), 2};
+        case Field::Month:
+            return Range{1, 12, 2};
         case Field::Year:
             if (t.letters == 1) return Range{0, 9, 1};
             if (t.letters == 2) return Range{0, 99, 2};
             return Range{1601, 9999, 4};
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -93,24 +108,38 @@ std::u16string render(const std::vector<Token> &tokens, const SYSTEMTIME &st, co
         std::size_t start = out.size();
         int wide = t.letters >= 2 ? 2 : 1;
         switch (t.field) {
-            case Field::Literal: out += t.text; break;
-            case Field::Hour12: out += number(st.wHour % 12 == 0 ? 12 : st.wHour % 12, wide); break;
-            case Field::Hour24: out += number(st.wHour, wide); break;
-            case Field::Minute: out += number(st.wMinute, wide); break;
-            case Field::Second: out += number(st.wSecond, wide); break;
+            case Field::Literal:
+                out += t.text;
+                break;
+            case Field::Hour12:
+                out += number(st.wHour % 12 == 0 ? 12 : st.wHour % 12, wide);
+                break;
+            case Field::Hour24:
+                out += number(st.wHour, wide);
+                break;
+            case Field::Minute:
+                out += number(st.wMinute, wide);
+                break;
+            case Field::Second:
+                out += number(st.wSecond, wide);
+                break;
             case Field::Designator: {
                 const std::u16string &d = st.wHour < 12 ? words.am : words.pm;
                 // "t" shows the designator's first letter only.
                 out += t.letters == 1 ? d.substr(0, 1) : d;
                 break;
             }
-            case Field::Day: out += number(st.wDay, wide); break;
+            case Field::Day:
+                out += number(st.wDay, wide);
+                break;
             case Field::DayName: {
                 int dow = day_of_week(st.wYear, st.wMonth, st.wDay);
                 out += t.letters == 3 ? words.short_days[dow] : words.days[dow];
                 break;
             }
-            case Field::Month: out += number(st.wMonth, wide); break;
+            case Field::Month:
+                out += number(st.wMonth, wide);
+                break;
             case Field::Year:
                 if (t.letters == 1)
                     out += number(st.wYear % 10, 1);
@@ -141,11 +170,21 @@ FieldTyping::Result FieldTyping::digit(const Token &field, SYSTEMTIME &st, int d
     if (candidate >= r->min && candidate <= r->max) {
         SYSTEMTIME before = st;
         switch (field.field) {
-            case Field::Hour12: st.wHour = static_cast<WORD>(candidate % 12 + (st.wHour >= 12 ? 12 : 0)); break;
-            case Field::Hour24: st.wHour = static_cast<WORD>(candidate); break;
-            case Field::Minute: st.wMinute = static_cast<WORD>(candidate); break;
-            case Field::Second: st.wSecond = static_cast<WORD>(candidate); break;
-            case Field::Day: st.wDay = static_cast<WORD>(candidate); break;
+            case Field::Hour12:
+                st.wHour = static_cast<WORD>(candidate % 12 + (st.wHour >= 12 ? 12 : 0));
+                break;
+            case Field::Hour24:
+                st.wHour = static_cast<WORD>(candidate);
+                break;
+            case Field::Minute:
+                st.wMinute = static_cast<WORD>(candidate);
+                break;
+            case Field::Second:
+                st.wSecond = static_cast<WORD>(candidate);
+                break;
+            case Field::Day:
+                st.wDay = static_cast<WORD>(candidate);
+                break;
             case Field::Month:
                 st.wMonth = static_cast<WORD>(candidate);
                 clamp_day(st);
@@ -159,7 +198,8 @@ FieldTyping::Result FieldTyping::digit(const Token &field, SYSTEMTIME &st, int d
                     st.wYear = static_cast<WORD>(candidate);
                 clamp_day(st);
                 break;
-            default: break;
+            default:
+                break;
         }
         set_day_of_week(st);
         res.changed = before.wYear != st.wYear || before.wMonth != st.wMonth || before.wDay != st.wDay ||

@@ -40,7 +40,7 @@ std::vector<Token> parse_format(std::u16string_view format);
 // The locale's words a picture needs.
 struct Words {
     std::u16string am = u"AM", pm = u"PM";
-    std::array<std::u16string, 7> days;         // full names, Sunday first as wDayOfWeek counts
+    std::array<std::u16string, 7> days;  // full names, Sunday first as wDayOfWeek counts
     std::array<std::u16string, 7> short_days;
 };
 

@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"hh:mm tt evening", u"hh:mm tt", at(19, 5), u"07:05 PM"},
         RenderCase{"tt h:mm", u"tt h:mm", at(0, 0), u"AM 12:00"},
         RenderCase{"tt hh:mm noon", u"tt hh:mm", at(12, 30), u"PM 12:30"},
-        RenderCase{"H.mm", u"H.mm", at(7, 9), u"7.09"},
-        RenderCase{"HH:mm", u"HH:mm", at(23, 59), u"23:59"},
+        RenderCase{"H.mm", u"H.mm", at(7, 9), u"7.09"}, RenderCase{"HH:mm", u"HH:mm", at(23, 59), u"23:59"},
         // The rest of the letters.
         RenderCase{"one letter each", u"h H m s t", at(13, 4, 7), u"1 13 4 7 P"},
         RenderCase{"seconds", u"HH:mm:ss", at(9, 3, 2), u"09:03:02"},
@@ -71,9 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"doubled quote outside", u"HH''mm", at(6, 45), u"06'45"},
         RenderCase{"doubled quote inside", u"'it''s' H", at(6, 45), u"it's 6"},
         RenderCase{"unterminated quote", u"H 'mm", at(6, 45), u"6 mm"},
-        RenderCase{"other characters stay", u"H-mm!", at(6, 45), u"6-45!"},
-        RenderCase{"empty", u"", at(6, 45), u""}),
-                         phone::testing::CaseNamer<&RenderCase::what>{});
+        RenderCase{"other characters stay", u"H-mm!", at(6, 45), u"6-45!"}, RenderCase{"empty", u"", at(6, 45), u""}),
+    phone::testing::CaseNamer<&RenderCase::what>{});
 
 TEST(FormatParse, SplitsFieldsFromLiteralsAndMergesLiterals) {
     auto tokens = phone::dtp::parse_format(u"tt hh'h'mm");
@@ -145,12 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"05 is five", u"h", at(21, 0), {0, 5}, at(17, 0), true},
         TypingCase{"minutes", u"mm", at(9, 5), {4, 5}, at(9, 45), true},
         TypingCase{"6 starts minute 6", u"mm", at(9, 5), {6}, at(9, 6), true},
-        TypingCase{"31 April starts day 1 afresh", u"dd", at(0, 0, 0, 2026, 4, 9), {3, 1}, at(0, 0, 0, 2026, 4, 1), false},
+        TypingCase{
+            "31 April starts day 1 afresh", u"dd", at(0, 0, 0, 2026, 4, 9), {3, 1}, at(0, 0, 0, 2026, 4, 1), false},
         TypingCase{"month clamps the day", u"MM", at(0, 0, 0, 2026, 3, 31), {0, 4}, at(0, 0, 0, 2026, 4, 30), true},
-        TypingCase{"two-digit year keeps the century", u"yy", at(0, 0, 0, 2026, 1, 1), {3, 0}, at(0, 0, 0, 2030, 1, 1), true},
+        TypingCase{
+            "two-digit year keeps the century", u"yy", at(0, 0, 0, 2026, 1, 1), {3, 0}, at(0, 0, 0, 2030, 1, 1), true},
         TypingCase{"four-digit year", u"yyyy", at(0, 0, 0, 2026, 1, 1), {1, 9, 9, 9}, at(0, 0, 0, 1999, 1, 1), true},
         TypingCase{"a designator takes no digits", u"tt", at(9, 5), {1}, at(9, 5), false}),
-                         phone::testing::CaseNamer<&TypingCase::what>{});
+    phone::testing::CaseNamer<&TypingCase::what>{});
 
 TEST(Typing, ReportsAChangeOnlyWhenTheTimeChanged) {
     Token hour = phone::dtp::parse_format(u"HH")[0];

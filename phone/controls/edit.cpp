@@ -199,10 +199,14 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_KEYDOWN: {
             DWORD len = static_cast<DWORD>(text_of(h).size());
-            if (wp == VK_LEFT && s.sel_end > 0) s.sel_start = s.sel_end = s.sel_end - 1;
-            else if (wp == VK_RIGHT && s.sel_end < len) s.sel_start = s.sel_end = s.sel_end + 1;
-            else if (wp == VK_HOME) s.sel_start = s.sel_end = 0;
-            else if (wp == VK_END) s.sel_start = s.sel_end = len;
+            if (wp == VK_LEFT && s.sel_end > 0)
+                s.sel_start = s.sel_end = s.sel_end - 1;
+            else if (wp == VK_RIGHT && s.sel_end < len)
+                s.sel_start = s.sel_end = s.sel_end + 1;
+            else if (wp == VK_HOME)
+                s.sel_start = s.sel_end = 0;
+            else if (wp == VK_END)
+                s.sel_start = s.sel_end = len;
             else if (wp == VK_DELETE && !(style & ES_READONLY)) {
                 if (s.sel_start == s.sel_end && s.sel_end < len) s.sel_end++;
                 replace_selection(h, s, u"");

@@ -55,9 +55,9 @@ TEST_F(EditTest, TheLimitIsThirtyThousandUntilSetAndFollowsTheDevicesBounds) {
         LRESULT limit;
     };
     // 0 asks for the device's defaults; a larger limit is cut to the largest there is.
-    for (const Case &c : {Case{kSingle, 5, 5}, Case{kSingle, 0, 0x7FFE}, Case{kSingle, 40000, 0x7FFE},
-                          Case{kMulti, 0, 0xFFFF}, Case{kMulti, 40000, 40000},
-                          Case{kMulti, static_cast<WPARAM>(-1), 0x7FFFFFFE}}) {
+    for (const Case &c :
+         {Case{kSingle, 5, 5}, Case{kSingle, 0, 0x7FFE}, Case{kSingle, 40000, 0x7FFE}, Case{kMulti, 0, 0xFFFF},
+          Case{kMulti, 40000, 40000}, Case{kMulti, static_cast<WPARAM>(-1), 0x7FFFFFFE}}) {
         send(c.id, EM_LIMITTEXT, c.asked);
         EXPECT_EQ(send(c.id, EM_GETLIMITTEXT), c.limit) << c.id << " asked " << c.asked;
     }
@@ -107,8 +107,8 @@ int EditMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     RegisterClassW(&wc);
     HWND top = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 40, NULL, NULL, inst, NULL);
     HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, kEditRect.left,
-                                kEditRect.top, kEditRect.right - kEditRect.left, kEditRect.bottom - kEditRect.top,
-                                top, NULL, inst, NULL);
+                                kEditRect.top, kEditRect.right - kEditRect.left, kEditRect.bottom - kEditRect.top, top,
+                                NULL, inst, NULL);
     SetFocus(edit);
     MSG msg;
     while (GetMessageW(&msg, NULL, 0, 0)) {
@@ -150,7 +150,9 @@ TEST(EditView, ALongLineShowsWhatIsAroundTheCaretHoweverMuchScrolledOut) {
     const Case cases[] = {
         {"typing on", {typed(xs(600) + u"tail")}, {typed(xs(90) + u"tail")}},
         {"back scrolls back", {typed(xs(400) + u"abc"), typed(u"\b\b\b")}, {typed(xs(60))}},
-        {"home shows the start", {typed(u"head" + xs(400)), pressed(VK_HOME)}, {typed(u"head" + xs(40)), pressed(VK_HOME)}},
+        {"home shows the start",
+         {typed(u"head" + xs(400)), pressed(VK_HOME)},
+         {typed(u"head" + xs(40)), pressed(VK_HOME)}},
         {"end after home", {typed(xs(400) + u"tail"), pressed(VK_HOME), pressed(VK_END)}, {typed(xs(90) + u"tail")}},
     };
     for (const Case &c : cases) EXPECT_EQ(edit_after(c.inputs), edit_after(c.same_as)) << c.name;

@@ -97,7 +97,8 @@ void paint(HWND h, HDC dc, ExpandedListState &s) {
         std::u16string text = item_text(s.list, i);
         SetTextColor(dc, ink);
         RECT tr{box.right + 6, row.top, row.right - 4, row.bottom};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     SelectObject(dc, old_font);
 }
@@ -195,8 +196,6 @@ std::optional<ControlSoftKeys> control_soft_keys(HWND top) {
     return ControlSoftKeys{control_word(IDS_EXPANDED_LIST_DONE), u""};
 }
 
-void register_expanded_list_class(WindowManager &wm) {
-    wm.register_system_class(kExpandedListClass, ExpandedListProc);
-}
+void register_expanded_list_class(WindowManager &wm) { wm.register_system_class(kExpandedListClass, ExpandedListProc); }
 
 }  // namespace phone

@@ -186,7 +186,7 @@ const Step kScript[] = {
 TEST_F(ListBoxTest, EachMessageAnswersAsThePlatformDoes) {
     for (const Step &s : kScript) {
         LPARAM lp = std::holds_alternative<LPARAM>(s.lp) ? std::get<LPARAM>(s.lp)
-                                                        : reinterpret_cast<LPARAM>(std::get<const char16_t *>(s.lp));
+                                                         : reinterpret_cast<LPARAM>(std::get<const char16_t *>(s.lp));
         WCHAR buffer[100] = u"untouched";
         if (s.msg == LB_GETTEXT) lp = reinterpret_cast<LPARAM>(buffer);
         EXPECT_EQ(send(s.list, s.msg, s.wp, lp), s.result) << s.what;
@@ -195,7 +195,8 @@ TEST_F(ListBoxTest, EachMessageAnswersAsThePlatformDoes) {
         }
         // The items as they stand before the selections begin: in order, nothing sorted.
         if (std::string(s.what) == "count") {
-            EXPECT_EQ(texts(kMulti), (std::vector<std::u16string>{u"Mon", u"Ins", u"Tue", u"Alpha", u"End", u"Last", u""}));
+            EXPECT_EQ(texts(kMulti),
+                      (std::vector<std::u16string>{u"Mon", u"Ins", u"Tue", u"Alpha", u"End", u"Last", u""}));
         }
     }
     EXPECT_EQ(texts(kSorted), (std::vector<std::u16string>{u"z", u"a", u"b", u"B", u"C"}));
@@ -206,7 +207,8 @@ TEST_F(ListBoxTest, TellsItsParentWhenItGainsAndLosesTheFocus) {
     ASSERT_EQ(phone.focus(), host.item(kMulti));
     SendMessageW(host.dialog(), WM_APP, reinterpret_cast<WPARAM>(host.item(kSingle)), 0);
     // Without LBS_NOTIFY too: the focus notifications always go.
-    EXPECT_EQ(g_commands, (std::vector<Command>{{kMulti, LBN_SETFOCUS}, {kMulti, LBN_KILLFOCUS}, {kSingle, LBN_SETFOCUS}}));
+    EXPECT_EQ(g_commands,
+              (std::vector<Command>{{kMulti, LBN_SETFOCUS}, {kMulti, LBN_KILLFOCUS}, {kSingle, LBN_SETFOCUS}}));
 }
 
 TEST_F(ListBoxTest, KeysMoveTheCaretAndTheSpaceKeyTogglesAMultipleSelection) {

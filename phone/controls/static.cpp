@@ -125,7 +125,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return DLGC_STATIC;
         case STM_SETICON:
         case STM_SETIMAGE: {
-            LRESULT old = reinterpret_cast<LRESULT>(s.icon ? static_cast<HANDLE>(s.icon) : static_cast<HANDLE>(s.bitmap));
+            LRESULT old =
+                reinterpret_cast<LRESULT>(s.icon ? static_cast<HANDLE>(s.icon) : static_cast<HANDLE>(s.bitmap));
             release_image(s);
             if (msg == STM_SETICON || wp == IMAGE_ICON)
                 s.icon = reinterpret_cast<HICON>(msg == STM_SETICON ? wp : static_cast<WPARAM>(lp));

@@ -24,9 +24,10 @@ int ImagesMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     wc.lpszClassName = u"Images";
     RegisterClassW(&wc);
     HWND top = CreateWindowExW(0, u"Images", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, NULL, NULL, inst, NULL);
-    g_plain = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 5, 5, 20, 10, top, NULL, inst, NULL);
-    g_centred = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 5, 30, 20,
-                                10, top, NULL, inst, NULL);
+    g_plain =
+        CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 5, 5, 20, 10, top, NULL, inst, NULL);
+    g_centred = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 5, 30, 20, 10,
+                                top, NULL, inst, NULL);
     for (HWND h : {g_plain, g_centred}) {
         HBITMAP image = phone::kernel().gdi().create_bitmap_argb(7, 3, std::vector<std::uint32_t>(21, kBlueArgb));
         SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));

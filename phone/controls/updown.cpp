@@ -135,7 +135,8 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return MAKELONG(static_cast<WORD>(s.upper), static_cast<WORD>(s.lower));
         case UDM_SETPOS: {
             int old = s.pos;
-            s.pos = std::clamp<int>(static_cast<short>(LOWORD(lp)), std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+            s.pos =
+                std::clamp<int>(static_cast<short>(LOWORD(lp)), std::min(s.lower, s.upper), std::max(s.lower, s.upper));
             if ((style_of(h) & UDS_SETBUDDYINT) && s.buddy && IsWindow(s.buddy)) {
                 WCHAR text[16];
                 wsprintfW(text, u"%d", s.pos);

@@ -101,7 +101,8 @@ protected:
     std::vector<int> selection(WORD id) {
         std::vector<int> out;
         for (LRESULT i = 0, n = SendMessageW(host.item(id), LB_GETCOUNT, 0, 0); i < n; ++i)
-            if (SendMessageW(host.item(id), LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) out.push_back(static_cast<int>(i));
+            if (SendMessageW(host.item(id), LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
+                out.push_back(static_cast<int>(i));
         return out;
     }
     // Every pixel of a window's area on its top-level surface.

@@ -48,11 +48,9 @@ public:
     EventLog(Key, std::filesystem::path file, File f) : file_(std::move(file)), out_(std::move(f)) {}
 
 private:
-
     std::filesystem::path file_;
     File out_;
     std::string error_;
 };
-
 
 }  // namespace phone

@@ -18,22 +18,33 @@ TEST(EventFormat, PutsTimeAndNameFirstThenTheFieldsInOrder) {
         std::string line;
     };
     const Case cases[] = {
-        {0, "start", {{"program", "alarms"}, {"cmdline", ""}, {"pid", 256}, {"ok", true}},
+        {0,
+         "start",
+         {{"program", "alarms"}, {"cmdline", ""}, {"pid", 256}, {"ok", true}},
          R"({"t":0,"event":"start","program":"alarms","cmdline":"","pid":256,"ok":true})"},
-        {5200, "exit", {{"program", "alarms"}, {"pid", 256}, {"code", -1}, {"gdi", 0u}, {"handles", 2L}},
+        {5200,
+         "exit",
+         {{"program", "alarms"}, {"pid", 256}, {"code", -1}, {"gdi", 0u}, {"handles", 2L}},
          R"({"t":5200,"event":"exit","program":"alarms","pid":256,"code":-1,"gdi":0,"handles":2})"},
-        {18446744073709551615ull, "volume", {{"level", 3}},
-         R"({"t":18446744073709551615,"event":"volume","level":3})"},
+        {18446744073709551615ull, "volume", {{"level", 3}}, R"({"t":18446744073709551615,"event":"volume","level":3})"},
         {7, "power-off", {}, R"({"t":7,"event":"power-off"})"},
-        {1, "foreground", {{"class", "Dialog"}, {"title", "Alarm \"1\"\n"}, {"program", "alarms"}},
+        {1,
+         "foreground",
+         {{"class", "Dialog"}, {"title", "Alarm \"1\"\n"}, {"program", "alarms"}},
          R"({"t":1,"event":"foreground","class":"Dialog","title":"Alarm \"1\"\n","program":"alarms"})"},
-        {2, "registry-set", {{"value", "Wecker – 1"}},
-         "{\"t\":2,\"event\":\"registry-set\",\"value\":\"Wecker – 1\"}"},
-        {3, "odd", {{"t", 9}, {"event", "x"}, {"pid", 1}, {"pid", 2}},
+        {2, "registry-set", {{"value", "Wecker – 1"}}, "{\"t\":2,\"event\":\"registry-set\",\"value\":\"Wecker – 1\"}"},
+        {3,
+         "odd",
+         {{"t", 9}, {"event", "x"}, {"pid", 1}, {"pid", 2}},
          R"({"t":3,"event":"odd","t_":9,"event_":"x","pid":1,"pid_":2})"},
         {4, "escapes", {{"text", "C:\\x\t\x01/"}}, R"({"t":4,"event":"escapes","text":"C:\\x\t\u0001/"})"},
         // Bytes that are not UTF-8, in a value or a name, become U+FFFD: the line stays JSON.
-        {5, "not-utf8", {{"title", "a\xff" "b\xc3"}, {"k\x80", true}},
+        {5,
+         "not-utf8",
+         {{"title",
+           "a\xff"
+           "b\xc3"},
+          {"k\x80", true}},
          "{\"t\":5,\"event\":\"not-utf8\",\"title\":\"a\uFFFDb\uFFFD\",\"k\uFFFD\":true}"},
     };
     for (const auto &c : cases) {

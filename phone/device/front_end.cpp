@@ -229,8 +229,7 @@ private:
         }
         phone_->kernel().log("window", {{"width", window->width()}, {"height", window->height()}, {"zoom", cl_.zoom}});
         // When the editor ends the phone stays on at the home screen, which can start it again.
-        while (window->frame(SdlWindow::kFrameMs)) {
-        }
+        while (window->frame(SdlWindow::kFrameMs)) {}
         finish_screenshot();
         window.reset();
         // Closing the window is switching the phone off: programs are asked to close first.

@@ -29,8 +29,13 @@ TEST(FrontEnd, AProgramThatNeverLetsThePhoneIdleIsNamedAndThePhoneSwitchedOff) {
     const phone::testing::ScratchFolder dir("front-end");
     const phone::FrontEndProgram spinner{{"spinner", &SpinnerMain}, "the spinner", "0"};
     std::ostringstream out, err;
-    const std::vector<std::string> args{"--memory", "--keys", "", "--screenshot", (dir / "last.png").string(),
-                                        "--log", (dir / "events.jsonl").string()};
+    const std::vector<std::string> args{"--memory",
+                                        "--keys",
+                                        "",
+                                        "--screenshot",
+                                        (dir / "last.png").string(),
+                                        "--log",
+                                        (dir / "events.jsonl").string()};
     const int code = phone::run_front_end(args, spinner, phone::HostEnvironment{}, out, err);
 
     EXPECT_EQ(code, phone::kExitStillRunning) << err.str();

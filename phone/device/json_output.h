@@ -13,8 +13,6 @@ namespace phone {
 using Json = nlohmann::ordered_json;
 
 // One line of JSON, without white space between its tokens.
-inline std::string json_text(const Json &value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+inline std::string json_text(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace phone

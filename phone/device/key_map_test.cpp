@@ -13,13 +13,23 @@ TEST(KeyMap, HeldKeysAreTheCursorActionSoftBackAndRecordKeys) {
         std::optional<unsigned> phone;
     };
     const Case cases[] = {
-        {SDLK_UP, VK_TUP},          {SDLK_DOWN, VK_TDOWN},       {SDLK_LEFT, VK_TLEFT},
-        {SDLK_RIGHT, VK_TRIGHT},    {SDLK_RETURN, VK_TACTION},   {SDLK_KP_ENTER, VK_TACTION},
-        {SDLK_F1, VK_TSOFT1},       {SDLK_F2, VK_TSOFT2},        {SDLK_ESCAPE, VK_TBACK},
-        {SDLK_BACKSPACE, VK_TBACK}, {SDLK_F3, VK_TRECORD},
+        {SDLK_UP, VK_TUP},
+        {SDLK_DOWN, VK_TDOWN},
+        {SDLK_LEFT, VK_TLEFT},
+        {SDLK_RIGHT, VK_TRIGHT},
+        {SDLK_RETURN, VK_TACTION},
+        {SDLK_KP_ENTER, VK_TACTION},
+        {SDLK_F1, VK_TSOFT1},
+        {SDLK_F2, VK_TSOFT2},
+        {SDLK_ESCAPE, VK_TBACK},
+        {SDLK_BACKSPACE, VK_TBACK},
+        {SDLK_F3, VK_TRECORD},
         // Keys that type come as text, so they are not held keys.
-        {SDLK_5, std::nullopt},     {SDLK_a, std::nullopt},      {SDLK_PLUS, std::nullopt},
-        {SDLK_F4, std::nullopt},    {SDLK_TAB, std::nullopt},
+        {SDLK_5, std::nullopt},
+        {SDLK_a, std::nullopt},
+        {SDLK_PLUS, std::nullopt},
+        {SDLK_F4, std::nullopt},
+        {SDLK_TAB, std::nullopt},
     };
     for (const Case &c : cases) EXPECT_EQ(phone::held_key_for(c.host), c.phone) << SDL_GetKeyName(c.host);
 }

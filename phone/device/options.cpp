@@ -66,7 +66,8 @@ public:
     std::string make_help(const CLI::App *app, std::string name, CLI::AppFormatMode) const override {
         std::string out = make_usage(app, name) + app->get_description();
         for (const std::string &group : app->get_groups())
-            out += make_group(group, false, app->get_options([&](const CLI::Option *o) { return o->get_group() == group; }));
+            out += make_group(group, false,
+                              app->get_options([&](const CLI::Option *o) { return o->get_group() == group; }));
         return out + "\n" + make_footer(app);
     }
     std::string make_option_opts(const CLI::Option *opt) const override {
@@ -98,8 +99,9 @@ public:
         std::vector<std::string> args;
         for (const std::string &arg : given) {
             const std::size_t eq = arg.find('=');
-            const CLI::Option *opt =
-                arg.starts_with("--") && eq != std::string::npos ? app_.get_option_no_throw(arg.substr(0, eq)) : nullptr;
+            const CLI::Option *opt = arg.starts_with("--") && eq != std::string::npos
+                                         ? app_.get_option_no_throw(arg.substr(0, eq))
+                                         : nullptr;
             if (opt && opt->get_expected_max() == 0) return failed(arg.substr(0, eq) + " takes no value");
             if (opt && eq + 1 == arg.size()) {
                 args.push_back(arg.substr(0, eq));
@@ -247,7 +249,8 @@ private:
         });
         value("--fault", "NAME", driving, "make one thing fail, as listed below (may be repeated)",
               [&c](const std::string &v) {
-                  if (!faults::find(v)) refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
+                  if (!faults::find(v))
+                      refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
                   c.faults.insert(v);
               });
         flag("--headless", driving, "open no window", cl_.headless);
@@ -267,7 +270,8 @@ private:
         auto hour = whole_number(v.substr(11, 2), 0, 23);
         auto minute = whole_number(v.substr(14, 2), 0, 59);
         if (!year || !month || !day || !hour || !minute) bad();
-        const std::chrono::year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+        const std::chrono::year_month_day date{std::chrono::year{*year},
+                                               std::chrono::month{static_cast<unsigned>(*month)},
                                                std::chrono::day{static_cast<unsigned>(*day)}};
         if (!date.ok()) bad();
         Config &c = cl_.config;
@@ -376,8 +380,7 @@ std::optional<std::string> normalize_locale_name(std::string_view name) {
     }
     if (k < parts.size()) {
         const std::string &region = parts[k];
-        if (!(region.size() == 2 && letters(region)) && !(region.size() == 3 && digits(region)))
-            return std::nullopt;
+        if (!(region.size() == 2 && letters(region)) && !(region.size() == 3 && digits(region))) return std::nullopt;
         out += "_" + upper(region);
         ++k;
     }
@@ -388,10 +391,14 @@ std::optional<std::string> normalize_locale_name(std::string_view name) {
 unsigned os_minor_for(unsigned major) {
     // The versions the Smartphone shipped on: CE 3.0, 4.21 (2003 SE), 5.2 (6), 6.0.
     switch (major) {
-    case 3: return 0;
-    case 4: return 21;
-    case 5: return 2;
-    default: return 0;
+        case 3:
+            return 0;
+        case 4:
+            return 21;
+        case 5:
+            return 2;
+        default:
+            return 0;
     }
 }
 

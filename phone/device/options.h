@@ -31,12 +31,12 @@ struct HostEnvironment {
 };
 
 struct CommandLine {
-    Config config;                  // the phone to boot
-    bool time_given = false;        // --time set config's clock; otherwise the caller picks
-    bool locale_given = false;      // --locale set config's locale; otherwise it is the host's
-    std::optional<std::string> keys;  // --keys: the script text, still to be parsed
-    std::filesystem::path screenshot; // --screenshot: the last screen, as PNG
-    std::filesystem::path log;        // --log: the event log, JSON Lines
+    Config config;                     // the phone to boot
+    bool time_given = false;           // --time set config's clock; otherwise the caller picks
+    bool locale_given = false;         // --locale set config's locale; otherwise it is the host's
+    std::optional<std::string> keys;   // --keys: the script text, still to be parsed
+    std::filesystem::path screenshot;  // --screenshot: the last screen, as PNG
+    std::filesystem::path log;         // --log: the event log, JSON Lines
     // --fault NAME goes into config.faults.
     bool headless = false;
     int zoom = 2;

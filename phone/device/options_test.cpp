@@ -51,21 +51,53 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         std::function<void(const CommandLine &)> check;
     };
     const Case cases[] = {
-        {{"--data", "/tmp/p"}, [](auto &c) { EXPECT_EQ(c.config.data_dir, "/tmp/p"); EXPECT_FALSE(c.config.memory); }},
+        {{"--data", "/tmp/p"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.data_dir, "/tmp/p");
+             EXPECT_FALSE(c.config.memory);
+         }},
         {{"--data=/tmp/p q"}, [](auto &c) { EXPECT_EQ(c.config.data_dir, "/tmp/p q"); }},
-        {{"--memory"}, [](auto &c) { EXPECT_TRUE(c.config.memory); EXPECT_TRUE(c.config.data_dir.empty()); }},
+        {{"--memory"},
+         [](auto &c) {
+             EXPECT_TRUE(c.config.memory);
+             EXPECT_TRUE(c.config.data_dir.empty());
+         }},
         {{"--import", "a.reg", "--import=b.reg", "--import", "a.reg"},
          [](auto &c) {
              EXPECT_EQ(c.config.imports, (std::vector<std::filesystem::path>{"a.reg", "b.reg", "a.reg"}));
          }},
-        {{"--screen", "320x240"}, [](auto &c) { EXPECT_EQ(c.config.screen_width, 320); EXPECT_EQ(c.config.screen_height, 240); }},
-        {{"--screen=176X220"}, [](auto &c) { EXPECT_EQ(c.config.screen_width, 176); EXPECT_EQ(c.config.screen_height, 220); }},
+        {{"--screen", "320x240"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.screen_width, 320);
+             EXPECT_EQ(c.config.screen_height, 240);
+         }},
+        {{"--screen=176X220"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.screen_width, 176);
+             EXPECT_EQ(c.config.screen_height, 220);
+         }},
         {{"--dpi", "96"}, [](auto &c) { EXPECT_EQ(c.config.dpi, 96); }},
         {{"--dpi=192"}, [](auto &c) { EXPECT_EQ(c.config.dpi, 192); }},
-        {{"--os", "3"}, [](auto &c) { EXPECT_EQ(c.config.os_major, 3u); EXPECT_EQ(c.config.os_minor, 0u); }},
-        {{"--os=4"}, [](auto &c) { EXPECT_EQ(c.config.os_major, 4u); EXPECT_EQ(c.config.os_minor, 21u); }},
-        {{"--os", "6"}, [](auto &c) { EXPECT_EQ(c.config.os_major, 6u); EXPECT_EQ(c.config.os_minor, 0u); }},
-        {{"--locale", "fr_FR"}, [](auto &c) { EXPECT_EQ(c.config.locale, "fr_FR"); EXPECT_TRUE(c.locale_given); }},
+        {{"--os", "3"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.os_major, 3u);
+             EXPECT_EQ(c.config.os_minor, 0u);
+         }},
+        {{"--os=4"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.os_major, 4u);
+             EXPECT_EQ(c.config.os_minor, 21u);
+         }},
+        {{"--os", "6"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.os_major, 6u);
+             EXPECT_EQ(c.config.os_minor, 0u);
+         }},
+        {{"--locale", "fr_FR"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.locale, "fr_FR");
+             EXPECT_TRUE(c.locale_given);
+         }},
         {{"--locale=EN-gb"}, [](auto &c) { EXPECT_EQ(c.config.locale, "en_GB"); }},
         {{"--time", "2027-02-28 23:59"},
          [](auto &c) {
@@ -76,8 +108,16 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
              EXPECT_EQ(c.config.hour, 23);
              EXPECT_EQ(c.config.minute, 59);
          }},
-        {{"--time=2028-02-29 00:00"}, [](auto &c) { EXPECT_EQ(c.config.day, 29); EXPECT_EQ(c.config.hour, 0); }},
-        {{"--time", "2000-02-29 12:30"}, [](auto &c) { EXPECT_EQ(c.config.year, 2000); EXPECT_EQ(c.config.minute, 30); }},
+        {{"--time=2028-02-29 00:00"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.day, 29);
+             EXPECT_EQ(c.config.hour, 0);
+         }},
+        {{"--time", "2000-02-29 12:30"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.year, 2000);
+             EXPECT_EQ(c.config.minute, 30);
+         }},
         {{"--keys", "down down 0 6 4 5 soft1"}, [](auto &c) { EXPECT_EQ(c.keys, "down down 0 6 4 5 soft1"); }},
         {{"--keys=text:\"a=b\""}, [](auto &c) { EXPECT_EQ(c.keys, "text:\"a=b\""); }},
         {{"--keys="}, [](auto &c) { EXPECT_EQ(c.keys, ""); }},
@@ -90,7 +130,8 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         {{"--help"}, [](auto &c) { EXPECT_TRUE(c.help); }},
         {{"--version"}, [](auto &c) { EXPECT_TRUE(c.version); }},
         {{"--dpi", "96", "--dpi", "192"}, [](auto &c) { EXPECT_EQ(c.config.dpi, 192); }},
-        {{"--fault", "SHInitDialog", "--fault=start:clocknot", "--fault", "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software"},
+        {{"--fault", "SHInitDialog", "--fault=start:clocknot", "--fault",
+          "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software"},
          [](auto &c) {
              EXPECT_EQ(c.config.faults, (std::set<std::string>{"SHInitDialog", "start:clocknot",
                                                                "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software"}));
@@ -315,9 +356,9 @@ TEST(Usage, MentionsEveryOption) {
                                "--headless", "--zoom N", "--fault NAME", "--help", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     // Every fault a person can give, by the name --fault takes.
-    for (const char *fault : {"CreateMutexW", "RegisterClassW", "CreateWindowExW:CLASS", "start:PROGRAM", "tapres",
-                              "SHInitDialog", "SHCreateMenuBar", "picker-no-time", "RegCreateKeyExW:PATH",
-                              "RegOpenKeyExW:PATH", "registry-save"})
+    for (const char *fault :
+         {"CreateMutexW", "RegisterClassW", "CreateWindowExW:CLASS", "start:PROGRAM", "tapres", "SHInitDialog",
+          "SHCreateMenuBar", "picker-no-time", "RegCreateKeyExW:PATH", "RegOpenKeyExW:PATH", "registry-save"})
         EXPECT_NE(text.find(std::string("\n  ") + fault + " "), std::string::npos) << fault;
 }
 

@@ -11,7 +11,7 @@ namespace phone {
 namespace {
 
 constexpr double kPitch = 880;
-constexpr double kLoudest = 0.8;  // at volume 10, below the sample range's end
+constexpr double kLoudest = 0.8;                   // at volume 10, below the sample range's end
 constexpr std::uint64_t kRound = RingTone::kRate;  // one second: beep, pause, beep, silence
 
 bool beeping(std::uint64_t at) {

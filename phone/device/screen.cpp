@@ -59,17 +59,26 @@ std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, st
     std::u16string out;
     for (const PictureToken &t : tokens) {
         switch (t.kind) {
-        case PictureToken::Kind::Hour12: out += number(hour % 12 == 0 ? 12 : hour % 12, t.width); break;
-        case PictureToken::Kind::Hour24: out += number(hour, t.width); break;
-        case PictureToken::Kind::Minute: out += number(time.wMinute, t.width); break;
-        case PictureToken::Kind::Second: break;
-        case PictureToken::Kind::Designator: {
-            std::u16string_view d = hour < 12 ? am : pm;
-            // "t" is the designator's first letter, "tt" all of it.
-            out += t.width == 1 ? d.substr(0, 1) : d;
-            break;
-        }
-        case PictureToken::Kind::Literal: out += t.text; break;
+            case PictureToken::Kind::Hour12:
+                out += number(hour % 12 == 0 ? 12 : hour % 12, t.width);
+                break;
+            case PictureToken::Kind::Hour24:
+                out += number(hour, t.width);
+                break;
+            case PictureToken::Kind::Minute:
+                out += number(time.wMinute, t.width);
+                break;
+            case PictureToken::Kind::Second:
+                break;
+            case PictureToken::Kind::Designator: {
+                std::u16string_view d = hour < 12 ? am : pm;
+                // "t" is the designator's first letter, "tt" all of it.
+                out += t.width == 1 ? d.substr(0, 1) : d;
+                break;
+            }
+            case PictureToken::Kind::Literal:
+                out += t.text;
+                break;
         }
     }
     // A locale without designators leaves the blank that would have led to one.

@@ -45,19 +45,18 @@ TEST_P(ShortTime, DropsTheSecondsAndFillsTheFields) {
     EXPECT_EQ(phone::short_time(phone::parse_picture(c.picture), st, u"AM", u"PM"), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShortTime,
-    ::testing::Values(ClockCase{"us_morning", u"h:mm:ss tt", 9, 5, u"9:05 AM"},
-                      ClockCase{"us_midnight", u"h:mm:ss tt", 0, 0, u"12:00 AM"},
-                      ClockCase{"us_noon", u"h:mm:ss tt", 12, 30, u"12:30 PM"},
-                      ClockCase{"us_evening_two_digit_hour", u"hh:mm:ss tt", 21, 7, u"09:07 PM"},
-                      ClockCase{"one_letter_designator", u"h:mm:ss t", 15, 0, u"3:00 P"},
-                      ClockCase{"designator_first", u"tt h:mm:ss", 13, 7, u"PM 1:07"},
-                      ClockCase{"german", u"HH:mm:ss", 9, 5, u"09:05"},
-                      ClockCase{"no_leading_zero", u"H:mm:ss", 9, 5, u"9:05"},
-                      ClockCase{"quoted_literal", u"HH'h'mm", 7, 30, u"07h30"},
-                      ClockCase{"without_seconds_already", u"H.mm", 23, 59, u"23.59"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShortTime,
+                         ::testing::Values(ClockCase{"us_morning", u"h:mm:ss tt", 9, 5, u"9:05 AM"},
+                                           ClockCase{"us_midnight", u"h:mm:ss tt", 0, 0, u"12:00 AM"},
+                                           ClockCase{"us_noon", u"h:mm:ss tt", 12, 30, u"12:30 PM"},
+                                           ClockCase{"us_evening_two_digit_hour", u"hh:mm:ss tt", 21, 7, u"09:07 PM"},
+                                           ClockCase{"one_letter_designator", u"h:mm:ss t", 15, 0, u"3:00 P"},
+                                           ClockCase{"designator_first", u"tt h:mm:ss", 13, 7, u"PM 1:07"},
+                                           ClockCase{"german", u"HH:mm:ss", 9, 5, u"09:05"},
+                                           ClockCase{"no_leading_zero", u"H:mm:ss", 9, 5, u"9:05"},
+                                           ClockCase{"quoted_literal", u"HH'h'mm", 7, 30, u"07h30"},
+                                           ClockCase{"without_seconds_already", u"H.mm", 23, 59, u"23.59"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -178,18 +177,19 @@ TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
 class SoftKeyBarTest : public ::testing::Test {
 protected:
     void start(UINT record) {
-        phone::testing::TestProgram::install(phone_.kernel(), IDD_T_FRAME, [record](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
-            if (msg != WM_INITDIALOG) return FALSE;
-            SHINITDLGINFO shidi{SHIDIM_FLAGS, d, SHIDIF_SIZEDLGFULLSCREEN};
-            SHInitDialog(&shidi);
-            SHMENUBARINFO mbi{};
-            mbi.cbSize = sizeof(SHMENUBARINFO);
-            mbi.hwndParent = d;
-            mbi.nToolBarId = record;
-            mbi.hInstRes = phone::testing::TestProgram::instance();
-            SHCreateMenuBar(&mbi);
-            return TRUE;
-        });
+        phone::testing::TestProgram::install(phone_.kernel(), IDD_T_FRAME,
+                                             [record](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                                                 if (msg != WM_INITDIALOG) return FALSE;
+                                                 SHINITDLGINFO shidi{SHIDIM_FLAGS, d, SHIDIF_SIZEDLGFULLSCREEN};
+                                                 SHInitDialog(&shidi);
+                                                 SHMENUBARINFO mbi{};
+                                                 mbi.cbSize = sizeof(SHMENUBARINFO);
+                                                 mbi.hwndParent = d;
+                                                 mbi.nToolBarId = record;
+                                                 mbi.hInstRes = phone::testing::TestProgram::instance();
+                                                 SHCreateMenuBar(&mbi);
+                                                 return TRUE;
+                                             });
         phone_.launch("testprogram");
         ASSERT_NE(phone::testing::TestProgram::dialog(), nullptr);
     }

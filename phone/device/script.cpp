@@ -52,9 +52,7 @@ std::string_view key_word(unsigned vk) {
 
 }  // namespace script
 
-std::string ScriptError::message() const {
-    return "word " + std::to_string(position) + " \"" + word + "\": " + reason;
-}
+std::string ScriptError::message() const { return "word " + std::to_string(position) + " \"" + word + "\": " + reason; }
 
 namespace {
 
@@ -79,8 +77,7 @@ std::vector<Part> split_parts(std::string_view word) {
             parts.back().quoted = true;
         } else if (in_quotes && c == '\\') {
             const char e = i + 1 < word.size() ? word[i + 1] : '\0';
-            if (e != '"' && e != '\\')
-                throw Failure{"inside quotes a backslash must be followed by \" or \\"};
+            if (e != '"' && e != '\\') throw Failure{"inside quotes a backslash must be followed by \" or \\"};
             parts.back().text += e;
             ++i;
         } else if (!in_quotes && c == ':') {
@@ -202,8 +199,10 @@ ScriptResult parse_script(std::string_view text) {
         const std::size_t start = i;
         bool in_quotes = false;
         for (; i < text.size() && (in_quotes || !blank(text[i])); ++i) {
-            if (text[i] == '"') in_quotes = !in_quotes;
-            else if (in_quotes && text[i] == '\\' && i + 1 < text.size()) ++i;
+            if (text[i] == '"')
+                in_quotes = !in_quotes;
+            else if (in_quotes && text[i] == '\\' && i + 1 < text.size())
+                ++i;
         }
         std::string source(text.substr(start, i - start));
         try {

@@ -52,8 +52,7 @@ TEST(Script, ParsesGoodScripts) {
     const Case cases[] = {
         {"", {}},
         {" \t\r\n ", {}},
-        {"down down 0 6 4 5 soft1",
-         {Key{kDown}, Key{kDown}, Key{'0'}, Key{'6'}, Key{'4'}, Key{'5'}, Key{kF1}}},
+        {"down down 0 6 4 5 soft1", {Key{kDown}, Key{kDown}, Key{'0'}, Key{'6'}, Key{'4'}, Key{'5'}, Key{kF1}}},
         {"up down left right action soft1 soft2 back volup voldown record star hash",
          {Key{kUp}, Key{kDown}, Key{kLeft}, Key{kRight}, Key{kReturn}, Key{kF1}, Key{kF2}, Key{kEscape}, Key{kF6},
           Key{kF7}, Key{kF10}, Key{kF8}, Key{kF9}}},

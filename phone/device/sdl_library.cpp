@@ -23,7 +23,7 @@ std::string load() {
     }
     // Never closed: SDL's video stays up until the process ends.
     g_lib = lib;
-#define PHONE_SDL_RESOLVE(name)                                                         \
+#define PHONE_SDL_RESOLVE(name)                                                                \
     g_sdl.SDL_##name = reinterpret_cast<decltype(g_sdl.SDL_##name)>(dlsym(lib, "SDL_" #name)); \
     if (!g_sdl.SDL_##name) return std::string(kLibrary) + " has no SDL_" #name;
     PHONE_SDL_FUNCTIONS(PHONE_SDL_RESOLVE)

@@ -13,12 +13,14 @@ namespace phone {
 // Every SDL function the phone calls, by its name without the prefix. The table's members
 // keep the prefix (sdl().SDL_CreateWindow), which also keeps them clear of the platform
 // headers' macros (CreateWindow).
+// clang-format off
 #define PHONE_SDL_FUNCTIONS(X)                                                                                \
     X(GetError) X(SetHint) X(InitSubSystem) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)               \
     X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(SetTextureBlendMode) X(UpdateTexture)            \
     X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels)                  \
     X(StartTextInput) X(StopTextInput) X(WaitEventTimeout) X(PollEvent) X(PushEvent) X(QuitSubSystem)          \
     X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice)
+// clang-format on
 
 struct SdlLibrary {
 #define PHONE_SDL_POINTER(name) decltype(&::SDL_##name) SDL_##name = nullptr;

@@ -61,7 +61,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
     w->height_ = std::max(screen.height() * zoom, rows * legend_font_px(zoom) * 2);
 
     w->window_ = sdl().SDL_CreateWindow("Velun Alarms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width_,
-                                  w->height_, SDL_WINDOW_SHOWN);
+                                        w->height_, SDL_WINDOW_SHOWN);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + sdl().SDL_GetError();
         return nullptr;
@@ -75,9 +75,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
     }
     // cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
     w->screen_texture_ = sdl().SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           screen.width(), screen.height());
+                                                 screen.width(), screen.height());
     w->legend_texture_ = sdl().SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           w->legend_width_, w->height_);
+                                                 w->legend_width_, w->height_);
     if (!w->screen_texture_ || !w->legend_texture_) {
         error = std::string("cannot make the window's pictures: ") + sdl().SDL_GetError();
         return nullptr;
@@ -92,7 +92,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
     screen.update();
     cairo_surface_t *s = screen.surface().get();
     cairo_surface_flush(s);
-    sdl().SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    sdl().SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s),
+                            cairo_image_surface_get_stride(s));
     w->draw_legend();
     w->present();
     w->speaker_ = Speaker::open(phone.kernel().sound(), phone.kernel().shell().volume());
@@ -136,11 +137,11 @@ void SdlWindow::draw_legend() {
     }
     y += row * 0.5;
     const std::string volume = "Volume " + std::to_string(shown_volume_) + " of 10";
-    draw_text_line(cr, volume, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row,
-                   TextAlign::Left);
+    draw_text_line(cr, volume, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row, TextAlign::Left);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    sdl().SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    sdl().SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s),
+                            cairo_image_surface_get_stride(s));
     cairo_surface_destroy(s);
     needs_present_ = true;
 }
@@ -148,29 +149,34 @@ void SdlWindow::draw_legend() {
 void SdlWindow::handle(const SDL_Event &e) {
     WindowManager &wm = phone_.kernel().windows();
     switch (e.type) {
-    case SDL_QUIT: closed_ = true; break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        else needs_present_ = true;  // exposed, restored, moved: show the frame again
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (auto vk = held_key_for(e.key.keysym.sym)) {
-            wm.key_event(static_cast<BYTE>(*vk), e.type == SDL_KEYDOWN);
-            phone_.run();
-        }
-        break;
-    case SDL_TEXTINPUT:
-        for (const TypedInput &in : typed_input(e.text.text)) {
-            if (in.key) {
-                phone_.press(static_cast<BYTE>(*in.key));
-            } else {
-                wm.char_event(in.character);
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                closed_ = true;
+            else
+                needs_present_ = true;  // exposed, restored, moved: show the frame again
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (auto vk = held_key_for(e.key.keysym.sym)) {
+                wm.key_event(static_cast<BYTE>(*vk), e.type == SDL_KEYDOWN);
                 phone_.run();
             }
-        }
-        break;
-    default: break;
+            break;
+        case SDL_TEXTINPUT:
+            for (const TypedInput &in : typed_input(e.text.text)) {
+                if (in.key) {
+                    phone_.press(static_cast<BYTE>(*in.key));
+                } else {
+                    wm.char_event(in.character);
+                    phone_.run();
+                }
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -232,9 +238,9 @@ bool SdlWindow::write_png(const std::filesystem::path &file) {
     draw_frame();
     Surface out(width_, height_);
     cairo_surface_flush(out.get());
-    const int read = sdl().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                          cairo_image_surface_get_data(out.get()),
-                                          cairo_image_surface_get_stride(out.get()));
+    const int read =
+        sdl().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   cairo_image_surface_get_data(out.get()), cairo_image_surface_get_stride(out.get()));
     cairo_surface_mark_dirty(out.get());
     present();
     return read == 0 && out.write_png(file);

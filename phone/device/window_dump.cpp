@@ -17,13 +17,15 @@ namespace {
 
 bool is_check_button(const Window &w) {
     switch (w.style & BS_TYPEMASK) {
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE:
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: return true;
-    default: return false;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -70,10 +72,14 @@ private:
         const std::u16string cls = w->cls ? w->cls->name : std::u16string();
         const bool check = is_check_button(*w);
         // Asking a control runs its thread; w may not outlive that, so it is not used below.
-        if (same_class_name(cls, u"listbox")) list_box(h, info);
-        else if (same_class_name(cls, u"button") && check) info.check = static_cast<int>(ask(h, BM_GETCHECK, 0, 0));
-        else if (same_class_name(cls, DATETIMEPICK_CLASSW)) picker(h, info);
-        else if (same_class_name(cls, UPDOWN_CLASSW) && (info.style & UDS_EXPANDABLE)) spinner(h, info);
+        if (same_class_name(cls, u"listbox"))
+            list_box(h, info);
+        else if (same_class_name(cls, u"button") && check)
+            info.check = static_cast<int>(ask(h, BM_GETCHECK, 0, 0));
+        else if (same_class_name(cls, DATETIMEPICK_CLASSW))
+            picker(h, info);
+        else if (same_class_name(cls, UPDOWN_CLASSW) && (info.style & UDS_EXPANDABLE))
+            spinner(h, info);
         for (HWND c : children)
             if (auto child = look(c)) info.children.push_back(std::move(*child));
         return info;
@@ -103,7 +109,7 @@ private:
     void picker(HWND h, WindowInfo &info) {
         TimePickerInfo p;
         LRESULT r = ask(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&p.time));
-        p.status = r == GDT_VALID ? TimePickerInfo::Status::Valid
+        p.status = r == GDT_VALID  ? TimePickerInfo::Status::Valid
                    : r == GDT_NONE ? TimePickerInfo::Status::None
                                    : TimePickerInfo::Status::Error;
         if (auto format = picker_format(h)) p.format = to_utf8(*format);

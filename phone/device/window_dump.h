@@ -49,13 +49,13 @@ struct WindowInfo {
     std::optional<int> current;                      // list boxes: LB_GETCURSEL, -1 for none
     std::optional<int> check;                        // check boxes and radio buttons: BM_GETCHECK
     std::optional<TimePickerInfo> picker;            // date and time pickers
-    std::vector<WindowInfo> children;  // z-order, top first
+    std::vector<WindowInfo> children;                // z-order, top first
 };
 
 struct WindowDump {
     int screen_width = 0, screen_height = 0;
-    std::uint64_t t = 0;     // the phone's clock, ms since boot
-    SYSTEMTIME local_time{}; // the phone's local time
+    std::uint64_t t = 0;      // the phone's clock, ms since boot
+    SYSTEMTIME local_time{};  // the phone's local time
     HWND foreground = nullptr;
     HWND focus = nullptr;
     std::vector<WindowInfo> windows;  // top-level, front first

@@ -123,9 +123,9 @@ TEST_F(WindowDumpTest, JsonHasEveryFieldOfEveryWindow) {
     // Members come in the order the table of fields gives them.
     std::vector<std::string> order;
     for (const auto &[name, value] : windows[0].items()) order.push_back(name);
-    EXPECT_EQ(order, (std::vector<std::string>{"handle", "class", "id", "style", "exstyle", "rect", "text", "visible",
-                                               "enabled", "owner", "program", "pid", "focused", "foreground",
-                                               "children"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"handle", "class", "id", "style", "exstyle", "rect", "text", "visible",
+                                        "enabled", "owner", "program", "pid", "focused", "foreground", "children"}));
 
     EXPECT_TRUE(windows[0]["owner"].is_null());
     EXPECT_EQ(windows[1]["owner"], main_handle);

@@ -21,7 +21,9 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) { return engine().object_type(h); }
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf) { return engine().create_font(pid(), lplf); }
 BOOL WINAPI DeleteObject(HGDIOBJ ho) { return engine().delete_object(ho); }
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) { return engine().select_object(hdc, h); }
-HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) { return engine().create_pen(pid(), iStyle, cWidth, color); }
+HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+    return engine().create_pen(pid(), iStyle, cWidth, color);
+}
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return engine().create_solid_brush(pid(), color); }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) { return engine().polyline(hdc, apt, cpt); }

@@ -181,12 +181,17 @@ BOOL Engine::delete_dc(HDC hdc) {
 int Engine::device_caps(HDC hdc, int index) {
     if (!dc(hdc)) return 0;
     switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY: return config_.dpi;
-    case HORZRES: return config_.screen_width;
-    case VERTRES: return config_.screen_height;
-    case BITSPIXEL: return 16;
-    default: return 0;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return config_.dpi;
+        case HORZRES:
+            return config_.screen_width;
+        case VERTRES:
+            return config_.screen_height;
+        case BITSPIXEL:
+            return 16;
+        default:
+            return 0;
     }
 }
 
@@ -213,21 +218,26 @@ int Engine::get_object(HGDIOBJ h, int size, void *out) {
         return n;
     };
     switch (o->kind) {
-    case Kind::Pen: return give(o->as<PenObject>().log, false);
-    case Kind::Brush: return give(o->as<BrushObject>().log, false);
-    // A short buffer takes the start of the record, the face name cut short.
-    case Kind::Font: return give(o->as<FontObject>().log, true);
-    case Kind::Bitmap: {
-        const BitmapObject &b = o->as<BitmapObject>();
-        BITMAP bm{};
-        bm.bmWidth = cairo_image_surface_get_width(b.pixels.get());
-        bm.bmHeight = cairo_image_surface_get_height(b.pixels.get());
-        bm.bmWidthBytes = ((bm.bmWidth * b.bits_per_pixel + 15) / 16) * 2;
-        bm.bmPlanes = 1;
-        bm.bmBitsPixel = b.bits_per_pixel;
-        return give(bm, false);
-    }
-    default: fail(ERROR_INVALID_HANDLE); return 0;
+        case Kind::Pen:
+            return give(o->as<PenObject>().log, false);
+        case Kind::Brush:
+            return give(o->as<BrushObject>().log, false);
+        // A short buffer takes the start of the record, the face name cut short.
+        case Kind::Font:
+            return give(o->as<FontObject>().log, true);
+        case Kind::Bitmap: {
+            const BitmapObject &b = o->as<BitmapObject>();
+            BITMAP bm{};
+            bm.bmWidth = cairo_image_surface_get_width(b.pixels.get());
+            bm.bmHeight = cairo_image_surface_get_height(b.pixels.get());
+            bm.bmWidthBytes = ((bm.bmWidth * b.bits_per_pixel + 15) / 16) * 2;
+            bm.bmPlanes = 1;
+            bm.bmBitsPixel = b.bits_per_pixel;
+            return give(bm, false);
+        }
+        default:
+            fail(ERROR_INVALID_HANDLE);
+            return 0;
     }
 }
 
@@ -235,13 +245,20 @@ DWORD Engine::object_type(HGDIOBJ h) {
     Object *o = object(h);
     if (!o) return 0;
     switch (o->kind) {
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::MemoryDc: return OBJ_MEMDC;
-    case Kind::SurfaceDc: return OBJ_DC;
-    case Kind::Icon: break;  // a user object, not GDI's
+        case Kind::Pen:
+            return OBJ_PEN;
+        case Kind::Brush:
+            return OBJ_BRUSH;
+        case Kind::Font:
+            return OBJ_FONT;
+        case Kind::Bitmap:
+            return OBJ_BITMAP;
+        case Kind::MemoryDc:
+            return OBJ_MEMDC;
+        case Kind::SurfaceDc:
+            return OBJ_DC;
+        case Kind::Icon:
+            break;  // a user object, not GDI's
     }
     fail(ERROR_INVALID_HANDLE);
     return 0;
@@ -291,23 +308,31 @@ HGDIOBJ Engine::select_object(HDC hdc, HGDIOBJ h) {
     if (!o) return nullptr;
     Handle *slot = nullptr;
     switch (o->kind) {
-    case Kind::Pen: slot = &d->pen; break;
-    case Kind::Brush: slot = &d->brush; break;
-    case Kind::Font: slot = &d->font; break;
-    case Kind::Bitmap: {
-        // Only a memory DC takes a bitmap, and a bitmap goes into one DC at a time.
-        if (table_.find(handle_of(hdc))->kind != Kind::MemoryDc) break;
-        BitmapObject &b = o->as<BitmapObject>();
-        Handle me = handle_of(hdc);
-        if (!o->permanent && b.selected_in != 0 && b.selected_in != me) break;
-        if (Object *old = table_.find(d->bitmap); old && !old->permanent) old->as<BitmapObject>().selected_in = 0;
-        if (!o->permanent) b.selected_in = me;
-        d->target = b.pixels;
-        d->clip = {0, 0, cairo_image_surface_get_width(b.pixels.get()), cairo_image_surface_get_height(b.pixels.get())};
-        slot = &d->bitmap;
-        break;
-    }
-    default: break;
+        case Kind::Pen:
+            slot = &d->pen;
+            break;
+        case Kind::Brush:
+            slot = &d->brush;
+            break;
+        case Kind::Font:
+            slot = &d->font;
+            break;
+        case Kind::Bitmap: {
+            // Only a memory DC takes a bitmap, and a bitmap goes into one DC at a time.
+            if (table_.find(handle_of(hdc))->kind != Kind::MemoryDc) break;
+            BitmapObject &b = o->as<BitmapObject>();
+            Handle me = handle_of(hdc);
+            if (!o->permanent && b.selected_in != 0 && b.selected_in != me) break;
+            if (Object *old = table_.find(d->bitmap); old && !old->permanent) old->as<BitmapObject>().selected_in = 0;
+            if (!o->permanent) b.selected_in = me;
+            d->target = b.pixels;
+            d->clip = {0, 0, cairo_image_surface_get_width(b.pixels.get()),
+                       cairo_image_surface_get_height(b.pixels.get())};
+            slot = &d->bitmap;
+            break;
+        }
+        default:
+            break;
     }
     if (!slot) {
         fail(ERROR_INVALID_PARAMETER);
@@ -498,7 +523,8 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
     const FontFace &face = face_of(*d);
     Canvas canvas(*d);
     if (!canvas) return TRUE;
-    if (rc && (options & ETO_OPAQUE)) canvas.fill(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, d->bk_colour);
+    if (rc && (options & ETO_OPAQUE))
+        canvas.fill(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, d->bk_colour);
     if (rc && (options & ETO_CLIPPED)) canvas.clip(*rc);
     const int h = face.metrics().height;
     if (!dx) {

@@ -53,8 +53,7 @@ public:
 
     // ---- text
     int draw_text(HDC hdc, LPCWSTR text, int count, RECT *rc, UINT format);
-    BOOL ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCWSTR text, UINT count,
-                      const int *dx);
+    BOOL ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCWSTR text, UINT count, const int *dx);
     BOOL text_extent(HDC hdc, LPCWSTR text, int count, SIZE *size);
     BOOL text_metrics(HDC hdc, TEXTMETRICW *tm);
     COLORREF set_text_colour(HDC hdc, COLORREF colour);

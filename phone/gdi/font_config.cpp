@@ -11,12 +11,8 @@ namespace {
 
 // Where the phone's fonts' packages put them: Debian's folders first, then other systems'.
 constexpr const char *kFontFolders[] = {
-    "/usr/share/fonts/truetype/dejavu",
-    "/usr/share/fonts/truetype/wqy",
-    "/usr/share/fonts/dejavu",
-    "/usr/share/fonts/dejavu-sans-fonts",
-    "/usr/share/fonts/wqy-microhei",
-    "/usr/share/fonts/TTF",
+    "/usr/share/fonts/truetype/dejavu",   "/usr/share/fonts/truetype/wqy", "/usr/share/fonts/dejavu",
+    "/usr/share/fonts/dejavu-sans-fonts", "/usr/share/fonts/wqy-microhei", "/usr/share/fonts/TTF",
 };
 
 // The rules of a stock configuration that touch these faces: hinting off below 7.5 pixels

@@ -115,9 +115,13 @@ TEST_F(GdiTest, ProcessExitFreesWhatItLeftAndNothingElse) {
 
 TEST_F(GdiTest, HandlesAreSmallDistinctValuesWithTheLowBitsClear) {
     std::set<std::uintptr_t> seen;
-    std::vector<HGDIOBJ> made = {gdi.create_pen(kAlarms, PS_SOLID, 1, 0), gdi.create_solid_brush(kAlarms, 0),
-                                 font(-12), gdi.create_compatible_dc(kAlarms, nullptr),
-                                 gdi.stock_object(SYSTEM_FONT), gdi.stock_object(WHITE_BRUSH), dc};
+    std::vector<HGDIOBJ> made = {gdi.create_pen(kAlarms, PS_SOLID, 1, 0),
+                                 gdi.create_solid_brush(kAlarms, 0),
+                                 font(-12),
+                                 gdi.create_compatible_dc(kAlarms, nullptr),
+                                 gdi.stock_object(SYSTEM_FONT),
+                                 gdi.stock_object(WHITE_BRUSH),
+                                 dc};
     for (HGDIOBJ h : made) {
         auto v = reinterpret_cast<std::uintptr_t>(h);
         EXPECT_NE(v, 0u);
@@ -146,10 +150,13 @@ TEST_F(GdiTest, StockObjectsSurviveDeleteObject) {
 TEST_F(GdiTest, ObjectTypes) {
     HDC mem = gdi.create_compatible_dc(kAlarms, dc);
     HBITMAP bmp = gdi.create_bitmap_argb(kAlarms, 1, 1, {0xFF000000u});
-    const std::pair<HGDIOBJ, DWORD> cases[] = {
-        {gdi.create_pen(kAlarms, PS_SOLID, 1, 0), OBJ_PEN}, {gdi.create_solid_brush(kAlarms, 0), OBJ_BRUSH},
-        {font(-12), OBJ_FONT}, {bmp, OBJ_BITMAP}, {mem, OBJ_MEMDC}, {dc, OBJ_DC},
-        {reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x7ffc}), 0}};
+    const std::pair<HGDIOBJ, DWORD> cases[] = {{gdi.create_pen(kAlarms, PS_SOLID, 1, 0), OBJ_PEN},
+                                               {gdi.create_solid_brush(kAlarms, 0), OBJ_BRUSH},
+                                               {font(-12), OBJ_FONT},
+                                               {bmp, OBJ_BITMAP},
+                                               {mem, OBJ_MEMDC},
+                                               {dc, OBJ_DC},
+                                               {reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x7ffc}), 0}};
     for (auto [h, type] : cases) EXPECT_EQ(gdi.object_type(h), type);
     gdi.release_process(kAlarms);
 }
@@ -165,8 +172,7 @@ TEST_F(GdiTest, SelectObjectReturnsThePreviousObjectOfThatKind) {
     const Kind kinds[] = {
         {"pen", gdi.stock_object(BLACK_PEN), gdi.create_pen(kAlarms, PS_SOLID, 1, kLink),
          gdi.create_pen(kAlarms, PS_DASH, 1, kLink)},
-        {"brush", gdi.stock_object(WHITE_BRUSH), gdi.create_solid_brush(kAlarms, kLink),
-         gdi.stock_object(BLACK_BRUSH)},
+        {"brush", gdi.stock_object(WHITE_BRUSH), gdi.create_solid_brush(kAlarms, kLink), gdi.stock_object(BLACK_BRUSH)},
         {"font", gdi.stock_object(SYSTEM_FONT), font(-16), font(-16, FW_BOLD)},
     };
     for (const Kind &k : kinds) {
@@ -609,13 +615,13 @@ TEST_P(DrawTextCalcTest, FitsTheRectangleToTheTextAndDrawsNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DrawTextCalcTest,
-    ::testing::Values(CalcCase{"single", u"Alarms", DT_SINGLELINE, 70, 1},
-                      CalcCase{"single_wider_than_box", u"Alarms management", DT_SINGLELINE, 10, 1},
-                      CalcCase{"two_paragraphs", u"Help\r\nsupport", 0, 70, 2},
-                      CalcCase{"empty", u"", DT_SINGLELINE, 70, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, DrawTextCalcTest,
+                         ::testing::Values(CalcCase{"single", u"Alarms", DT_SINGLELINE, 70, 1},
+                                           CalcCase{"single_wider_than_box", u"Alarms management", DT_SINGLELINE, 10,
+                                                    1},
+                                           CalcCase{"two_paragraphs", u"Help\r\nsupport", 0, 70, 2},
+                                           CalcCase{"empty", u"", DT_SINGLELINE, 70, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GdiTest, CalcRectOfWrappedTextTakesTheWidestLine) {
     gdi.select_object(dc, font(-12));

@@ -26,19 +26,18 @@ TEST_P(LinePixelsTest, SetsThePixelsUpToButNotIncludingTheEnd) {
     EXPECT_TRUE(r.pixels().off.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LinePixelsTest,
-    ::testing::Values(LineCase{"right", {2, 3}, {6, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-                      LineCase{"left", {6, 3}, {2, 3}, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
-                      LineCase{"down", {1, 0}, {1, 3}, {{1, 0}, {1, 1}, {1, 2}}},
-                      LineCase{"up", {1, 3}, {1, 0}, {{1, 3}, {1, 2}, {1, 1}}},
-                      LineCase{"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-                      LineCase{"anti_diagonal", {3, 0}, {0, 3}, {{3, 0}, {2, 1}, {1, 2}}},
-                      LineCase{"shallow", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
-                      LineCase{"steep", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
-                      LineCase{"one_pixel", {5, 5}, {6, 5}, {{5, 5}}},
-                      LineCase{"empty", {5, 5}, {5, 5}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, LinePixelsTest,
+                         ::testing::Values(LineCase{"right", {2, 3}, {6, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+                                           LineCase{"left", {6, 3}, {2, 3}, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+                                           LineCase{"down", {1, 0}, {1, 3}, {{1, 0}, {1, 1}, {1, 2}}},
+                                           LineCase{"up", {1, 3}, {1, 0}, {{1, 3}, {1, 2}, {1, 1}}},
+                                           LineCase{"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+                                           LineCase{"anti_diagonal", {3, 0}, {0, 3}, {{3, 0}, {2, 1}, {1, 2}}},
+                                           LineCase{"shallow", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+                                           LineCase{"steep", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+                                           LineCase{"one_pixel", {5, 5}, {6, 5}, {{5, 5}}},
+                                           LineCase{"empty", {5, 5}, {5, 5}, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DashedLine, DashRunsOnAcrossTheSegmentsOfAPolyline) {
     // 18 on and 6 off: a 20-pixel side and a 10-pixel side share one pattern.
@@ -95,7 +94,8 @@ TEST(PixelSpans, JoinRunsAlongRowsAndStackEqualRunsOfConsecutiveRows) {
 }
 
 TEST(FrameSpans, SetThePixelsOfTheFramingPolylineEachOnce) {
-    const RECT sizes[] = {{0, 0, 5, 4}, {2, 3, 3, 9}, {2, 3, 9, 4}, {0, 0, 2, 2}, {0, 0, 1, 1}, {1, 1, 3, 3}, {4, 4, 4, 8}};
+    const RECT sizes[] = {{0, 0, 5, 4}, {2, 3, 3, 9}, {2, 3, 9, 4}, {0, 0, 2, 2},
+                          {0, 0, 1, 1}, {1, 1, 3, 3}, {4, 4, 4, 8}};
     for (const RECT &r : sizes) {
         std::set<std::pair<int, int>> want, got;
         if (r.right > r.left && r.bottom > r.top)

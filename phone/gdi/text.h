@@ -93,7 +93,7 @@ private:
     PangoContext *sharp_ = nullptr;   // NONANTIALIASED_QUALITY
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> faces_;
     std::map<std::string, double, std::less<>> cell_per_em_;  // by family
-    std::unordered_map<std::string, Shaped> shaped_;  // by face, tabs, underlines and text
+    std::unordered_map<std::string, Shaped> shaped_;          // by face, tabs, underlines and text
 };
 
 }  // namespace phone::gdi

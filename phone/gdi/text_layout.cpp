@@ -58,9 +58,7 @@ void wrap(const TextLine &line, int max_width, const MeasureFn &measure, std::ve
             if (j == n && end != std::u16string::npos) break;  // trailing blanks end no line
             const std::size_t word = j;
             while (j < n && t[j] != u' ' && (j == word || !ideographic_break(t[j - 1], t[j]))) ++j;
-            if (end != std::u16string::npos &&
-                measure(std::u16string_view(t).substr(pos, j - pos)) > max_width)
-                break;
+            if (end != std::u16string::npos && measure(std::u16string_view(t).substr(pos, j - pos)) > max_width) break;
             end = j;
             i = j;
         }

@@ -12,7 +12,7 @@
 namespace phone::gdi {
 
 struct TextLine {
-    std::u16string text;            // what is drawn, prefixes removed
+    std::u16string text;                  // what is drawn, prefixes removed
     std::vector<std::size_t> underlined;  // indexes into text of mnemonic characters
 };
 

@@ -32,8 +32,7 @@ TEST_P(BreakTextTest, CutsLinesAsDrawTextDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, BreakTextTest,
     ::testing::Values(
-        BreakCase{"empty", u"", 0, 100, {}},
-        BreakCase{"one_line", u"abc", 0, 100, {u"abc"}},
+        BreakCase{"empty", u"", 0, 100, {}}, BreakCase{"one_line", u"abc", 0, 100, {u"abc"}},
         BreakCase{"crlf_lf_and_cr_each_break", u"a\r\nb\nc\rd", 0, 100, {u"a", u"b", u"c", u"d"}},
         BreakCase{"empty_line_between", u"a\r\n\r\nb", 0, 100, {u"a", u"", u"b"}},
         BreakCase{"break_at_end_adds_no_line", u"a\r\n", 0, 100, {u"a"}},

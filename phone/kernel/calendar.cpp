@@ -60,8 +60,7 @@ std::optional<std::int64_t> parse_local_time(std::string_view text) {
         }
         return n;
     };
-    int year = number(0, 4), month = number(5, 2), day = number(8, 2), hour = number(11, 2),
-        minute = number(14, 2);
+    int year = number(0, 4), month = number(5, 2), day = number(8, 2), hour = number(11, 2), minute = number(14, 2);
     if (year < 1601 || day < 1 || day > days_in_month(year, month) || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59)
         return std::nullopt;

@@ -47,10 +47,9 @@ TEST(Calendar, DatesBecomeMillisecondsAndComeBackWithTheirWeekday) {
 TEST(Calendar, MonthLengthsFollowTheGregorianLeapYears) {
     const struct {
         int year, month, days;
-    } cases[] = {{2026, 1, 31}, {2026, 4, 30}, {2026, 2, 28}, {2024, 2, 29}, {2000, 2, 29},
+    } cases[] = {{2026, 1, 31}, {2026, 4, 30},  {2026, 2, 28}, {2024, 2, 29}, {2000, 2, 29},
                  {2100, 2, 28}, {1601, 12, 31}, {2026, 0, 0},  {2026, 13, 0}, {2026, 258, 0}};
-    for (const auto &c : cases)
-        EXPECT_EQ(phone::days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
+    for (const auto &c : cases) EXPECT_EQ(phone::days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
     SYSTEMTIME april31{};
     april31.wYear = 2026, april31.wMonth = 4, april31.wDay = 31;
     EXPECT_FALSE(phone::date_of(april31).ok());

@@ -27,8 +27,7 @@ int wcsncmp(const WCHAR *a, const WCHAR *b, std::size_t n) {
 
 WCHAR *wcscpy(WCHAR *dst, const WCHAR *src) {
     WCHAR *d = dst;
-    while ((*d++ = *src++)) {
-    }
+    while ((*d++ = *src++)) {}
     return dst;
 }
 
@@ -67,8 +66,8 @@ WCHAR towlower(WCHAR c) {
 
 namespace {
 
-void append_number(std::u16string &out, unsigned long long value, bool negative, unsigned base, bool upper,
-                   bool left, bool zero, int width, int precision) {
+void append_number(std::u16string &out, unsigned long long value, bool negative, unsigned base, bool upper, bool left,
+                   bool zero, int width, int precision) {
     std::u16string digits;
     const char *set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     do {
@@ -159,8 +158,8 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
             case u'd':
             case u'i': {
                 long long v = va_arg(args, int);
-                append_number(out, static_cast<unsigned long long>(v < 0 ? -v : v), v < 0, 10, false, left, zero,
-                              width, precision);
+                append_number(out, static_cast<unsigned long long>(v < 0 ? -v : v), v < 0, 10, false, left, zero, width,
+                              precision);
                 break;
             }
             case u'u':

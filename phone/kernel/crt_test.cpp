@@ -10,8 +10,9 @@ TEST(CaseMapping, OneUnitAtATimeWithThePlatformsTables) {
         const char *what;
         WCHAR lower, upper;  // towupper(lower) == upper and towlower(upper) == lower
     };
-    for (Case c : {Case{"ASCII", u'm', u'M'}, Case{"Latin-1", u'\u00E4', u'\u00C4'}, Case{"Greek", u'\u03B4', u'\u0394'},
-                   Case{"Cyrillic", u'\u043F', u'\u041F'}, Case{"Armenian", u'\u0561', u'\u0531'}}) {
+    for (Case c :
+         {Case{"ASCII", u'm', u'M'}, Case{"Latin-1", u'\u00E4', u'\u00C4'}, Case{"Greek", u'\u03B4', u'\u0394'},
+          Case{"Cyrillic", u'\u043F', u'\u041F'}, Case{"Armenian", u'\u0561', u'\u0531'}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(towupper(c.lower), c.upper);
         EXPECT_EQ(towlower(c.upper), c.lower);

@@ -38,22 +38,19 @@ void sync_folder(const std::filesystem::path &dir) {
 
 // Writes `text` to a fresh file at `path`, with the mode of `like` when that exists,
 // and flushes it to the disk. An empty string, or what went wrong.
-std::string write_new_file(const std::filesystem::path &path, std::string_view text, const std::filesystem::path &like) {
+std::string write_new_file(const std::filesystem::path &path, std::string_view text,
+                           const std::filesystem::path &like) {
     ::unlink(path.c_str());
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return "cannot write " + path.string() + ": " + errno_text(errno);
+    if (fd < 0) return "cannot write " + path.string() + ": " + errno_text(errno);
     bool ok = true;
     struct stat old;
-    if (::stat(like.c_str(), &old) == 0)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (::stat(like.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     for (std::size_t done = 0; ok && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
+        if (ok) done += static_cast<std::size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     int err = errno;
@@ -71,8 +68,7 @@ DataFolder::DataFolder(std::filesystem::path dir, std::vector<std::string> unit)
     : dir_(std::move(dir)), unit_(std::move(unit)) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (ec)
-        throw BootError("cannot make the data folder " + dir_.string() + ": " + ec.message(), BootError::BadData);
+    if (ec) throw BootError("cannot make the data folder " + dir_.string() + ": " + ec.message(), BootError::BadData);
     auto lock_path = dir_ / lock_name;
     lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock_fd_ < 0)
@@ -97,8 +93,7 @@ DataFolder::DataFolder(std::filesystem::path dir, std::vector<std::string> unit)
 }
 
 DataFolder::~DataFolder() {
-    if (lock_fd_ >= 0)
-        ::close(lock_fd_);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path &path) {
@@ -108,14 +103,12 @@ std::optional<std::string> read_whole_file(const std::filesystem::path &path) {
         throw BootError(path.string() + ": is a directory, not a file", BootError::BadData);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (!std::filesystem::exists(path, ec))
-            return std::nullopt;
+        if (!std::filesystem::exists(path, ec)) return std::nullopt;
         throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
     }
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad())
-        throw BootError(path.string() + ": cannot be read", BootError::BadData);
+    if (in.bad()) throw BootError(path.string() + ": cannot be read", BootError::BadData);
     return std::move(text).str();
 }
 
@@ -129,8 +122,7 @@ std::string DataFolder::recover() {
     const auto marker = file(commit_name);
     if (!is_there(marker)) {
         // A commit that never became whole: what it wrote is dropped.
-        for (const auto &name : unit_)
-            ::unlink(new_file(name).c_str());
+        for (const auto &name : unit_) ::unlink(new_file(name).c_str());
         return {};
     }
     for (const auto &name : unit_) {
@@ -139,22 +131,18 @@ std::string DataFolder::recover() {
             return "cannot replace " + file(name).string() + ": " + errno_text(errno);
     }
     sync_folder(dir_);
-    if (::unlink(marker.c_str()) != 0)
-        return "cannot remove " + marker.string() + ": " + errno_text(errno);
+    if (::unlink(marker.c_str()) != 0) return "cannot remove " + marker.string() + ": " + errno_text(errno);
     sync_folder(dir_);
     return {};
 }
 
 std::string DataFolder::commit(const std::vector<FileText> &files) {
-    if (files.empty())
-        return {};
-    if (std::string error = recover(); !error.empty())
-        return error;
+    if (files.empty()) return {};
+    if (std::string error = recover(); !error.empty()) return error;
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string error = write_new_file(new_file(files[i].name), files[i].text, file(files[i].name));
         if (!error.empty()) {
-            for (std::size_t j = 0; j < i; ++j)
-                ::unlink(new_file(files[j].name).c_str());
+            for (std::size_t j = 0; j < i; ++j) ::unlink(new_file(files[j].name).c_str());
             return error;
         }
     }
@@ -165,8 +153,7 @@ std::string DataFolder::commit(const std::vector<FileText> &files) {
         int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {
             int err = errno;
-            for (const auto &f : files)
-                ::unlink(new_file(f.name).c_str());
+            for (const auto &f : files) ::unlink(new_file(f.name).c_str());
             return "cannot write " + marker.string() + ": " + errno_text(err);
         }
         ::close(fd);
@@ -175,8 +162,7 @@ std::string DataFolder::commit(const std::vector<FileText> &files) {
     for (const auto &f : files) {
         if (std::rename(new_file(f.name).c_str(), file(f.name).c_str()) != 0) {
             int err = errno;
-            if (files.size() == 1)
-                ::unlink(new_file(f.name).c_str());
+            if (files.size() == 1) ::unlink(new_file(f.name).c_str());
             return "cannot replace " + file(f.name).string() + ": " + errno_text(err);
         }
     }

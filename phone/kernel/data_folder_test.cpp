@@ -33,8 +33,7 @@ protected:
     std::string text_of(std::string_view name) const { return read_whole_file(dir_ / name).value_or("<none>"); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto &entry : fs::directory_iterator(dir_))
-            out.push_back(entry.path().filename().string());
+        for (const auto &entry : fs::directory_iterator(dir_)) out.push_back(entry.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -80,13 +79,25 @@ TEST_F(DataFolderTest, NextPhoneFinishesAWholeCommitAndDropsAPartOne) {
     struct Case {
         const char *what;
         std::vector<std::pair<const char *, const char *>> files;  // as the kill left them
-        const char *registry, *notifications;                     // what the next phone reads
+        const char *registry, *notifications;                      // what the next phone reads
     } cases[] = {
         {"killed writing the registry", {{"registry.reg.new", "new reg, cut"}}, "old reg", "old store"},
-        {"killed writing the store", {{"registry.reg.new", "new reg"}, {"notifications.txt.new", "new"}}, "old reg", "old store"},
-        {"killed before any rename", {{"registry.reg.new", "new reg"}, {"notifications.txt.new", "new store"}, {"commit", ""}}, "new reg", "new store"},
-        {"killed between the renames", {{"registry.reg", "new reg"}, {"notifications.txt.new", "new store"}, {"commit", ""}}, "new reg", "new store"},
-        {"killed before the commit was removed", {{"registry.reg", "new reg"}, {"notifications.txt", "new store"}, {"commit", ""}}, "new reg", "new store"},
+        {"killed writing the store",
+         {{"registry.reg.new", "new reg"}, {"notifications.txt.new", "new"}},
+         "old reg",
+         "old store"},
+        {"killed before any rename",
+         {{"registry.reg.new", "new reg"}, {"notifications.txt.new", "new store"}, {"commit", ""}},
+         "new reg",
+         "new store"},
+        {"killed between the renames",
+         {{"registry.reg", "new reg"}, {"notifications.txt.new", "new store"}, {"commit", ""}},
+         "new reg",
+         "new store"},
+        {"killed before the commit was removed",
+         {{"registry.reg", "new reg"}, {"notifications.txt", "new store"}, {"commit", ""}},
+         "new reg",
+         "new store"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,8 +105,7 @@ TEST_F(DataFolderTest, NextPhoneFinishesAWholeCommitAndDropsAPartOne) {
         fs::create_directories(dir_);
         put("registry.reg", "old reg");
         put("notifications.txt", "old store");
-        for (const auto &[name, text] : c.files)
-            put(name, text);
+        for (const auto &[name, text] : c.files) put(name, text);
         DataFolder folder(dir_, unit);
         EXPECT_EQ(text_of("registry.reg"), c.registry);
         EXPECT_EQ(text_of("notifications.txt"), c.notifications);
@@ -123,7 +133,8 @@ TEST_F(DataFolderTest, KilledWriterLeavesBothFilesOfOneCommit) {
     int hits[testing::commit_window_count] = {};
     int kills = 0;
     constexpr int wanted = 20, most_kills = 2000;
-    while (kills < most_kills && (hits[testing::Outside] < wanted || hits[testing::Writing] < wanted || hits[testing::Renaming] < wanted)) {
+    while (kills < most_kills &&
+           (hits[testing::Outside] < wanted || hits[testing::Writing] < wanted || hits[testing::Renaming] < wanted)) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -145,8 +156,8 @@ TEST_F(DataFolderTest, KilledWriterLeavesBothFilesOfOneCommit) {
 
         ASSERT_NO_THROW(DataFolder next(dir_, unit)) << "the killed phone still holds its folder";
         std::string reg = text_of("registry.reg"), store = text_of("notifications.txt");
-        ASSERT_TRUE((reg == a || reg == b) && store == reg) << "kill " << kills << ": " << reg.size() << " and "
-                                                            << store.size() << " bytes";
+        ASSERT_TRUE((reg == a || reg == b) && store == reg)
+            << "kill " << kills << ": " << reg.size() << " and " << store.size() << " bytes";
         ASSERT_EQ(names(), (std::vector<std::string>{"notifications.txt", "phone.lock", "registry.reg"}));
     }
     for (int w = 0; w < testing::commit_window_count; ++w) {
@@ -155,7 +166,8 @@ TEST_F(DataFolderTest, KilledWriterLeavesBothFilesOfOneCommit) {
     }
     std::printf("%d kills:", kills);
     for (int w = 0; w < testing::commit_window_count; ++w)
-        std::printf(" %d %s%s", hits[w], testing::commit_window_names[w], w + 1 < testing::commit_window_count ? "," : "\n");
+        std::printf(" %d %s%s", hits[w], testing::commit_window_names[w],
+                    w + 1 < testing::commit_window_count ? "," : "\n");
 }
 
 }  // namespace

@@ -52,15 +52,20 @@ std::size_t row_stride(std::int64_t width, int bpp) { return static_cast<std::si
 
 void check_format(ByteReader &r, int bpp, std::uint32_t compression) {
     switch (compression) {
-    case kBiRgb: break;
-    case kBiBitfields:
-        if (bpp != 16 && bpp != 32) r.fail("BI_BITFIELDS needs 16 or 32 bits per pixel, not " + std::to_string(bpp));
-        break;
-    case kBiRle8:
-    case kBiRle4: r.fail("run-length compressed bitmaps are not supported");
-    case kBiJpeg:
-    case kBiPng: r.fail("JPEG and PNG bitmaps are not supported");
-    default: r.fail("unknown compression " + std::to_string(compression));
+        case kBiRgb:
+            break;
+        case kBiBitfields:
+            if (bpp != 16 && bpp != 32)
+                r.fail("BI_BITFIELDS needs 16 or 32 bits per pixel, not " + std::to_string(bpp));
+            break;
+        case kBiRle8:
+        case kBiRle4:
+            r.fail("run-length compressed bitmaps are not supported");
+        case kBiJpeg:
+        case kBiPng:
+            r.fail("JPEG and PNG bitmaps are not supported");
+        default:
+            r.fail("unknown compression " + std::to_string(compression));
     }
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         r.fail(std::to_string(bpp) + " bits per pixel is not a DIB depth");
@@ -179,21 +184,29 @@ ArgbImage decode(const void *data, std::size_t size, bool icon) {
                 if (index < palette.size()) c = palette[index];  // out of the table: black
             };
             switch (bpp) {
-            case 1: indexed((p[x >> 3] >> (7 - (x & 7))) & 1); break;
-            case 4: indexed((p[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
-            case 8: indexed(p[x]); break;
-            case 16: {
-                const std::uint32_t v = static_cast<std::uint32_t>(p[2 * x] | p[2 * x + 1] << 8);
-                c = {channel(v, masks.r), channel(v, masks.g), channel(v, masks.b)};
-                break;
-            }
-            case 24: c = {p[3 * x + 2], p[3 * x + 1], p[3 * x]}; break;
-            case 32: {
-                const std::uint32_t v = le32(p + 4 * x);
-                c = {channel(v, masks.r), channel(v, masks.g), channel(v, masks.b)};
-                if (use_alpha) a = channel(v, masks.a);
-                break;
-            }
+                case 1:
+                    indexed((p[x >> 3] >> (7 - (x & 7))) & 1);
+                    break;
+                case 4:
+                    indexed((p[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+                    break;
+                case 8:
+                    indexed(p[x]);
+                    break;
+                case 16: {
+                    const std::uint32_t v = static_cast<std::uint32_t>(p[2 * x] | p[2 * x + 1] << 8);
+                    c = {channel(v, masks.r), channel(v, masks.g), channel(v, masks.b)};
+                    break;
+                }
+                case 24:
+                    c = {p[3 * x + 2], p[3 * x + 1], p[3 * x]};
+                    break;
+                case 32: {
+                    const std::uint32_t v = le32(p + 4 * x);
+                    c = {channel(v, masks.r), channel(v, masks.g), channel(v, masks.b)};
+                    if (use_alpha) a = channel(v, masks.a);
+                    break;
+                }
             }
             if (mask_bits && !use_alpha) {
                 const unsigned char *m = mask_bits + row * mask_stride;

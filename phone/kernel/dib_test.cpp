@@ -14,11 +14,22 @@ constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000
                         kWhite = 0xFFFFFFFF;
 
 Bytes &info_header(Bytes &b, int width, int height, int bpp, std::uint32_t compression = 0, std::uint32_t used = 0) {
-    return b.u32(40).u32(static_cast<std::uint32_t>(width)).u32(static_cast<std::uint32_t>(height)).u16(1).u16(bpp)
-        .u32(compression).u32(0).u32(0).u32(0).u32(used).u32(0);
+    return b.u32(40)
+        .u32(static_cast<std::uint32_t>(width))
+        .u32(static_cast<std::uint32_t>(height))
+        .u16(1)
+        .u16(bpp)
+        .u32(compression)
+        .u32(0)
+        .u32(0)
+        .u32(0)
+        .u32(used)
+        .u32(0);
 }
 
-Bytes &rgbquad(Bytes &b, std::uint32_t argb) { return b.u8(argb & 0xFF).u8((argb >> 8) & 0xFF).u8((argb >> 16) & 0xFF).u8(0); }
+Bytes &rgbquad(Bytes &b, std::uint32_t argb) {
+    return b.u8(argb & 0xFF).u8((argb >> 8) & 0xFF).u8((argb >> 16) & 0xFF).u8(0);
+}
 
 // A 3 x 2 8-bpp bitmap, bottom-up: the file's first row is the image's bottom row.
 Bytes tiny_8bpp(int height_sign = 1) {

@@ -30,9 +30,9 @@ inline std::string of(std::string_view prefix, std::string_view thing) {
 }
 
 struct Fault {
-    std::string_view name;   // the name, or the prefix of a fault of one thing
-    std::string_view thing;  // what follows the prefix ("PROGRAM"); empty for a plain name
-    std::string_view effect; // what fails, for people
+    std::string_view name;    // the name, or the prefix of a fault of one thing
+    std::string_view thing;   // what follows the prefix ("PROGRAM"); empty for a plain name
+    std::string_view effect;  // what fails, for people
 };
 
 inline constexpr std::array kAll{

@@ -284,8 +284,7 @@ void Kernel::step() {
     over_budget_ = true;
     std::ostringstream msg;
     msg << "the phone did not reach idle within " << config_.step_budget << " steps: thread " << self->id
-        << " of program \"" << self->process->name << "\" (pid " << self->process->pid << ") was "
-        << self->doing;
+        << " of program \"" << self->process->name << "\" (pid " << self->process->pid << ") was " << self->doing;
     failure_ = msg.str();
     self->killed = true;
     throw ThreadKilled{};
@@ -302,8 +301,8 @@ std::uint64_t Kernel::next_wake_locked(bool idle, bool timers) const {
 }
 
 std::uint64_t Kernel::clock_ms_of(const SYSTEMTIME &local) const {
-    std::int64_t at = epoch_ms_from_civil(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute) +
-                      local.wSecond * 1000ll;
+    std::int64_t at =
+        epoch_ms_from_civil(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute) + local.wSecond * 1000ll;
     return at > boot_epoch_ms_ ? static_cast<std::uint64_t>(at - boot_epoch_ms_) : 0;
 }
 
@@ -434,7 +433,9 @@ std::uint64_t Kernel::now_ms() const {
     return clock_ms_ + static_cast<std::uint64_t>(real.count());
 }
 
-void Kernel::local_time(SYSTEMTIME &st) const { civil_from_epoch_ms(boot_epoch_ms_ + static_cast<std::int64_t>(now_ms()), st); }
+void Kernel::local_time(SYSTEMTIME &st) const {
+    civil_from_epoch_ms(boot_epoch_ms_ + static_cast<std::int64_t>(now_ms()), st);
+}
 
 void Kernel::set_local_time(int year, int month, int day, int hour, int minute) {
     boot_epoch_ms_ = epoch_ms_from_civil(year, month, day, hour, minute) - static_cast<std::int64_t>(now_ms());

@@ -56,8 +56,8 @@ struct LogField {
     std::string key;
     LogValue value;
     template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    LogField(std::string k, T v) : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) LogField(std::string k, T v)
+        : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
     LogField(std::string k, bool v) : key(std::move(k)), value(v) {}
     LogField(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
     LogField(std::string k, const char *v) : key(std::move(k)), value(std::string(v)) {}
@@ -68,7 +68,7 @@ using LogSink = std::function<void(std::uint64_t time_ms, std::string_view event
 using ProgramEntry = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
 
 struct ProgramInfo {
-    std::string name;           // "alarms", "clocknot", ...
+    std::string name;  // "alarms", "clocknot", ...
     ProgramEntry entry = nullptr;
     const unsigned char *res = nullptr;  // the program's compiled resources (.res), if any
     std::size_t res_size = 0;
@@ -82,12 +82,12 @@ struct Thread {
     bool idle_wait = false;              // a timed wait that leaves the phone idle (timers)
     bool timed_out = false;
     bool killed = false;
-    std::string doing = "starting";      // what it waits for, for diagnostics
+    std::string doing = "starting";  // what it waits for, for diagnostics
     DWORD last_error = 0;
     std::thread host;
     bool is_driver = false;
-    std::binary_semaphore baton{0};      // released when the baton is handed to this thread
-    int cpu = -1;                        // the one CPU it is kept on, -1 for any
+    std::binary_semaphore baton{0};  // released when the baton is handed to this thread
+    int cpu = -1;                    // the one CPU it is kept on, -1 for any
 };
 
 struct Process {
@@ -141,7 +141,7 @@ public:
     std::vector<Process *> processes();  // in start order, ended ones included
     Process *current_process();          // null on the driver
     Thread *current_thread();
-    DWORD current_pid();                 // 0 on the driver
+    DWORD current_pid();  // 0 on the driver
     bool on_driver() const;
     // Ends a process from outside: its thread unwinds the next time it would run.
     void kill(Process &p);
@@ -243,8 +243,8 @@ private:
     DWORD next_pid_ = 0x100;
     DWORD next_tid_ = 0x1000;
 
-    std::uint64_t clock_ms_ = 0;         // virtual clock
-    std::int64_t boot_epoch_ms_ = 0;     // local time at boot, ms since 1970 (as if UTC)
+    std::uint64_t clock_ms_ = 0;      // virtual clock
+    std::int64_t boot_epoch_ms_ = 0;  // local time at boot, ms since 1970 (as if UTC)
     std::chrono::steady_clock::time_point real_start_;
     std::uint64_t steps_ = 0;
     std::uint64_t run_budget_end_ = 0;

@@ -40,12 +40,10 @@ std::optional<std::u16string> Locale::lookup(LCID lcid, LCTYPE type) const {
         return std::nullopt;
     bool user_settings = (type & LOCALE_NOUSEROVERRIDE) == 0;
     LCTYPE item = type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE);
-    if (!LocaleData::answers(item))
-        return std::nullopt;
+    if (!LocaleData::answers(item)) return std::nullopt;
     if (user_settings) {
         auto it = overrides_.find(item);
-        if (it != overrides_.end())
-            return it->second;
+        if (it != overrides_.end()) return it->second;
     }
     return data_.item(item, user_settings);
 }
@@ -60,8 +58,7 @@ int copy_locale_answer(std::u16string_view answer, WCHAR *buffer, int capacity, 
         return 0;
     }
     int needed = static_cast<int>(answer.size()) + 1;
-    if (capacity == 0)
-        return needed;
+    if (capacity == 0) return needed;
     if (!buffer) {
         error = ERROR_INSUFFICIENT_BUFFER;
         return 0;

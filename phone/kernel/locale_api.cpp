@@ -17,8 +17,7 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
     }
     DWORD error = ERROR_SUCCESS;
     int result = phone::copy_locale_answer(*answer, lpLCData, cchData, error);
-    if (error != ERROR_SUCCESS)
-        SetLastError(error);
+    if (error != ERROR_SUCCESS) SetLastError(error);
     return result;
 }
 
@@ -41,13 +40,18 @@ std::u16string format_time(const phone::TimePicture &picture, const SYSTEMTIME &
         const phone::PictureToken &token = picture[i];
         using Kind = phone::PictureToken::Kind;
         // Without seconds the seconds go, with the separator before them.
-        if (!seconds && token.kind == Kind::Literal && i + 1 < picture.size() &&
-            picture[i + 1].kind == Kind::Second)
+        if (!seconds && token.kind == Kind::Literal && i + 1 < picture.size() && picture[i + 1].kind == Kind::Second)
             continue;
         switch (token.kind) {
-            case Kind::Hour12: out += two_digits(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.width); break;
-            case Kind::Hour24: out += two_digits(t.wHour, token.width); break;
-            case Kind::Minute: out += two_digits(t.wMinute, token.width); break;
+            case Kind::Hour12:
+                out += two_digits(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.width);
+                break;
+            case Kind::Hour24:
+                out += two_digits(t.wHour, token.width);
+                break;
+            case Kind::Minute:
+                out += two_digits(t.wMinute, token.width);
+                break;
             case Kind::Second:
                 if (seconds) out += two_digits(t.wSecond, token.width);
                 break;
@@ -56,7 +60,9 @@ std::u16string format_time(const phone::TimePicture &picture, const SYSTEMTIME &
                 out += token.width == 1 ? designator.substr(0, 1) : designator;
                 break;
             }
-            case Kind::Literal: out += token.text; break;
+            case Kind::Literal:
+                out += token.text;
+                break;
         }
     }
     return out;
@@ -96,9 +102,10 @@ int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpDate, 
     if (!lpDate) GetLocalTime(&now);
     const SYSTEMTIME &d = lpDate ? *lpDate : now;
     // Only the locale's own forms: the phone reads no date pictures.
-    bool real_date = std::chrono::year_month_day{std::chrono::year{d.wYear}, std::chrono::month{d.wMonth},
-                                                 std::chrono::day{d.wDay}}
-                         .ok();
+    bool real_date = std::chrono::year_month_day{
+        std::chrono::year{d.wYear}, std::chrono::month{d.wMonth},
+        std::chrono::day{
+            d.wDay}}.ok();
     if (!locale.lookup(Locale, LOCALE_STIMEFORMAT) || !real_date || lpFormat || cchDate < 0 ||
         (dwFlags & (DATE_LONGDATE | DATE_SHORTDATE)) == (DATE_LONGDATE | DATE_SHORTDATE)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -27,8 +27,8 @@ icu::UnicodeString to_icu(std::u16string_view s) {
 
 void check(UErrorCode status, std::string_view name, const char *what) {
     if (U_FAILURE(status))
-        throw std::runtime_error("locale " + std::string(name) + ": ICU gives no " + what + " (" +
-                                 u_errorName(status) + ")");
+        throw std::runtime_error("locale " + std::string(name) + ": ICU gives no " + what + " (" + u_errorName(status) +
+                                 ")");
 }
 
 // ICU numbers the weekdays 1 (Sunday) to 7 (Saturday); the platform's day-name items
@@ -41,35 +41,32 @@ std::u16string digit(int n) { return std::u16string(1, static_cast<char16_t>(u'0
 
 bool LocaleData::known(std::string_view name) {
     std::string n(name);
-    if (n.empty() || n == "root")
-        return false;
+    if (n.empty() || n == "root") return false;
     // Only data ICU has for the name itself: a fallback to a parent locale or to the
     // default shows up as a warning status.
     UErrorCode status = U_ZERO_ERROR;
     UResourceBundle *bundle = ures_open(nullptr, n.c_str(), &status);
-    if (bundle)
-        ures_close(bundle);
+    if (bundle) ures_close(bundle);
     return status == U_ZERO_ERROR;
 }
 
 bool LocaleData::answers(LCTYPE type) {
     type &= ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE);
-    if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7)
-        return true;
+    if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7) return true;
     switch (type) {
-    case LOCALE_SLANGUAGE:
-    case LOCALE_SENGLANGUAGE:
-    case LOCALE_STIME:
-    case LOCALE_ITIME:
-    case LOCALE_ITLZERO:
-    case LOCALE_S1159:
-    case LOCALE_S2359:
-    case LOCALE_STIMEFORMAT:
-    case LOCALE_ITIMEMARKPOSN:
-    case LOCALE_IFIRSTDAYOFWEEK:
-        return true;
-    default:
-        return false;
+        case LOCALE_SLANGUAGE:
+        case LOCALE_SENGLANGUAGE:
+        case LOCALE_STIME:
+        case LOCALE_ITIME:
+        case LOCALE_ITLZERO:
+        case LOCALE_S1159:
+        case LOCALE_S2359:
+        case LOCALE_STIMEFORMAT:
+        case LOCALE_ITIMEMARKPOSN:
+        case LOCALE_IFIRSTDAYOFWEEK:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -91,27 +88,21 @@ LocaleData::LocaleData(std::string_view name) {
     int32_t count = 0;
     const icu::UnicodeString *wide =
         symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
-    if (count < 8)
-        check(U_MISSING_RESOURCE_ERROR, name_, "day names");
-    for (int d = 0; d < 7; ++d)
-        day_names_[d] = from_icu(wide[icu_weekday(d)]);
+    if (count < 8) check(U_MISSING_RESOURCE_ERROR, name_, "day names");
+    for (int d = 0; d < 7; ++d) day_names_[d] = from_icu(wide[icu_weekday(d)]);
     const icu::UnicodeString *abbrev =
         symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
-    if (count < 8)
-        check(U_MISSING_RESOURCE_ERROR, name_, "abbreviated day names");
-    for (int d = 0; d < 7; ++d)
-        abbrev_day_names_[d] = from_icu(abbrev[icu_weekday(d)]);
+    if (count < 8) check(U_MISSING_RESOURCE_ERROR, name_, "abbreviated day names");
+    for (int d = 0; d < 7; ++d) abbrev_day_names_[d] = from_icu(abbrev[icu_weekday(d)]);
     const icu::UnicodeString *ampm = symbols.getAmPmStrings(count);
-    if (count < 2)
-        check(U_MISSING_RESOURCE_ERROR, name_, "AM/PM designators");
+    if (count < 2) check(U_MISSING_RESOURCE_ERROR, name_, "AM/PM designators");
     am_ = from_icu(ampm[0]);
     pm_ = from_icu(ampm[1]);
 
     // The medium time style is the one with seconds, like the platform's time picture.
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, loc));
     auto *simple = dynamic_cast<icu::SimpleDateFormat *>(format.get());
-    if (!simple)
-        check(U_UNSUPPORTED_ERROR, name_, "time pattern");
+    if (!simple) check(U_UNSUPPORTED_ERROR, name_, "time pattern");
     icu::UnicodeString pattern;
     simple->toPattern(pattern);
     own_picture_ = picture_from_icu(from_icu(pattern));
@@ -131,7 +122,8 @@ LocaleData::LocaleData(std::string_view name) {
     check(status, name_, "first day of the week");
     first_day_ = (first + 5) % 7;
 
-    for (auto [style, slot] : {std::pair{icu::DateFormat::kFull, &long_date_}, std::pair{icu::DateFormat::kShort, &short_date_}}) {
+    for (auto [style, slot] :
+         {std::pair{icu::DateFormat::kFull, &long_date_}, std::pair{icu::DateFormat::kShort, &short_date_}}) {
         std::shared_ptr<icu::DateFormat> date_format(icu::DateFormat::createDateInstance(style, loc));
         if (!date_format) check(U_UNSUPPORTED_ERROR, name_, "date pattern");
         date_format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
@@ -169,24 +161,34 @@ void LocaleData::set_hour_clock(bool twenty_four) {
 
 std::optional<std::u16string> LocaleData::item(LCTYPE type, bool user_settings) const {
     type &= ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE);
-    if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7)
-        return day_names_[type - LOCALE_SDAYNAME1];
+    if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7) return day_names_[type - LOCALE_SDAYNAME1];
     if (type >= LOCALE_SABBREVDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7)
         return abbrev_day_names_[type - LOCALE_SABBREVDAYNAME1];
     const TimePicture &picture = user_settings ? picture_ : own_picture_;
     PictureTraits traits = traits_of(picture);
     switch (type) {
-    case LOCALE_SLANGUAGE: return language_;
-    case LOCALE_SENGLANGUAGE: return english_language_;
-    case LOCALE_STIME: return traits.separator;
-    case LOCALE_ITIME: return traits.twelve_hour ? u"0" : u"1";
-    case LOCALE_ITLZERO: return traits.leading_zero ? u"1" : u"0";
-    case LOCALE_S1159: return am_;
-    case LOCALE_S2359: return pm_;
-    case LOCALE_STIMEFORMAT: return format_picture(picture);
-    case LOCALE_ITIMEMARKPOSN: return traits.designator_first ? u"1" : u"0";
-    case LOCALE_IFIRSTDAYOFWEEK: return digit(first_day_);
-    default: return std::nullopt;
+        case LOCALE_SLANGUAGE:
+            return language_;
+        case LOCALE_SENGLANGUAGE:
+            return english_language_;
+        case LOCALE_STIME:
+            return traits.separator;
+        case LOCALE_ITIME:
+            return traits.twelve_hour ? u"0" : u"1";
+        case LOCALE_ITLZERO:
+            return traits.leading_zero ? u"1" : u"0";
+        case LOCALE_S1159:
+            return am_;
+        case LOCALE_S2359:
+            return pm_;
+        case LOCALE_STIMEFORMAT:
+            return format_picture(picture);
+        case LOCALE_ITIMEMARKPOSN:
+            return traits.designator_first ? u"1" : u"0";
+        case LOCALE_IFIRSTDAYOFWEEK:
+            return digit(first_day_);
+        default:
+            return std::nullopt;
     }
 }
 

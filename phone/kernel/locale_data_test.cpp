@@ -35,19 +35,21 @@ TEST_P(LocaleDataReal, AnswersAsThePlatform) {
     EXPECT_EQ(d.item(LOCALE_SENGLANGUAGE), c.english);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, LocaleDataReal,
-    ::testing::Values(
-        RealLocale{"en_US", u"Monday", u"Mon", u"Sunday", u"0", u"0", u":", u"h:mm:ss tt", u"0", u"AM", u"6", u"English"},
-        RealLocale{"en_GB", u"Monday", u"Mon", u"Sunday", u"1", u"1", u":", u"HH:mm:ss", u"0", u"am", u"0", u"English"},
-        RealLocale{"fi_FI", u"maanantai", u"ma", u"sunnuntai", u"1", u"0", u".", u"H.mm.ss", u"0", u"ap.", u"0",
-                   u"Finnish"},
-        RealLocale{"ko_KR", u"\uC6D4\uC694\uC77C", u"\uC6D4", u"\uC77C\uC694\uC77C", u"0", u"0", u":", u"tt h:mm:ss",
-                   u"1", u"\uC624\uC804", u"6", u"Korean"},
-        RealLocale{"de_DE", u"Montag", u"Mo.", u"Sonntag", u"1", u"1", u":", u"HH:mm:ss", u"0", u"AM", u"0", u"German"},
-        RealLocale{"fr_FR", u"lundi", u"lun.", u"dimanche", u"1", u"1", u":", u"HH:mm:ss", u"0", u"AM", u"0",
-                   u"French"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataReal,
+                         ::testing::Values(RealLocale{"en_US", u"Monday", u"Mon", u"Sunday", u"0", u"0", u":",
+                                                      u"h:mm:ss tt", u"0", u"AM", u"6", u"English"},
+                                           RealLocale{"en_GB", u"Monday", u"Mon", u"Sunday", u"1", u"1", u":",
+                                                      u"HH:mm:ss", u"0", u"am", u"0", u"English"},
+                                           RealLocale{"fi_FI", u"maanantai", u"ma", u"sunnuntai", u"1", u"0", u".",
+                                                      u"H.mm.ss", u"0", u"ap.", u"0", u"Finnish"},
+                                           RealLocale{"ko_KR", u"\uC6D4\uC694\uC77C", u"\uC6D4", u"\uC77C\uC694\uC77C",
+                                                      u"0", u"0", u":", u"tt h:mm:ss", u"1", u"\uC624\uC804", u"6",
+                                                      u"Korean"},
+                                           RealLocale{"de_DE", u"Montag", u"Mo.", u"Sonntag", u"1", u"1", u":",
+                                                      u"HH:mm:ss", u"0", u"AM", u"0", u"German"},
+                                           RealLocale{"fr_FR", u"lundi", u"lun.", u"dimanche", u"1", u"1", u":",
+                                                      u"HH:mm:ss", u"0", u"AM", u"0", u"French"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LocaleData, DaysRunMondayToSunday) {
     LocaleData d("en_US");
@@ -138,13 +140,14 @@ TEST_P(LocaleDataHourClock, ChangesPictureAndWhatFollows) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataHourClock,
                          ::testing::Values(ClockCase{"en_US", true, u"H:mm:ss", u"1", u"0", u"0"},
-                                         ClockCase{"en_US", false, u"h:mm:ss tt", u"0", u"0", u"0"},
-                                         ClockCase{"en_GB", false, u"hh:mm:ss tt", u"0", u"1", u"0"},
-                                         ClockCase{"fi_FI", false, u"h.mm.ss tt", u"0", u"0", u"0"},
-                                         ClockCase{"ko_KR", true, u"H:mm:ss", u"1", u"0", u"0"},
-                                         ClockCase{"ja_JP", false, u"tt h:mm:ss", u"0", u"0", u"1"}),
+                                           ClockCase{"en_US", false, u"h:mm:ss tt", u"0", u"0", u"0"},
+                                           ClockCase{"en_GB", false, u"hh:mm:ss tt", u"0", u"1", u"0"},
+                                           ClockCase{"fi_FI", false, u"h.mm.ss tt", u"0", u"0", u"0"},
+                                           ClockCase{"ko_KR", true, u"H:mm:ss", u"1", u"0", u"0"},
+                                           ClockCase{"ja_JP", false, u"tt h:mm:ss", u"0", u"0", u"1"}),
                          [](const ::testing::TestParamInfo<ClockCase> &i) {
-                             return phone::testing::case_name(i.param.name) + (i.param.twenty_four ? "_24_hours" : "_12_hours");
+                             return phone::testing::case_name(i.param.name) +
+                                    (i.param.twenty_four ? "_24_hours" : "_12_hours");
                          });
 
 TEST(LocaleData, ClockChoiceGoesBackToTheLocalesOwn) {

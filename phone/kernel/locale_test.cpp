@@ -23,9 +23,7 @@ protected:
         kernel_ = std::make_unique<Kernel>(cfg);
     }
     void SetUp() override { boot("en_US"); }
-    void TearDown() override {
-        kernel_.reset();
-    }
+    void TearDown() override { kernel_.reset(); }
     Locale &locale() { return kernel_->locale(); }
 
     static std::u16string query(LCTYPE type, LCID lcid = LOCALE_USER_DEFAULT) {
@@ -65,14 +63,14 @@ TEST_P(LocaleBuffer, FollowsThePlatformsRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocaleBuffer,
     ::testing::Values(BufferCase{"size asked", 0, false, 3, 0xBAD, u"xxxxxxxx"},
-                    BufferCase{"size asked without buffer", 0, true, 3, 0xBAD, u"xxxxxxxx"},
-                    BufferCase{"exact fit", 3, false, 3, 0xBAD, std::u16string(u"ab\0xxxxx", 8)},
-                    BufferCase{"room to spare", 8, false, 3, 0xBAD, std::u16string(u"ab\0xxxxx", 8)},
-                    BufferCase{"no room for the NUL", 2, false, 0, ERROR_INSUFFICIENT_BUFFER, u"abxxxxxx"},
-                    BufferCase{"one unit", 1, false, 0, ERROR_INSUFFICIENT_BUFFER, u"axxxxxxx"},
-                    BufferCase{"no buffer", 5, true, 0, ERROR_INSUFFICIENT_BUFFER, u"xxxxxxxx"},
-                    BufferCase{"negative size", -1, false, 0, ERROR_INVALID_PARAMETER, u"xxxxxxxx"}),
-                         phone::testing::CaseNamer<&BufferCase::what>{});
+                      BufferCase{"size asked without buffer", 0, true, 3, 0xBAD, u"xxxxxxxx"},
+                      BufferCase{"exact fit", 3, false, 3, 0xBAD, std::u16string(u"ab\0xxxxx", 8)},
+                      BufferCase{"room to spare", 8, false, 3, 0xBAD, std::u16string(u"ab\0xxxxx", 8)},
+                      BufferCase{"no room for the NUL", 2, false, 0, ERROR_INSUFFICIENT_BUFFER, u"abxxxxxx"},
+                      BufferCase{"one unit", 1, false, 0, ERROR_INSUFFICIENT_BUFFER, u"axxxxxxx"},
+                      BufferCase{"no buffer", 5, true, 0, ERROR_INSUFFICIENT_BUFFER, u"xxxxxxxx"},
+                      BufferCase{"negative size", -1, false, 0, ERROR_INVALID_PARAMETER, u"xxxxxxxx"}),
+    phone::testing::CaseNamer<&BufferCase::what>{});
 
 TEST_F(LocaleTest, UnknownItemIsAnInvalidParameter) {
     std::u16string buffer(8, u'x');
@@ -182,8 +180,7 @@ int ListenerMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     RegisterClassW(&wc);
     CreateWindowExW(0, u"Listener", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
     MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0))
-        DispatchMessageW(&msg);
+    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
     return 0;
 }
 

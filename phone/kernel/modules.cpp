@@ -124,7 +124,8 @@ HMODULE Modules::load_library(const WCHAR *path) {
         return nullptr;
     }
     if (!tapres_) {
-        modules_.push_back(std::make_unique<Module>("\\windows\\tapres.dll", true, phone_tapres_res, phone_tapres_res_size));
+        modules_.push_back(
+            std::make_unique<Module>("\\windows\\tapres.dll", true, phone_tapres_res, phone_tapres_res_size));
         tapres_ = modules_.size() - 1;
     }
     ++refs_[pid][*tapres_];
@@ -215,9 +216,10 @@ HRSRC Modules::find_resource(HMODULE handle, const WCHAR *name, const WCHAR *typ
     const NameOrId n = name ? resource_name(name) : NameOrId{};
     const Module *m = module(handle);
     const ResourceEntry *e = m && name && type ? m->resources().find(t, n, preferred_language()) : nullptr;
-    kernel_.log("find-resource",
-                {{"module", m ? m->name() : std::string()}, {"type", describe_bare(t)}, {"name", describe_bare(n)},
-                 {"found", e != nullptr}});
+    kernel_.log("find-resource", {{"module", m ? m->name() : std::string()},
+                                  {"type", describe_bare(t)},
+                                  {"name", describe_bare(n)},
+                                  {"found", e != nullptr}});
     if (!m) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -307,9 +309,9 @@ int Modules::load_string(HINSTANCE instance, UINT id, WCHAR *buffer, int buffer_
     // Strings live in blocks of 16: string id sits in block (id / 16) + 1 at id % 16.
     // The block is chosen by language first; a block without the string does not fall
     // back to another language's.
-    const ResourceEntry *e = m->resources().find(NameOrId::ordinal(kRtString),
-                                                 NameOrId::ordinal(static_cast<std::uint16_t>((id >> 4) + 1)),
-                                                 preferred_language());
+    const ResourceEntry *e =
+        m->resources().find(NameOrId::ordinal(kRtString), NameOrId::ordinal(static_cast<std::uint16_t>((id >> 4) + 1)),
+                            preferred_language());
     if (!e) return missing(ERROR_RESOURCE_NAME_NOT_FOUND);
     const unsigned char *block = m->data(*e);
     const std::optional<StringSlot> slot = locate_string(block, e->size, id & 15);
@@ -334,8 +336,7 @@ std::u16string Modules::string_text(HINSTANCE instance, UINT id) {
     return n > 0 ? std::u16string(text, static_cast<std::size_t>(n)) : std::u16string();
 }
 
-std::u16string Modules::system_string(const std::string &module, const unsigned char *res, std::size_t size,
-                                      UINT id) {
+std::u16string Modules::system_string(const std::string &module, const unsigned char *res, std::size_t size, UINT id) {
     return string_text(load_system_module(module, res, size), id);
 }
 

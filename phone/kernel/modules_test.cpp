@@ -38,10 +38,15 @@ TEST(SystemLibrary, LoadsByItsNames) {
         bool found;
     };
     const Case cases[] = {
-        {u"\\windows\\tapres.dll", true}, {u"\\WINDOWS\\TapRes.DLL", true}, {u"tapres.dll", true},
+        {u"\\windows\\tapres.dll", true},
+        {u"\\WINDOWS\\TapRes.DLL", true},
+        {u"tapres.dll", true},
         {u"TAPRES", true},  // the loader adds ".dll" to a name without an extension
-        {u"\\windows\\tapres", true},    {u"\\windows\\other.dll", false}, {u"\\temp\\tapres.dll", false},
-        {u"tapres.exe", false},          {u"", false},
+        {u"\\windows\\tapres", true},
+        {u"\\windows\\other.dll", false},
+        {u"\\temp\\tapres.dll", false},
+        {u"tapres.exe", false},
+        {u"", false},
     };
     Phone phone;
     for (const Case &c : cases) {
@@ -173,11 +178,11 @@ TEST(StringLoading, FollowsThePhonesLocale) {
         std::u16string clock, alarm;
     };
     const Case cases[] = {
-        {"en_US", u"Clock", u"Alarm"},    {"de_DE", u"Uhr", u"Wecker"},     {"de_CH", u"Uhr", u"Wecker"},
-        {"fr_FR", u"Horloge", u"Alarme"}, {"es_ES", u"Reloj", u"Alarma"},   {"es_MX", u"Reloj", u"Alarma"},
+        {"en_US", u"Clock", u"Alarm"},      {"de_DE", u"Uhr", u"Wecker"},   {"de_CH", u"Uhr", u"Wecker"},
+        {"fr_FR", u"Horloge", u"Alarme"},   {"es_ES", u"Reloj", u"Alarma"}, {"es_MX", u"Reloj", u"Alarma"},
         {"it_IT", u"Orologio", u"Sveglia"}, {"nl_NL", u"Klok", u"Alarm"},   {"fi_FI.UTF-8", u"Kello", u"Herätys"},
-        {"ko-KR", u"시계", u"알람"},      {"ko", u"시계", u"알람"},          {"pt_BR", u"Clock", u"Alarm"},
-        {"C", u"Clock", u"Alarm"},        {"en_GB", u"Clock", u"Alarm"},
+        {"ko-KR", u"시계", u"알람"},        {"ko", u"시계", u"알람"},       {"pt_BR", u"Clock", u"Alarm"},
+        {"C", u"Clock", u"Alarm"},          {"en_GB", u"Clock", u"Alarm"},
     };
     Phone phone;
     HMODULE h = LoadLibraryW(u"tapres.dll");
@@ -300,7 +305,8 @@ protected:
         // At an odd address, as an embedded array may be: the module copies it aligned.
         shifted_.assign(1, 0);
         shifted_.insert(shifted_.end(), res_.vec().begin(), res_.vec().end());
-        instance_ = phone_.kernel().modules().load_program_module({"alarms", nullptr, shifted_.data() + 1, res_.size()});
+        instance_ =
+            phone_.kernel().modules().load_program_module({"alarms", nullptr, shifted_.data() + 1, res_.size()});
     }
     Phone phone_;
     ResFile res_;
@@ -333,7 +339,8 @@ TEST_F(ProgramResources, FoundByOrdinalAndByName) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % 4, 0u);
     }
     HRSRC r = FindResourceW(instance_, MAKEINTRESOURCE(200), RT_DIALOG);
-    const DialogTemplate t = parse_dialog_template(LockResource(LoadResource(instance_, r)), SizeofResource(instance_, r));
+    const DialogTemplate t =
+        parse_dialog_template(LockResource(LoadResource(instance_, r)), SizeofResource(instance_, r));
     EXPECT_EQ(t.face, u"Nina");
     EXPECT_EQ(t.cy, 400);
     HRSRC bar = FindResourceW(instance_, MAKEINTRESOURCE(102), u"SHMENUBAR");
@@ -479,8 +486,16 @@ TEST(Locale, LanguageIds) {
         std::uint16_t langid;
     };
     const Case cases[] = {
-        {"en_US", 0x0409}, {"de_DE", 0x0407}, {"de-DE", 0x0407}, {"de_DE.UTF-8", 0x0407}, {"de_DE@euro", 0x0407},
-        {"ko_KR", 0x0412}, {"es_ES", 0x0C0A}, {"fi", 0x000B},     {"C", 0},               {"", 0},
+        {"en_US", 0x0409},
+        {"de_DE", 0x0407},
+        {"de-DE", 0x0407},
+        {"de_DE.UTF-8", 0x0407},
+        {"de_DE@euro", 0x0407},
+        {"ko_KR", 0x0412},
+        {"es_ES", 0x0C0A},
+        {"fi", 0x000B},
+        {"C", 0},
+        {"", 0},
         {"xx_YY", 0},
     };
     for (const Case &c : cases) EXPECT_EQ(langid_for_locale(c.locale), c.langid) << c.locale;

@@ -40,8 +40,7 @@ constexpr TypeName type_names[] = {
 
 std::string type_name(std::uint32_t type) {
     for (auto t : type_names)
-        if (t.type == type)
-            return t.name;
+        if (t.type == type) return t.name;
     return std::to_string(type);
 }
 
@@ -62,55 +61,51 @@ public:
         Notification *current = nullptr;
         while (start < text_.size()) {
             std::size_t end = text_.find('\n', start);
-            std::string_view l = text_.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            std::string_view l =
+                text_.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
             start = end == std::string_view::npos ? text_.size() : end + 1;
             ++line;
-            while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
-                l.remove_suffix(1);
-            while (!l.empty() && (l.front() == ' ' || l.front() == '\t'))
-                l.remove_prefix(1);
+            while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
+            while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
             if (line == 1) {
                 if (l != store_header)
-                    throw RegParseError(1, "not a notification store: the first line must be \"" +
-                                               std::string(store_header) + "\"");
+                    throw RegParseError(
+                        1, "not a notification store: the first line must be \"" + std::string(store_header) + "\"");
                 continue;
             }
-            if (l.empty() || l.front() == ';')
-                continue;
+            if (l.empty() || l.front() == ';') continue;
             if (l.front() == '[') {
                 std::uint32_t handle = 0;
                 if (l.back() != ']' || !hex(l.substr(1, l.size() - 2), handle) || handle == 0)
                     throw RegParseError(line, "expected [handle], a non-zero handle in 8 hex digits");
-                if (store_.count(handle))
-                    throw RegParseError(line, "handle " + hex8(handle) + " is listed twice");
+                if (store_.count(handle)) throw RegParseError(line, "handle " + hex8(handle) + " is listed twice");
                 current = &store_[handle];
                 current->handle = handle;
                 continue;
             }
             auto eq = l.find('=');
-            if (eq == std::string_view::npos)
-                throw RegParseError(line, "expected [handle] or field=value");
+            if (eq == std::string_view::npos) throw RegParseError(line, "expected [handle] or field=value");
             field(l.substr(0, eq), l.substr(eq + 1), current, line);
         }
-        if (line == 0)
-            throw RegParseError(1, "the file is empty");
+        if (line == 0) throw RegParseError(1, "the file is empty");
         // A handle at or above next= would be given again to a new notification.
         std::uint32_t last = store_.empty() ? 0 : store_.rbegin()->first;
         if (next_line_ && next_ <= last)
-            throw RegParseError(next_line_, "next=" + hex8(next_) + " is not above every handle: [" + hex8(last) + "] is listed");
-        if (!next_line_ && last >= next_)
-            next_ = last + 1;
+            throw RegParseError(next_line_,
+                                "next=" + hex8(next_) + " is not above every handle: [" + hex8(last) + "] is listed");
+        if (!next_line_ && last >= next_) next_ = last + 1;
     }
 
 private:
     static bool hex(std::string_view s, std::uint32_t &out) {
-        if (s.empty() || s.size() > 8)
-            return false;
+        if (s.empty() || s.size() > 8) return false;
         out = 0;
         for (char c : s) {
-            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-            if (d < 0)
-                return false;
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
+            if (d < 0) return false;
             out = out << 4 | static_cast<std::uint32_t>(d);
         }
         return true;
@@ -120,34 +115,30 @@ private:
         unsigned y, mo, d, h, mi, se;
         char tail;
         std::string str(s);
-        if (std::sscanf(str.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
-            return false;
-        t = SYSTEMTIME{static_cast<WORD>(y), static_cast<WORD>(mo), 0, static_cast<WORD>(d),
-                       static_cast<WORD>(h), static_cast<WORD>(mi), static_cast<WORD>(se), 0};
-        if (!valid_time(t))
-            return false;
+        if (std::sscanf(str.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6) return false;
+        t = SYSTEMTIME{static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(d), static_cast<WORD>(h),
+                       static_cast<WORD>(mi), static_cast<WORD>(se), 0};
+        if (!valid_time(t)) return false;
         set_day_of_week(t);
         return true;
     }
 
     void field(std::string_view name, std::string_view value, Notification *n, int line) {
         if (name == "next") {
-            if (!hex(value, next_) || next_ == 0)
-                throw RegParseError(line, "next= needs a non-zero handle in hex");
+            if (!hex(value, next_) || next_ == 0) throw RegParseError(line, "next= needs a non-zero handle in hex");
             next_line_ = line;
             return;
         }
-        if (!n)
-            throw RegParseError(line, "a field before any [handle] line");
+        if (!n) throw RegParseError(line, "a field before any [handle] line");
         auto number = [&](std::uint32_t &out) {
-            if (!hex(value, out))
-                throw RegParseError(line, std::string(name) + "= needs a number in hex");
+            if (!hex(value, out)) throw RegParseError(line, std::string(name) + "= needs a number in hex");
         };
         auto text = [&](std::u16string &out) {
             std::size_t pos = 0;
             std::string reason;
             if (!read_quoted(value, pos, out, reason) || pos != value.size())
-                throw RegParseError(line, std::string(name) + "= needs a quoted text" + (reason.empty() ? "" : ": " + reason));
+                throw RegParseError(
+                    line, std::string(name) + "= needs a quoted text" + (reason.empty() ? "" : ": " + reason));
         };
         auto when = [&](SYSTEMTIME &out) {
             if (!time(value, out))
@@ -156,10 +147,8 @@ private:
         if (name == "type") {
             bool found = false;
             for (auto t : type_names)
-                if (value == t.name)
-                    n->type = t.type, found = true;
-            if (!found)
-                throw RegParseError(line, "type= is one of event, time, period, classictime");
+                if (value == t.name) n->type = t.type, found = true;
+            if (!found) throw RegParseError(line, "type= is one of event, time, period, classictime");
         } else if (name == "event") {
             number(n->event);
         } else if (name == "start") {
@@ -212,14 +201,9 @@ bool valid_time(const SYSTEMTIME &t) {
 Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
     file_ = kernel.state().file(PersistentState::notifications_file);
     if (!file_.empty())
-        if (auto text = read_whole_file(file_))
-            load(*text);
-    kernel.state().add({PersistentState::notifications_file,
-                        [this] { return changed_; },
-                        [this] { return text(); },
-                        [this] { changed_ = false; },
-                        "",
-                        "notification-save-failed"});
+        if (auto text = read_whole_file(file_)) load(*text);
+    kernel.state().add({PersistentState::notifications_file, [this] { return changed_; }, [this] { return text(); },
+                        [this] { changed_ = false; }, "", "notification-save-failed"});
 }
 
 void Notifications::load(const std::string &text) {
@@ -256,15 +240,12 @@ std::string Notifications::text() const {
 }
 
 std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {
-    if (handle != 0 && !store_.count(handle))
-        return 0;
-    if (handle == 0)
-        handle = next_++;
+    if (handle != 0 && !store_.count(handle)) return 0;
+    if (handle == 0) handle = next_++;
     n.handle = handle;
     for (SYSTEMTIME *t : {&n.start, &n.end}) {
         t->wMilliseconds = 0;
-        if (valid_time(*t))
-            set_day_of_week(*t);
+        if (valid_time(*t)) set_day_of_week(*t);
     }
     kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(handle)}, {"time", format_time(n.start)}});
     store_[handle] = std::move(n);
@@ -286,8 +267,7 @@ const Notification *Notifications::find(std::uint32_t handle) const {
 
 std::vector<Notification> Notifications::list() const {
     std::vector<Notification> out;
-    for (const auto &[handle, n] : store_)
-        out.push_back(n);
+    for (const auto &[handle, n] : store_) out.push_back(n);
     return out;
 }
 

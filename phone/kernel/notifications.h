@@ -43,8 +43,7 @@ bool valid_time(const SYSTEMTIME &t);
 
 // Reads the store's file into `store`, by handle, and the next handle to give. Throws
 // RegParseError for the first line that does not parse.
-void parse_notification_store(std::string_view text, std::map<std::uint32_t, Notification> &store,
-                              std::uint32_t &next);
+void parse_notification_store(std::string_view text, std::map<std::uint32_t, Notification> &store, std::uint32_t &next);
 
 class Notifications {
 public:
@@ -81,7 +80,7 @@ private:
     std::filesystem::path file_;
     std::map<std::uint32_t, Notification> store_;
     std::uint32_t next_ = 1;  // handles are never given twice, across boots too
-    bool changed_ = false;  // since the last commit
+    bool changed_ = false;    // since the last commit
 };
 
 }  // namespace phone

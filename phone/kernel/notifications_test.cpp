@@ -294,8 +294,9 @@ TEST_F(NotificationFile, WhatPassedWhileThePhoneWasOffFiresAtBootInTimeOrder) {
 
 TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
     const std::string head = "Velun Phone Notifications 1\nnext=00000003\n\n";
-    const std::string one = "type=time\nstart=2026-12-21 07:30:00\nend=2026-12-21 07:30:00\n"
-                            "application=\"clocknot\"\narguments=\"alarm 0\"\n";
+    const std::string one =
+        "type=time\nstart=2026-12-21 07:30:00\nend=2026-12-21 07:30:00\n"
+        "application=\"clocknot\"\narguments=\"alarm 0\"\n";
     struct Case {
         const char *what;
         std::string file;

@@ -19,20 +19,19 @@ std::uint32_t handle_value(HANDLE h) {
 std::u16string text_of(const WCHAR *s) { return phone::from_wide(s); }
 
 bool checks_out(const CE_NOTIFICATION_TRIGGER &t, const CE_USER_NOTIFICATION *user) {
-    if (t.dwSize != sizeof(CE_NOTIFICATION_TRIGGER))
-        return false;
+    if (t.dwSize != sizeof(CE_NOTIFICATION_TRIGGER)) return false;
     switch (t.dwType) {
-    case CNT_EVENT:
-        return t.lpszApplication != nullptr;
-    case CNT_TIME:
-        // Runs the application at the time; a user notification may come with it.
-        return t.lpszApplication != nullptr && phone::valid_time(t.stStartTime);
-    case CNT_CLASSICTIME:
-        return user != nullptr && phone::valid_time(t.stStartTime);
-    case CNT_PERIOD:
-        return user != nullptr && phone::valid_time(t.stStartTime) && phone::valid_time(t.stEndTime);
-    default:
-        return false;
+        case CNT_EVENT:
+            return t.lpszApplication != nullptr;
+        case CNT_TIME:
+            // Runs the application at the time; a user notification may come with it.
+            return t.lpszApplication != nullptr && phone::valid_time(t.stStartTime);
+        case CNT_CLASSICTIME:
+            return user != nullptr && phone::valid_time(t.stStartTime);
+        case CNT_PERIOD:
+            return user != nullptr && phone::valid_time(t.stStartTime) && phone::valid_time(t.stEndTime);
+        default:
+            return false;
     }
 }
 
@@ -107,7 +106,8 @@ public:
         header_ = take(sizeof(CE_NOTIFICATION_INFO_HEADER), alignof(CE_NOTIFICATION_INFO_HEADER));
         trigger_ = take(sizeof(CE_NOTIFICATION_TRIGGER), alignof(CE_NOTIFICATION_TRIGGER));
         if (n.user) user_ = take(sizeof(CE_USER_NOTIFICATION), alignof(CE_USER_NOTIFICATION));
-        for (const std::u16string *s : texts()) text_at_.push_back(take((s->size() + 1) * sizeof(WCHAR), alignof(WCHAR)));
+        for (const std::u16string *s : texts())
+            text_at_.push_back(take((s->size() + 1) * sizeof(WCHAR), alignof(WCHAR)));
     }
 
     DWORD size() const { return static_cast<DWORD>(size_); }

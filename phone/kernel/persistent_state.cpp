@@ -33,10 +33,8 @@ bool PersistentState::pending() const {
 bool PersistentState::commit() {
     std::vector<const Part *> changed;
     for (const auto &part : parts_)
-        if (part.changed())
-            changed.push_back(&part);
-    if (changed.empty())
-        return true;
+        if (part.changed()) changed.push_back(&part);
+    if (changed.empty()) return true;
     std::string error;
     if (folder_) {
         std::vector<DataFolder::FileText> files;
@@ -47,8 +45,7 @@ bool PersistentState::commit() {
             }
             files.push_back({std::string(part->file), part->text()});
         }
-        if (error.empty())
-            error = folder_->commit(files);
+        if (error.empty()) error = folder_->commit(files);
     }
     if (!error.empty()) {
         for (const Part *part : changed)
@@ -56,8 +53,7 @@ bool PersistentState::commit() {
         std::fprintf(stderr, "phone: %s; the changes stay in memory and the next save tries again\n", error.c_str());
         return false;
     }
-    for (const Part *part : changed)
-        part->saved();
+    for (const Part *part : changed) part->saved();
     return true;
 }
 

@@ -36,12 +36,12 @@ public:
     std::filesystem::path file(std::string_view name) const;
 
     struct Part {
-        std::string_view file;               // registry_file or notifications_file
-        std::function<bool()> changed;       // it has changes the file does not hold
-        std::function<std::string()> text;   // the file as it is to be
-        std::function<void()> saved;         // the file now holds them
-        std::string fault;                   // an injected fault that makes writing it fail, or empty
-        std::string failed_event;            // the log event when it could not be written
+        std::string_view file;              // registry_file or notifications_file
+        std::function<bool()> changed;      // it has changes the file does not hold
+        std::function<std::string()> text;  // the file as it is to be
+        std::function<void()> saved;        // the file now holds them
+        std::string fault;                  // an injected fault that makes writing it fail, or empty
+        std::string failed_event;           // the log event when it could not be written
     };
     void add(Part part);
 

@@ -46,8 +46,7 @@ std::string g_seen;
 // are cleared, and new ones are scheduled and listed.
 int SaveSessionMain(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
     DWORD session = 0;
-    for (const WCHAR *c = cmdline; *c; ++c)
-        session = session * 10 + static_cast<DWORD>(*c - u'0');
+    for (const WCHAR *c = cmdline; *c; ++c) session = session * 10 + static_cast<DWORD>(*c - u'0');
     const std::vector<BYTE> filler(4000, static_cast<BYTE>(session));
     for (int slot = 0; slot < slots; ++slot) {
         HKEY key = nullptr;
@@ -57,18 +56,15 @@ int SaveSessionMain(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
         RegSetValueExW(key, u"Session", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&session), sizeof session);
         RegSetValueExW(key, u"Filler", 0, REG_BINARY, filler.data(), static_cast<DWORD>(filler.size()));
         RegCloseKey(key);
-        if (slot == 0 && !g_watch.empty())
-            g_seen = read_whole_file(g_watch).value_or("<none>");
+        if (slot == 0 && !g_watch.empty()) g_seen = read_whole_file(g_watch).value_or("<none>");
     }
     for (int slot = 0; slot < slots; ++slot) {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, slot_key(slot).c_str(), 0, 0, &key))
-            return 1;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, slot_key(slot).c_str(), 0, 0, &key)) return 1;
         DWORD handles[per_slot] = {};
         DWORD size = sizeof handles;
         if (RegQueryValueExW(key, u"Handles", nullptr, nullptr, reinterpret_cast<BYTE *>(handles), &size) == 0)
-            for (DWORD h : handles)
-                CeClearUserNotification(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)));
+            for (DWORD h : handles) CeClearUserNotification(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)));
         std::u16string app = u"clocknot";
         std::u16string args = u"alarm " + std::u16string(1, char16_t(u'0' + slot));
         for (int day = 0; day < per_slot; ++day) {
@@ -79,7 +75,8 @@ int SaveSessionMain(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
             t.lpszArguments = args.data();
             t.stStartTime = SYSTEMTIME{2026, 12, 0, WORD(19 + day), 7, 0, 0, 0};
             t.stEndTime = t.stStartTime;
-            handles[day] = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
+            handles[day] =
+                static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
         }
         RegSetValueExW(key, u"Handles", 0, REG_BINARY, reinterpret_cast<const BYTE *>(handles), sizeof handles);
         RegCloseKey(key);
@@ -90,9 +87,8 @@ int SaveSessionMain(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
 class PersistentStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("velun-state-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::path(::testing::TempDir()) / ("velun-state-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         config_.memory = false;
         config_.data_dir = dir_;
@@ -108,8 +104,8 @@ protected:
         std::uint32_t next = 1;
         try {
             apply_reg(tree, parse_reg(read_whole_file(dir_ / "registry.reg").value_or(std::string(reg_header))));
-            parse_notification_store(read_whole_file(dir_ / "notifications.txt").value_or("Velun Phone Notifications 1\n"),
-                                     store, next);
+            parse_notification_store(
+                read_whole_file(dir_ / "notifications.txt").value_or("Velun Phone Notifications 1\n"), store, next);
         } catch (const RegParseError &e) {
             ADD_FAILURE() << "a file does not parse: " << e.what();
             return 0;
@@ -129,8 +125,8 @@ protected:
                     return 0;
                 }
                 for (int i = 0; i < per_slot; ++i)
-                    listed.insert(handles->data[4 * i] | handles->data[4 * i + 1] << 8 | handles->data[4 * i + 2] << 16 |
-                                  std::uint32_t(handles->data[4 * i + 3]) << 24);
+                    listed.insert(handles->data[4 * i] | handles->data[4 * i + 1] << 8 |
+                                  handles->data[4 * i + 2] << 16 | std::uint32_t(handles->data[4 * i + 3]) << 24);
             }
             if (session && *session != mine) {
                 ADD_FAILURE() << "slot " << slot << " is of session " << mine << ", the one before of " << *session;
@@ -139,8 +135,7 @@ protected:
             session = mine;
         }
         std::set<std::uint32_t> stored;
-        for (const auto &[handle, n] : store)
-            stored.insert(handle);
+        for (const auto &[handle, n] : store) stored.insert(handle);
         EXPECT_EQ(stored, listed) << "notifications that no slot lists, or listed ones that are gone";
         return *session;
     }
@@ -210,8 +205,7 @@ TEST_F(PersistentStateTest, FlushingAKeyCommitsTheWholeStateAtOnce) {
 // end after it has gone).
 bool single_threaded() {
     for (int tries = 0; tries < 500; ++tries) {
-        if (std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()) == 1)
-            return true;
+        if (std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()) == 1) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -231,7 +225,8 @@ TEST_F(PersistentStateTest, KilledPhoneLeavesTheStateOfAWholeRun) {
     int kills = 0;
     DWORD last_seen = 0;
     constexpr int wanted = 5, most_kills = 400;
-    while (kills < most_kills && (hits[testing::Outside] < wanted || hits[testing::Writing] < wanted || hits[testing::Renaming] < wanted)) {
+    while (kills < most_kills &&
+           (hits[testing::Outside] < wanted || hits[testing::Writing] < wanted || hits[testing::Renaming] < wanted)) {
         ASSERT_TRUE(single_threaded()) << "another thread runs; a fork now could leave the child waiting on its lock";
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -248,10 +243,10 @@ TEST_F(PersistentStateTest, KilledPhoneLeavesTheStateOfAWholeRun) {
                 auto start = std::chrono::steady_clock::now();
                 phone.launch("saver", to_utf16(std::to_string(session)));
                 if (session == last_seen + 1) {
-                    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+                    auto us =
+                        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
                     long long n = us.count();
-                    if (::write(ready[1], &n, sizeof n) != sizeof n)
-                        ::_exit(1);
+                    if (::write(ready[1], &n, sizeof n) != sizeof n) ::_exit(1);
                 }
             }
         }
@@ -271,7 +266,8 @@ TEST_F(PersistentStateTest, KilledPhoneLeavesTheStateOfAWholeRun) {
         ++hits[testing::commit_window_of(dir_)];
 
         DWORD session = whole_session();
-        ASSERT_FALSE(HasFailure()) << "kill " << kills << " in the window " << testing::commit_window_names[testing::commit_window_of(dir_)];
+        ASSERT_FALSE(HasFailure()) << "kill " << kills << " in the window "
+                                   << testing::commit_window_names[testing::commit_window_of(dir_)];
         // The child said so after its first session, so that one at least is there.
         ASSERT_GT(session, last_seen) << "a committed session was lost";
         last_seen = session;
@@ -284,7 +280,9 @@ TEST_F(PersistentStateTest, KilledPhoneLeavesTheStateOfAWholeRun) {
     }
     std::printf("%d kills, %u sessions:", kills, unsigned(last_seen));
     for (int w = 0; w < testing::commit_window_count; ++w)
-        std::printf(" %d %s%s", hits[w], testing::commit_window_names[w], w + 1 < testing::commit_window_count ? "," : "\n");}
+        std::printf(" %d %s%s", hits[w], testing::commit_window_names[w],
+                    w + 1 < testing::commit_window_count ? "," : "\n");
+}
 
 }  // namespace
 }  // namespace phone

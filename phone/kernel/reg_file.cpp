@@ -26,8 +26,7 @@ bool utf8_to_utf16(std::string_view s, std::u16string &out) {
 std::string quote_text(std::u16string_view text) {
     std::string out = "\"";
     for (char ch : to_utf8(text)) {
-        if (ch == '"' || ch == '\\')
-            out += '\\';
+        if (ch == '"' || ch == '\\') out += '\\';
         out += ch;
     }
     out += '"';
@@ -65,16 +64,26 @@ bool read_quoted(std::string_view s, std::size_t &pos, std::u16string &out, std:
 
 std::string registry_type_name(std::uint32_t type) {
     switch (type) {
-    case REG_NONE: return "REG_NONE";
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD";
-    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
-    case REG_LINK: return "REG_LINK";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_QWORD: return "REG_QWORD";
-    default: return std::to_string(type);
+        case REG_NONE:
+            return "REG_NONE";
+        case REG_SZ:
+            return "REG_SZ";
+        case REG_EXPAND_SZ:
+            return "REG_EXPAND_SZ";
+        case REG_BINARY:
+            return "REG_BINARY";
+        case REG_DWORD:
+            return "REG_DWORD";
+        case REG_DWORD_BIG_ENDIAN:
+            return "REG_DWORD_BIG_ENDIAN";
+        case REG_LINK:
+            return "REG_LINK";
+        case REG_MULTI_SZ:
+            return "REG_MULTI_SZ";
+        case REG_QWORD:
+            return "REG_QWORD";
+        default:
+            return std::to_string(type);
     }
 }
 
@@ -93,13 +102,10 @@ std::string hex_bytes(const std::vector<std::uint8_t> &data) {
 
 bool is_clean_text(const RegValue &value) {
     const auto &d = value.data;
-    if (value.type != REG_SZ || d.size() < 2 || d.size() % 2 != 0)
-        return false;
+    if (value.type != REG_SZ || d.size() < 2 || d.size() % 2 != 0) return false;
     std::u16string units(d.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(d[2 * i] | (d[2 * i + 1] << 8));
-    if (units.back() != 0)
-        return false;
+    for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(d[2 * i] | (d[2 * i + 1] << 8));
+    if (units.back() != 0) return false;
     units.pop_back();
     return units.find(u'\0') == std::u16string::npos && valid_name(units);
 }
@@ -113,8 +119,7 @@ std::string format_hex(std::string line, const std::vector<std::uint8_t> &data) 
     std::size_t on_line = 0;
     for (std::size_t i = 0; i < data.size(); ++i) {
         std::string item = hex_bytes({data[i]});
-        if (i + 1 < data.size())
-            item += ',';
+        if (i + 1 < data.size()) item += ',';
         if (on_line > 0 && line.size() + item.size() > wrap_at) {
             out += line + "\\\n";
             line = "  ";
@@ -133,8 +138,7 @@ std::string format_value(const RegValue &value) {
     const auto &d = value.data;
     if (is_clean_text(value)) {
         std::u16string text;
-        for (std::size_t i = 0; i + 2 < d.size(); i += 2)
-            text += static_cast<char16_t>(d[i] | (d[i + 1] << 8));
+        for (std::size_t i = 0; i + 2 < d.size(); i += 2) text += static_cast<char16_t>(d[i] | (d[i + 1] << 8));
         return name + "=" + quote_text(text);
     }
     if (value.type == REG_DWORD && d.size() == 4) {
@@ -142,8 +146,7 @@ std::string format_value(const RegValue &value) {
         std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(d[0] | d[1] << 8 | d[2] << 16 | unsigned(d[3]) << 24));
         return name + "=" + buf;
     }
-    if (value.type == REG_BINARY)
-        return format_hex(name + "=hex:", d);
+    if (value.type == REG_BINARY) return format_hex(name + "=hex:", d);
     char type[24];
     std::snprintf(type, sizeof type, "=hex(%x):", unsigned(value.type));
     return format_hex(name + type, d);
@@ -161,8 +164,7 @@ void format_keys(const RegKey &root, std::string &out) {
             out += '[';
             out += to_utf8(key.path());
             out += "]\n";
-            for (const auto &v : key.values())
-                out += format_value(v) + "\n";
+            for (const auto &v : key.values()) out += format_value(v) + "\n";
             out += "\n";
         }
         auto children = key.children();
@@ -175,8 +177,7 @@ void format_keys(const RegKey &root, std::string &out) {
 std::string format_reg(const RegTree &tree) {
     std::string out(reg_header);
     out += "\n\n";
-    for (const auto &root : tree.roots())
-        format_keys(*root, out);
+    for (const auto &root : tree.roots()) format_keys(*root, out);
     return out;
 }
 
@@ -185,41 +186,32 @@ std::string format_reg(const RegTree &tree) {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size())
-        return false;
+    if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
-            return false;
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
 }
 
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 // Parses 1 to `max_digits` hex digits making up all of s.
 bool parse_hex_number(std::string_view s, std::size_t max_digits, std::uint32_t &out) {
-    if (s.empty() || s.size() > max_digits)
-        return false;
+    if (s.empty() || s.size() > max_digits) return false;
     out = 0;
     for (char c : s) {
         int d = hex_digit(c);
-        if (d < 0)
-            return false;
+        if (d < 0) return false;
         out = out << 4 | static_cast<std::uint32_t>(d);
     }
     return true;
@@ -227,17 +219,15 @@ bool parse_hex_number(std::string_view s, std::size_t max_digits, std::uint32_t 
 
 // UTF-16LE files (as the registry editor writes them) are read as UTF-8.
 std::string decode_file(std::string_view file) {
-    if (file.size() >= 3 && file.substr(0, 3) == "\xEF\xBB\xBF")
-        return std::string(file.substr(3));
+    if (file.size() >= 3 && file.substr(0, 3) == "\xEF\xBB\xBF") return std::string(file.substr(3));
     if (file.size() >= 2 && file.substr(0, 2) == "\xFE\xFF")
         throw RegParseError(1, "UTF-16 big-endian files are not supported; save it as UTF-8 or UTF-16LE");
-    if (file.size() < 2 || file.substr(0, 2) != "\xFF\xFE")
-        return std::string(file);
-    if (file.size() % 2 != 0)
-        throw RegParseError(1, "the UTF-16 file has an odd number of bytes");
+    if (file.size() < 2 || file.substr(0, 2) != "\xFF\xFE") return std::string(file);
+    if (file.size() % 2 != 0) throw RegParseError(1, "the UTF-16 file has an odd number of bytes");
     std::u16string units;
     for (std::size_t i = 2; i + 1 < file.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(file[i]) | static_cast<unsigned char>(file[i + 1]) << 8);
+        units +=
+            static_cast<char16_t>(static_cast<unsigned char>(file[i]) | static_cast<unsigned char>(file[i + 1]) << 8);
     std::string utf8 = to_utf8(units);
     std::u16string back;
     if (!utf8_to_utf16(utf8, back) || back != units) {
@@ -257,8 +247,7 @@ public:
         while (start <= text_.size()) {
             std::size_t end = text_.find('\n', start);
             if (end == std::string::npos) {
-                if (start < text_.size())
-                    lines_.push_back(std::string_view(text_).substr(start));
+                if (start < text_.size()) lines_.push_back(std::string_view(text_).substr(start));
                 break;
             }
             lines_.push_back(std::string_view(text_).substr(start, end - start));
@@ -271,15 +260,16 @@ public:
             throw RegParseError(1, "the file is empty; expected the line \"" + std::string(reg_header) + "\"");
         auto header = trim(lines_[0]);
         if (header == "REGEDIT4")
-            throw RegParseError(1, "REGEDIT4 files (8-bit text) are not read; export the keys again as a version 5.00 "
-                                   "file, whose first line is \"" + std::string(reg_header) + "\"");
+            throw RegParseError(1,
+                                "REGEDIT4 files (8-bit text) are not read; export the keys again as a version 5.00 "
+                                "file, whose first line is \"" +
+                                    std::string(reg_header) + "\"");
         if (header != reg_header)
             throw RegParseError(1, "not a registry file: the first line must be \"" + std::string(reg_header) + "\"");
         for (next_ = 1; next_ < lines_.size();) {
             int line = static_cast<int>(next_) + 1;
             auto s = trim(lines_[next_++]);
-            if (s.empty() || s.front() == ';')
-                continue;
+            if (s.empty() || s.front() == ';') continue;
             if (s.front() == '[')
                 key_line(s, line);
             else if (s.front() == '"' || s.front() == '@')
@@ -292,49 +282,41 @@ public:
 
 private:
     void key_line(std::string_view s, int line) {
-        if (s.back() != ']')
-            throw RegParseError(line, "the key line has no closing ]");
+        if (s.back() != ']') throw RegParseError(line, "the key line has no closing ]");
         std::string_view inner = s.substr(1, s.size() - 2);
         bool remove = !inner.empty() && inner.front() == '-';
-        if (remove)
-            inner.remove_prefix(1);
+        if (remove) inner.remove_prefix(1);
         std::u16string path;
-        if (!utf8_to_utf16(inner, path))
-            throw RegParseError(line, "the key path is not valid UTF-8");
+        if (!utf8_to_utf16(inner, path)) throw RegParseError(line, "the key path is not valid UTF-8");
         auto slash = path.find(u'\\');
         std::u16string_view root_name = std::u16string_view(path).substr(0, slash);
         bool known_root = false;
-        for (auto r : RegTree::root_names)
-            known_root = known_root || same_name(r, root_name);
+        for (auto r : RegTree::root_names) known_root = known_root || same_name(r, root_name);
         if (!known_root)
-            throw RegParseError(line, "unknown root key \"" + to_utf8(root_name) +
-                                          "\"; expected HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS");
+            throw RegParseError(
+                line, "unknown root key \"" + to_utf8(root_name) +
+                          "\"; expected HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS");
         std::string why;
         if (slash != std::u16string::npos && !split_key_path(std::u16string_view(path).substr(slash + 1), &why))
             throw RegParseError(line, "bad key path: " + why);
-        if (remove && slash == std::u16string::npos)
-            throw RegParseError(line, "a root key cannot be removed");
+        if (remove && slash == std::u16string::npos) throw RegParseError(line, "a root key cannot be removed");
         edits_.push_back({remove ? RegEdit::Kind::DeleteKey : RegEdit::Kind::Key, line, path, {}});
         current_ = remove ? std::u16string() : path;
     }
 
     void value_line(std::string_view s, int line) {
-        if (current_.empty())
-            throw RegParseError(line, "a value before any [key] line");
+        if (current_.empty()) throw RegParseError(line, "a value before any [key] line");
         RegEdit edit{RegEdit::Kind::Value, line, current_, {}};
         std::size_t pos = 0;
         if (s.front() == '@') {
             pos = 1;
         } else {
             std::string reason;
-            if (!read_quoted(s, pos, edit.value.name, reason))
-                throw RegParseError(line, "value name: " + reason);
-            if (!valid_name(edit.value.name))
-                throw RegParseError(line, "the value name holds a control character");
+            if (!read_quoted(s, pos, edit.value.name, reason)) throw RegParseError(line, "value name: " + reason);
+            if (!valid_name(edit.value.name)) throw RegParseError(line, "the value name holds a control character");
         }
         std::string_view rest = trim(s.substr(pos));
-        if (rest.empty() || rest.front() != '=')
-            throw RegParseError(line, "expected = after the value name");
+        if (rest.empty() || rest.front() != '=') throw RegParseError(line, "expected = after the value name");
         rest = trim(rest.substr(1));
 
         auto &v = edit.value;
@@ -344,10 +326,8 @@ private:
             std::size_t p = 0;
             std::u16string text;
             std::string reason;
-            if (!read_quoted(rest, p, text, reason))
-                throw RegParseError(line, reason);
-            if (!trim(rest.substr(p)).empty())
-                throw RegParseError(line, "unexpected text after the closing quote");
+            if (!read_quoted(rest, p, text, reason)) throw RegParseError(line, reason);
+            if (!trim(rest.substr(p)).empty()) throw RegParseError(line, "unexpected text after the closing quote");
             v.type = REG_SZ;
             for (char16_t c : text) {
                 v.data.push_back(static_cast<std::uint8_t>(c & 0xFF));
@@ -357,11 +337,9 @@ private:
             v.data.push_back(0);
         } else if (starts_with_nocase(rest, "dword:")) {
             std::uint32_t n;
-            if (!parse_hex_number(rest.substr(6), 8, n))
-                throw RegParseError(line, "dword: needs 1 to 8 hex digits");
+            if (!parse_hex_number(rest.substr(6), 8, n)) throw RegParseError(line, "dword: needs 1 to 8 hex digits");
             v.type = REG_DWORD;
-            for (int i = 0; i < 4; ++i)
-                v.data.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+            for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
         } else if (starts_with_nocase(rest, "hex:")) {
             v.type = REG_BINARY;
             hex_list(rest.substr(4), line, v.data);
@@ -381,27 +359,23 @@ private:
         while (true) {
             s = trim(s);
             bool more = !s.empty() && s.back() == '\\';
-            if (more)
-                s = trim(s.substr(0, s.size() - 1));
+            if (more) s = trim(s.substr(0, s.size() - 1));
             std::size_t start = 0;
             while (start < s.size()) {
                 std::size_t comma = s.find(',', start);
                 std::string_view item = trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
                 std::uint32_t b;
                 if (item.size() != 2 || !parse_hex_number(item, 2, b))
-                    throw RegParseError(line, "bad byte \"" + std::string(item) + "\" in a hex list; bytes are two hex digits apart by commas");
+                    throw RegParseError(line, "bad byte \"" + std::string(item) +
+                                                  "\" in a hex list; bytes are two hex digits apart by commas");
                 out.push_back(static_cast<std::uint8_t>(b));
-                if (comma == std::string_view::npos)
-                    break;
+                if (comma == std::string_view::npos) break;
                 start = comma + 1;
                 // A comma may end the line before its continuation.
-                if (start == s.size() && !more)
-                    throw RegParseError(line, "the hex list ends with a comma");
+                if (start == s.size() && !more) throw RegParseError(line, "the hex list ends with a comma");
             }
-            if (!more)
-                return;
-            if (next_ >= lines_.size())
-                throw RegParseError(line, "the file ends inside a continued hex list");
+            if (!more) return;
+            if (next_ >= lines_.size()) throw RegParseError(line, "the file ends inside a continued hex list");
             line = static_cast<int>(next_) + 1;
             s = lines_[next_++];
         }
@@ -423,12 +397,11 @@ std::vector<RegEdit> parse_reg(std::string_view file) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view l = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string_view l =
+            std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::u16string ignored;
-        if (!utf8_to_utf16(l, ignored))
-            throw RegParseError(line, "the line is not valid UTF-8");
-        if (end == std::string::npos)
-            break;
+        if (!utf8_to_utf16(l, ignored)) throw RegParseError(line, "the line is not valid UTF-8");
+        if (end == std::string::npos) break;
         start = end + 1;
         ++line;
     }
@@ -439,21 +412,19 @@ void apply_reg(RegTree &tree, const std::vector<RegEdit> &edits) {
     RegKey *key = nullptr;
     for (const auto &e : edits) {
         switch (e.kind) {
-        case RegEdit::Kind::Key:
-            key = tree.make(e.key);
-            break;
-        case RegEdit::Kind::DeleteKey:
-            tree.remove(e.key);
-            key = nullptr;
-            break;
-        case RegEdit::Kind::Value:
-            if (key)
-                key->set_value(e.value.name, e.value.type, e.value.data);
-            break;
-        case RegEdit::Kind::DeleteValue:
-            if (key)
-                key->remove_value(e.value.name);
-            break;
+            case RegEdit::Kind::Key:
+                key = tree.make(e.key);
+                break;
+            case RegEdit::Kind::DeleteKey:
+                tree.remove(e.key);
+                key = nullptr;
+                break;
+            case RegEdit::Kind::Value:
+                if (key) key->set_value(e.value.name, e.value.type, e.value.data);
+                break;
+            case RegEdit::Kind::DeleteValue:
+                if (key) key->remove_value(e.value.name);
+                break;
         }
     }
 }

@@ -33,7 +33,9 @@ struct RegParseError : std::runtime_error {
     int line;
     std::string reason;
     RegParseError(int line_, std::string reason_)
-        : std::runtime_error("line " + std::to_string(line_) + ": " + reason_), line(line_), reason(std::move(reason_)) {}
+        : std::runtime_error("line " + std::to_string(line_) + ": " + reason_),
+          line(line_),
+          reason(std::move(reason_)) {}
 };
 
 // One step of a .reg file, applied in order.
@@ -65,7 +67,7 @@ std::string quote_text(std::u16string_view text);
 // False, with a reason, when it is not well formed.
 bool read_quoted(std::string_view s, std::size_t &pos, std::u16string &out, std::string &reason);
 
-bool utf8_to_utf16(std::string_view s, std::u16string &out);  // false on bad UTF-8
+bool utf8_to_utf16(std::string_view s, std::u16string &out);   // false on bad UTF-8
 std::string hex_bytes(const std::vector<std::uint8_t> &data);  // "e001", for logs
 // "REG_SZ", "REG_DWORD", ...; a type without a name as its decimal number (for logs).
 std::string registry_type_name(std::uint32_t type);

@@ -10,8 +10,7 @@ namespace {
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
     std::vector<std::uint8_t> out;
-    for (int b : list)
-        out.push_back(static_cast<std::uint8_t>(b));
+    for (int b : list) out.push_back(static_cast<std::uint8_t>(b));
     return out;
 }
 
@@ -19,8 +18,7 @@ using testing::units;
 
 std::string repeat(std::string_view s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
+    for (int i = 0; i < n; ++i) out += s;
     return out;
 }
 
@@ -41,8 +39,7 @@ struct RoundTripCase {
 
 std::vector<RoundTripCase> round_trip_cases() {
     std::vector<std::uint8_t> long_binary;
-    for (int i = 0; i < 300; ++i)
-        long_binary.push_back(static_cast<std::uint8_t>(i * 7));
+    for (int i = 0; i < 300; ++i) long_binary.push_back(static_cast<std::uint8_t>(i * 7));
     return {
         {"clean text", {u"AlarmText", REG_SZ, units(std::u16string(u"Wake up\0", 8))}},
         {"empty text, only its NUL", {u"Empty", REG_SZ, bytes({0, 0})}},
@@ -54,7 +51,11 @@ std::vector<RoundTripCase> round_trip_cases() {
         {"REG_SZ with a line break", {u"Lines", REG_SZ, units(std::u16string(u"one\r\ntwo\0", 9))}},
         {"REG_SZ with quotes and backslashes", {u"Path", REG_SZ, units(std::u16string(u"C:\\\"x\"\\\0", 8))}},
         {"REG_SZ beyond ASCII", {u"Umlaut", REG_SZ, units(std::u16string(u"Grüße \U0001F514 €\0", 11))}},
-        {"REG_SZ with an unpaired surrogate", {u"Lone", REG_SZ, units(std::u16string(u"a\xD800" u"b\0", 4))}},
+        {"REG_SZ with an unpaired surrogate",
+         {u"Lone", REG_SZ,
+          units(std::u16string(u"a\xD800"
+                               u"b\0",
+                               4))}},
         {"REG_DWORD", {u"Len_AlarmText", REG_DWORD, bytes({7, 0, 0, 0})}},
         {"REG_DWORD high bit", {u"Big", REG_DWORD, bytes({0x78, 0x56, 0x34, 0xF2})}},
         {"REG_DWORD of 3 bytes", {u"Short", REG_DWORD, bytes({1, 2, 3})}},
@@ -77,8 +78,7 @@ TEST(RegFileRoundTrip, EveryValueComesBackByteForByte) {
     RegKey *key = tree.make(clock0);
     ASSERT_NE(key, nullptr);
     auto cases = round_trip_cases();
-    for (const auto &c : cases)
-        key->set_value(c.value.name, c.value.type, c.value.data);
+    for (const auto &c : cases) key->set_value(c.value.name, c.value.type, c.value.data);
 
     std::string text = format_reg(tree);
     RegTree back = read_tree(text);
@@ -100,7 +100,8 @@ TEST(RegFileRoundTrip, KeysWithoutValuesAndTheirCaseSurvive) {
     std::string text = format_reg(tree);
     RegTree back = read_tree(text);
     ASSERT_NE(back.find(u"hkey_local_machine\\software\\empty key"), nullptr) << text;
-    EXPECT_EQ(back.find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\EMPTY KEY")->path(), u"HKEY_LOCAL_MACHINE\\Software\\Empty Key");
+    EXPECT_EQ(back.find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\EMPTY KEY")->path(),
+              u"HKEY_LOCAL_MACHINE\\Software\\Empty Key");
     EXPECT_NE(back.find(u"HKEY_CURRENT_USER\\ControlPanel\\Sounds [new]"), nullptr) << text;
     EXPECT_EQ(back.find(u"HKEY_USERS"), back.root(u"HKEY_USERS"));
     EXPECT_TRUE(back.root(u"HKEY_USERS")->children().empty());
@@ -124,8 +125,7 @@ TEST(RegFileFormat, ValuesAreWrittenInTheRegistryEditorsForms) {
         {{u"", REG_SZ, units(std::u16string(u"x\0", 2))}, "@=\"x\""},
         {{u"Empty", REG_SZ, bytes({0, 0})}, "\"Empty\"=\"\""},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(format_value(c.value), c.line);
+    for (const auto &c : cases) EXPECT_EQ(format_value(c.value), c.line);
 }
 
 TEST(RegFileFormat, LongHexListsContinueWithinEightyColumns) {
@@ -178,14 +178,16 @@ TEST(RegFileParse, ReadsWhatPeopleAndTheRegistryEditorWrite) {
 }
 
 TEST(RegFileParse, ReadsUtf16FilesWithTheirByteOrderMark) {
-    std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Test]\r\n\"Name\"=\"Grüße\"\r\n";
+    std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Test]\r\n\"Name\"=\"Grüße\"\r\n";
     std::string file = "\xFF\xFE";
     for (char16_t c : text) {
         file += static_cast<char>(c & 0xFF);
         file += static_cast<char>(c >> 8);
     }
     RegTree tree = read_tree(file);
-    const RegValue *v = tree.find(u"HKEY_CURRENT_USER\\Test") ? tree.find(u"HKEY_CURRENT_USER\\Test")->value(u"name") : nullptr;
+    const RegValue *v =
+        tree.find(u"HKEY_CURRENT_USER\\Test") ? tree.find(u"HKEY_CURRENT_USER\\Test")->value(u"name") : nullptr;
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->data, units(std::u16string(u"Grüße\0", 6)));
 }
@@ -240,7 +242,8 @@ TEST(RegFileParse, BadFilesNameTheLineAndTheReason) {
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=hex(zz):00\n", 3, "hex(N)"},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=\"open\n", 3, "no closing quote"},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=\"C:\\x\"\n", 3, "backslash"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=\"a\" b\n", 3, "after the closing quote"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=\"a\" b\n", 3,
+         "after the closing quote"},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\" hex:01\n", 3, "expected ="},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=word:1\n", 3, "unknown kind"},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\a]\n\n\njunk\n", 5, "expected a [key]"},
@@ -270,9 +273,12 @@ TEST(RegistryFields, HexAndTypeNamesAreStable) {
         std::uint32_t type;
         const char *name;
     };
-    const Case cases[] = {{0, "REG_NONE"},  {1, "REG_SZ"},        {2, "REG_EXPAND_SZ"},        {3, "REG_BINARY"},
-                          {4, "REG_DWORD"}, {5, "REG_DWORD_BIG_ENDIAN"}, {6, "REG_LINK"}, {7, "REG_MULTI_SZ"},
-                          {11, "REG_QWORD"}, {8, "8"},           {0xFFFFFFFF, "4294967295"}};
+    const Case cases[] = {{0, "REG_NONE"},           {1, "REG_SZ"},
+                          {2, "REG_EXPAND_SZ"},      {3, "REG_BINARY"},
+                          {4, "REG_DWORD"},          {5, "REG_DWORD_BIG_ENDIAN"},
+                          {6, "REG_LINK"},           {7, "REG_MULTI_SZ"},
+                          {11, "REG_QWORD"},         {8, "8"},
+                          {0xFFFFFFFF, "4294967295"}};
     for (const auto &c : cases) EXPECT_EQ(registry_type_name(c.type), c.name) << c.type;
 }
 

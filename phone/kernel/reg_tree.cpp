@@ -19,8 +19,7 @@ std::u16string fold_name(std::u16string_view name) {
         // The platform upper-cases each UTF-16 unit on its own; surrogates stay as they are.
         if (!is_high_surrogate(c) && !is_low_surrogate(c)) {
             UChar32 up = u_toupper(c);
-            if (up <= 0xFFFF)
-                c = static_cast<char16_t>(up);
+            if (up <= 0xFFFF) c = static_cast<char16_t>(up);
         }
     }
     return out;
@@ -33,11 +32,9 @@ bool same_name(std::u16string_view a, std::u16string_view b) {
 bool valid_name(std::u16string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         char16_t c = name[i];
-        if (c < 0x20 || c == 0x7F)
-            return false;
+        if (c < 0x20 || c == 0x7F) return false;
         if (is_high_surrogate(c)) {
-            if (i + 1 >= name.size() || !is_low_surrogate(name[i + 1]))
-                return false;
+            if (i + 1 >= name.size() || !is_low_surrogate(name[i + 1])) return false;
             ++i;
         } else if (is_low_surrogate(c)) {
             return false;
@@ -48,32 +45,24 @@ bool valid_name(std::u16string_view name) {
 
 std::optional<std::vector<std::u16string>> split_key_path(std::u16string_view path, std::string *why) {
     auto refuse = [&](const char *reason) -> std::optional<std::vector<std::u16string>> {
-        if (why)
-            *why = reason;
+        if (why) *why = reason;
         return std::nullopt;
     };
     std::vector<std::u16string> parts;
-    if (path.empty())
-        return parts;
+    if (path.empty()) return parts;
     std::size_t start = 0;
     while (true) {
-        if (parts.size() == max_key_depth)
-            return refuse("the key lies more than 512 levels deep");
+        if (parts.size() == max_key_depth) return refuse("the key lies more than 512 levels deep");
         std::size_t end = path.find(u'\\', start);
         std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (part.empty())
-            return refuse("the key path has an empty part");
-        if (part.size() > max_key_name)
-            return refuse("a key name is longer than 255 characters");
-        if (!valid_name(part))
-            return refuse("a key name holds a control character or a lone surrogate");
+        if (part.empty()) return refuse("the key path has an empty part");
+        if (part.size() > max_key_name) return refuse("a key name is longer than 255 characters");
+        if (!valid_name(part)) return refuse("a key name holds a control character or a lone surrogate");
         parts.emplace_back(part);
-        if (end == std::u16string_view::npos)
-            break;
+        if (end == std::u16string_view::npos) break;
         start = end + 1;
         // The platform takes a trailing backslash as the end of the path.
-        if (start == path.size())
-            break;
+        if (start == path.size()) break;
     }
     return parts;
 }
@@ -102,26 +91,22 @@ KeyWalk walk_key_path(RegKey &from, std::u16string_view path, bool make) {
 RegKey::~RegKey() {
     // Children are taken apart one level at a time, so a deep tree unwinds in a loop.
     std::vector<std::unique_ptr<RegKey>> pending;
-    for (auto &[folded, child] : children_)
-        pending.push_back(std::move(child));
+    for (auto &[folded, child] : children_) pending.push_back(std::move(child));
     children_.clear();
     while (!pending.empty()) {
         std::unique_ptr<RegKey> key = std::move(pending.back());
         pending.pop_back();
-        for (auto &[folded, child] : key->children_)
-            pending.push_back(std::move(child));
+        for (auto &[folded, child] : key->children_) pending.push_back(std::move(child));
         key->children_.clear();
     }
 }
 
 std::u16string RegKey::path() const {
     std::vector<const RegKey *> chain;
-    for (const RegKey *k = this; k; k = k->parent_)
-        chain.push_back(k);
+    for (const RegKey *k = this; k; k = k->parent_) chain.push_back(k);
     std::u16string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!out.empty())
-            out += u'\\';
+        if (!out.empty()) out += u'\\';
         out += (*it)->name_;
     }
     return out;
@@ -145,15 +130,12 @@ RegKey &RegKey::make_child(std::u16string_view name, bool &created) {
     return *slot;
 }
 
-bool RegKey::remove_child(std::u16string_view name) {
-    return children_.erase(fold_name(name)) > 0;
-}
+bool RegKey::remove_child(std::u16string_view name) { return children_.erase(fold_name(name)) > 0; }
 
 std::vector<const RegKey *> RegKey::children() const {
     std::vector<const RegKey *> out;
     out.reserve(children_.size());
-    for (const auto &[folded, key] : children_)
-        out.push_back(key.get());
+    for (const auto &[folded, key] : children_) out.push_back(key.get());
     return out;
 }
 
@@ -167,8 +149,7 @@ bool RegKey::set_value(std::u16string_view name, std::uint32_t type, std::vector
     if (it == values_.end()) {
         values_.push_back({std::u16string(name), type, std::move(data)});
     } else {
-        if (it->type == type && it->data == data)
-            return false;
+        if (it->type == type && it->data == data) return false;
         it->type = type;
         it->data = std::move(data);
     }
@@ -177,8 +158,7 @@ bool RegKey::set_value(std::u16string_view name, std::uint32_t type, std::vector
 
 bool RegKey::remove_value(std::u16string_view name) {
     auto it = std::find_if(values_.begin(), values_.end(), [&](const RegValue &v) { return same_name(v.name, name); });
-    if (it == values_.end())
-        return false;
+    if (it == values_.end()) return false;
     values_.erase(it);
     return true;
 }
@@ -186,14 +166,12 @@ bool RegKey::remove_value(std::u16string_view name) {
 // ---------------------------------------------------------------- RegTree
 
 RegTree::RegTree() {
-    for (auto name : root_names)
-        roots_.push_back(std::make_unique<RegKey>(std::u16string(name), nullptr));
+    for (auto name : root_names) roots_.push_back(std::make_unique<RegKey>(std::u16string(name), nullptr));
 }
 
 RegKey *RegTree::root(std::u16string_view name) {
     for (auto &r : roots_)
-        if (same_name(r->name(), name))
-            return r.get();
+        if (same_name(r->name(), name)) return r.get();
     return nullptr;
 }
 
@@ -204,8 +182,7 @@ namespace {
 // Splits "ROOT\rest" into the root's name and the rest.
 std::pair<std::u16string_view, std::u16string_view> split_root(std::u16string_view path) {
     auto slash = path.find(u'\\');
-    if (slash == std::u16string_view::npos)
-        return {path, {}};
+    if (slash == std::u16string_view::npos) return {path, {}};
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
@@ -227,8 +204,7 @@ RegKey *RegTree::make(std::u16string_view path) {
 
 bool RegTree::remove(std::u16string_view path) {
     RegKey *key = find(path);
-    if (!key || !key->parent())
-        return false;
+    if (!key || !key->parent()) return false;
     return key->parent()->remove_child(key->name());
 }
 

@@ -38,8 +38,7 @@ TEST(RegTree, SettingTheSameBytesIsNoChange) {
 TEST(RegTree, ValuesKeepTheOrderTheyWereFirstSetIn) {
     RegTree tree;
     RegKey *key = tree.make(u"HKEY_LOCAL_MACHINE\\A");
-    for (auto name : {u"b", u"a", u"c"})
-        key->set_value(name, REG_BINARY, {});
+    for (auto name : {u"b", u"a", u"c"}) key->set_value(name, REG_BINARY, {});
     key->set_value(u"A", REG_DWORD, {1, 0, 0, 0});
     EXPECT_TRUE(key->remove_value(u"B"));
     EXPECT_FALSE(key->remove_value(u"b"));
@@ -51,8 +50,7 @@ TEST(RegTree, ValuesKeepTheOrderTheyWereFirstSetIn) {
 // "k\k\...": a path of that many key names.
 std::u16string levels(std::size_t n) {
     std::u16string path;
-    for (std::size_t i = 0; i < n; ++i)
-        path += i ? u"\\k" : u"k";
+    for (std::size_t i = 0; i < n; ++i) path += i ? u"\\k" : u"k";
     return path;
 }
 

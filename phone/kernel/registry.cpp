@@ -27,18 +27,13 @@ constexpr std::uintptr_t predefined_count = 4;
 Registry::Registry(Kernel &kernel) : kernel_(kernel) {
     const Config &config = kernel.config();
     file_ = kernel.state().file(PersistentState::registry_file);
-    if (!file_.empty())
-        load(file_, false);
+    if (!file_.empty()) load(file_, false);
     // What was imported lasts, as it does after the registry editor imports a file.
-    for (const auto &import : config.imports)
-        load(import, true);
+    for (const auto &import : config.imports) load(import, true);
     changed_ = !config.imports.empty();
-    kernel.state().add({PersistentState::registry_file,
-                        [this] { return changed_; },
-                        [this] { return format_reg(tree_); },
-                        [this] { changed_ = false; },
-                        std::string(faults::kRegistrySave),
-                        "registry-save-failed"});
+    kernel.state().add({PersistentState::registry_file, [this] { return changed_; },
+                        [this] { return format_reg(tree_); }, [this] { changed_ = false; },
+                        std::string(faults::kRegistrySave), "registry-save-failed"});
     kernel.on_process_exit([this](Process &p) { close_all(p.pid); });
 }
 
@@ -70,8 +65,7 @@ RegKey *Registry::resolve(HKEY key) const {
         return const_cast<RegTree &>(tree_).root(RegTree::root_names[h - predefined_first]);
     auto it = handles_.find(h);
     // A process sees only its own handles.
-    if (it == handles_.end() || it->second.pid != kernel_.current_pid())
-        return nullptr;
+    if (it == handles_.end() || it->second.pid != kernel_.current_pid()) return nullptr;
     return it->second.key;
 }
 
@@ -84,8 +78,7 @@ HKEY Registry::add_handle(RegKey *key) {
 
 std::size_t Registry::open_keys(DWORD pid) const {
     std::size_t n = 0;
-    for (const auto &[h, open] : handles_)
-        n += open.pid == pid;
+    for (const auto &[h, open] : handles_) n += open.pid == pid;
     return n;
 }
 
@@ -98,13 +91,12 @@ void Registry::close_all(DWORD pid) {
 LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     out = nullptr;
     RegKey *key = resolve(parent);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (kernel_.faulted(faults::of(faults::kRegOpenKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
+    if (!key) return ERROR_INVALID_HANDLE;
+    if (kernel_.faulted(
+            faults::of(faults::kRegOpenKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, false);
-    if (!walk.key)
-        return ERROR_FILE_NOT_FOUND;
+    if (!walk.key) return ERROR_FILE_NOT_FOUND;
     out = add_handle(walk.key);
     return ERROR_SUCCESS;
 }
@@ -113,13 +105,12 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     out = nullptr;
     created = false;
     RegKey *key = resolve(parent);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (kernel_.faulted(faults::of(faults::kRegCreateKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
+    if (!key) return ERROR_INVALID_HANDLE;
+    if (kernel_.faulted(
+            faults::of(faults::kRegCreateKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, true);
-    if (walk.bad_path)
-        return ERROR_INVALID_PARAMETER;
+    if (walk.bad_path) return ERROR_INVALID_PARAMETER;
     created = walk.created;
     changed_ = changed_ || created;
     out = add_handle(walk.key);
@@ -129,18 +120,15 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
 LONG Registry::close(HKEY key) {
     auto h = reinterpret_cast<std::uintptr_t>(key);
     // Closing a predefined key is allowed and does nothing.
-    if (h >= predefined_first && h < predefined_first + predefined_count)
-        return ERROR_SUCCESS;
+    if (h >= predefined_first && h < predefined_first + predefined_count) return ERROR_SUCCESS;
     auto it = handles_.find(h);
-    if (it == handles_.end() || it->second.pid != kernel_.current_pid())
-        return ERROR_INVALID_HANDLE;
+    if (it == handles_.end() || it->second.pid != kernel_.current_pid()) return ERROR_INVALID_HANDLE;
     handles_.erase(it);
     return ERROR_SUCCESS;
 }
 
 LONG Registry::flush(HKEY key) {
-    if (!resolve(key))
-        return ERROR_INVALID_HANDLE;
+    if (!resolve(key)) return ERROR_INVALID_HANDLE;
     // The program asks for its changes on the disk now: the whole state goes, as one.
     return kernel_.state().commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
@@ -167,11 +155,9 @@ void Registry::log_set(const RegKey &key, const RegValue &value) {
 
 LONG Registry::set_value(HKEY key, std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data) {
     RegKey *k = resolve(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
+    if (!k) return ERROR_INVALID_HANDLE;
     // A name the file could not hold is refused rather than lost at the next boot.
-    if (!valid_name(name))
-        return ERROR_INVALID_PARAMETER;
+    if (!valid_name(name)) return ERROR_INVALID_PARAMETER;
     changed_ = k->set_value(name, type, std::move(data)) || changed_;
     log_set(*k, *k->value(name));
     return ERROR_SUCCESS;
@@ -179,10 +165,8 @@ LONG Registry::set_value(HKEY key, std::u16string_view name, std::uint32_t type,
 
 LONG Registry::delete_value(HKEY key, std::u16string_view name) {
     RegKey *k = resolve(key);
-    if (!k)
-        return ERROR_INVALID_HANDLE;
-    if (!k->remove_value(name))
-        return ERROR_FILE_NOT_FOUND;
+    if (!k) return ERROR_INVALID_HANDLE;
+    if (!k->remove_value(name)) return ERROR_FILE_NOT_FOUND;
     changed_ = true;
     return ERROR_SUCCESS;
 }
@@ -198,7 +182,8 @@ void Registry::put(std::u16string_view path, std::u16string_view name, std::uint
                    std::vector<std::uint8_t> data) {
     RegKey *k = tree_.make(path);
     if (!k || !valid_name(name))
-        throw std::invalid_argument("Registry::put: bad key path or value name: " + to_utf8(path) + " " + to_utf8(name));
+        throw std::invalid_argument("Registry::put: bad key path or value name: " + to_utf8(path) + " " +
+                                    to_utf8(name));
     changed_ = k->set_value(name, type, std::move(data)) || changed_;
     log_set(*k, *k->value(name));
     kernel_.state().commit();

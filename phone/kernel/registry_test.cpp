@@ -27,7 +27,8 @@ HKEY create(HKEY parent, const WCHAR *path, DWORD *disposition = nullptr) {
     HKEY key = nullptr;
     WCHAR cls[1] = {0};
     DWORD d = 0;
-    EXPECT_EQ(RegCreateKeyExW(parent, path, 0, cls, 0, 0, nullptr, &key, disposition ? disposition : &d), ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExW(parent, path, 0, cls, 0, 0, nullptr, &key, disposition ? disposition : &d),
+              ERROR_SUCCESS);
     return key;
 }
 
@@ -146,8 +147,7 @@ TEST_F(RegistryApi, CreateSaysWhetherItMadeTheKeyAndWorksBelowAnOpenKey) {
     ASSERT_EQ(RegOpenKeyExW(slot, nullptr, 0, 0, &same), ERROR_SUCCESS);  // a second handle to it
     EXPECT_NE(same, slot);
     EXPECT_EQ(registry().open_keys(0), 3u);
-    for (HKEY k : {slot, same, clock})
-        RegCloseKey(k);
+    for (HKEY k : {slot, same, clock}) RegCloseKey(k);
     EXPECT_EQ(registry().open_keys(0), 0u);
     EXPECT_TRUE(registry().has_key(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1"));
 }
@@ -172,8 +172,7 @@ TEST_F(RegistryApi, SetReplacesTypeAndBytesAndIsLogged) {
 
 TEST_F(RegistryApi, KeysDeeperOrLongerThanThePlatformAllowsAreRefused) {
     std::u16string half;
-    for (int i = 0; i < 256; ++i)
-        half += i ? u"\\k" : u"k";
+    for (int i = 0; i < 256; ++i) half += i ? u"\\k" : u"k";
     HKEY deep = create(HKEY_CURRENT_USER, half.c_str());
     HKEY deepest = create(deep, half.c_str());  // 512 levels below the root
     ASSERT_NE(deepest, nullptr);
@@ -205,8 +204,9 @@ TEST_F(RegistryApi, InjectedFaultFailsCreatingThatKeyOnly) {
     phone_.kernel().set_fault("RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1", true);
     HKEY key = reinterpret_cast<HKEY>(1);
     WCHAR cls[1] = {0};
-    EXPECT_NE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\1", 0, cls, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    EXPECT_NE(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\1", 0, cls, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(key, nullptr);
     EXPECT_FALSE(registry().has_key(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1"));
     RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\0"));
@@ -280,8 +280,9 @@ protected:
 };
 
 TEST_F(RegistryFile, ChangesReachTheFileWhenTheRunReachesIdle) {
-    write(file(), "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Other]\n\n"
-                  "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0]\n\"AlarmFlags\"=hex:00\n");
+    write(file(),
+          "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Other]\n\n"
+          "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0]\n\"AlarmFlags\"=hex:00\n");
     const std::string before = file_text();
     Phone phone(config());
     HKEY other = create(HKEY_LOCAL_MACHINE, u"Other");
@@ -330,8 +331,7 @@ TEST_F(RegistryFile, EveryValueTypeComesBackAfterAReboot) {
     {
         Phone phone(config());
         HKEY key = create(HKEY_LOCAL_MACHINE, u"Software\\Types");
-        for (const auto &v : values)
-            set(key, v.name.c_str(), v.type, v.data);
+        for (const auto &v : values) set(key, v.name.c_str(), v.type, v.data);
         RegCloseKey(key);
     }
     Phone phone(config());
@@ -375,11 +375,13 @@ TEST_F(RegistryFile, SecondPhoneOnTheFolderStopsAtOnceNamingIt) {
 }
 
 TEST_F(RegistryFile, ImportsAreMergedAtBootAndLast) {
-    write(file(), "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0]\n"
-                  "\"AlarmFlags\"=hex:00\n\"Other\"=hex:05\n");
+    write(file(),
+          "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0]\n"
+          "\"AlarmFlags\"=hex:00\n\"Other\"=hex:05\n");
     auto import = dir_ / "in" / "alarms.reg";
-    write(import, "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\software\\microsoft\\clock\\0]\n"
-                  "\"AlarmFlags\"=hex:01\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1]\n\"AlarmFlags\"=hex:01\n");
+    write(import,
+          "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\software\\microsoft\\clock\\0]\n"
+          "\"AlarmFlags\"=hex:01\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1]\n\"AlarmFlags\"=hex:01\n");
     Config c = config();
     c.imports = {import};
     {
@@ -414,8 +416,7 @@ TEST_F(RegistryFile, BadOrMissingImportStopsThePhoneAndTouchesNothing) {
 TEST_F(RegistryFile, ImportOfAKeyDeeperThanThePlatformAllowsStopsTheBoot) {
     auto import = dir_ / "deep.reg";
     std::string deep = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE";
-    for (int i = 0; i < 50000; ++i)
-        deep += "\\k";
+    for (int i = 0; i < 50000; ++i) deep += "\\k";
     write(import, deep + "]\n\"v\"=hex:01\n");
     Config c = config();
     c.imports = {import};
@@ -466,7 +467,8 @@ TEST_F(RegistryFile, KeysAProcessLeftOpenAreSavedWhenItEnds) {
     Phone phone(config());
     phone.add_program({"leaver", &OpenAndLeaveMain});
     phone.launch("leaver");
-    EXPECT_NE(file_text().find("[HKEY_LOCAL_MACHINE\\Software\\Left]\n\"v\"=hex:07\n"), std::string::npos) << file_text();
+    EXPECT_NE(file_text().find("[HKEY_LOCAL_MACHINE\\Software\\Left]\n\"v\"=hex:07\n"), std::string::npos)
+        << file_text();
 }
 
 TEST_F(RegistryFile, PhoneInMemoryWritesNothing) {

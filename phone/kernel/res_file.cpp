@@ -75,8 +75,7 @@ ResourceDirectory ResourceDirectory::parse(const void *data, std::size_t size) {
     return dir;
 }
 
-const ResourceEntry *ResourceDirectory::find(const NameOrId &type, const NameOrId &name,
-                                             std::uint16_t language) const {
+const ResourceEntry *ResourceDirectory::find(const NameOrId &type, const NameOrId &name, std::uint16_t language) const {
     const ResourceEntry *best = nullptr;
     int best_rank = 0;
     for (const ResourceEntry &e : entries_) {

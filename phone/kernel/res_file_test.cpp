@@ -36,16 +36,16 @@ TEST(ResourceFile, SystemLibraryHoldsTheWordsInEveryLanguage) {
         languages.insert(e.language);
     }
     EXPECT_EQ(languages, (std::set<std::uint16_t>{0x0409, 0x0007, 0x000C, 0x000A, 0x0010, 0x0013, 0x000B, 0x0012,
-                                                   0x0011, 0x0804}));
+                                                  0x0011, 0x0804}));
 
     struct Case {
         std::uint16_t language;
         std::u16string clock, alarm;
     };
     const Case cases[] = {
-        {0x0409, u"Clock", u"Alarm"},    {0x0407, u"Uhr", u"Wecker"},      {0x040C, u"Horloge", u"Alarme"},
-        {0x0C0A, u"Reloj", u"Alarma"},   {0x0410, u"Orologio", u"Sveglia"}, {0x0413, u"Klok", u"Alarm"},
-        {0x040B, u"Kello", u"Herätys"}, {0x0412, u"시계", u"알람"},         {0x0411, u"時計", u"アラーム"},
+        {0x0409, u"Clock", u"Alarm"},   {0x0407, u"Uhr", u"Wecker"},       {0x040C, u"Horloge", u"Alarme"},
+        {0x0C0A, u"Reloj", u"Alarma"},  {0x0410, u"Orologio", u"Sveglia"}, {0x0413, u"Klok", u"Alarm"},
+        {0x040B, u"Kello", u"Herätys"}, {0x0412, u"시계", u"알람"},        {0x0411, u"時計", u"アラーム"},
         {0x0804, u"时钟", u"闹钟"},     {0x0C07, u"Uhr", u"Wecker"},       {0x080A, u"Reloj", u"Alarma"},
         {0x0404, u"Clock", u"Alarm"},  // Traditional Chinese has no words here: English
     };

@@ -105,13 +105,20 @@ MenuItem read_menuex_item(ByteReader &r, bool &last, int depth) {
 
 std::u16string predefined_class_name(std::uint16_t atom) {
     switch (atom) {
-    case kClassButton: return u"BUTTON";
-    case kClassEdit: return u"EDIT";
-    case kClassStatic: return u"STATIC";
-    case kClassListBox: return u"LISTBOX";
-    case kClassScrollBar: return u"SCROLLBAR";
-    case kClassComboBox: return u"COMBOBOX";
-    default: return {};
+        case kClassButton:
+            return u"BUTTON";
+        case kClassEdit:
+            return u"EDIT";
+        case kClassStatic:
+            return u"STATIC";
+        case kClassListBox:
+            return u"LISTBOX";
+        case kClassScrollBar:
+            return u"SCROLLBAR";
+        case kClassComboBox:
+            return u"COMBOBOX";
+        default:
+            return {};
     }
 }
 

@@ -51,9 +51,9 @@ struct DialogItem {
     std::uint32_t style = 0;
     std::uint32_t exstyle = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0;
-    std::uint32_t id = 0;  // 16 bits in a standard template, as stored (IDC_STATIC is 0xFFFF)
-    NameOrId window_class;  // an atom (kClassButton...) or a class name
-    NameOrId text;          // the initial text, or a resource ordinal (a static's icon)
+    std::uint32_t id = 0;                     // 16 bits in a standard template, as stored (IDC_STATIC is 0xFFFF)
+    NameOrId window_class;                    // an atom (kClassButton...) or a class name
+    NameOrId text;                            // the initial text, or a resource ordinal (a static's icon)
     std::vector<std::uint8_t> creation_data;  // the bytes after the size word
 };
 
@@ -83,10 +83,10 @@ DialogTemplate parse_dialog_template(const void *data, std::size_t size);
 
 struct MenuItem {
     std::u16string text;
-    std::uint32_t id = 0;     // command id (0 for a standard template's popups)
-    std::uint32_t flags = 0;  // MF_* as stored, without the template's MF_END; MENUEX: type | state
-    std::uint32_t type = 0;   // MENUEX: MFT_*
-    std::uint32_t state = 0;  // MENUEX: MFS_*
+    std::uint32_t id = 0;       // command id (0 for a standard template's popups)
+    std::uint32_t flags = 0;    // MF_* as stored, without the template's MF_END; MENUEX: type | state
+    std::uint32_t type = 0;     // MENUEX: MFT_*
+    std::uint32_t state = 0;    // MENUEX: MFS_*
     std::uint32_t help_id = 0;  // MENUEX popups
     bool popup = false;
     // MF_SEPARATOR, or what MENUITEM SEPARATOR compiles to: no flags, id 0, no text.
@@ -106,11 +106,11 @@ MenuTemplate parse_menu_template(const void *data, std::size_t size);
 
 // One soft-key button of a menu-bar record (RCDATA, "SHMENUBAR" in scripts).
 struct MenuBarButton {
-    std::uint16_t image = 0;        // I_IMAGENONE
-    std::uint16_t command = 0;      // sent as WM_COMMAND
-    std::uint16_t state = 0;        // TBSTATE_*
-    std::uint16_t style = 0;        // TBSTYLE_*
-    std::uint16_t label_id = 0;     // the label's string id
+    std::uint16_t image = 0;     // I_IMAGENONE
+    std::uint16_t command = 0;   // sent as WM_COMMAND
+    std::uint16_t state = 0;     // TBSTATE_*
+    std::uint16_t style = 0;     // TBSTYLE_*
+    std::uint16_t label_id = 0;  // the label's string id
     std::uint16_t reserved = 0;
     std::uint16_t popup_index = 0;  // top-level popup of the menu, or NOMENU
 };
@@ -138,7 +138,7 @@ void check_string_block(const void *block, std::size_t size);
 // ---------------------------------------------------------------- icon groups
 
 struct IconGroupEntry {
-    int width = 0;   // 256 where the byte is 0
+    int width = 0;  // 256 where the byte is 0
     int height = 0;
     int color_count = 0;
     int planes = 0;

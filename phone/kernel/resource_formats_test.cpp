@@ -34,7 +34,7 @@ void expect_every_prefix_truncated(const std::vector<std::uint8_t> &good,
 Bytes standard_dialog() {
     Bytes b;
     b.u32(0x90C00040).u32(0).u16(3).u16(0).u16(0).u16(126).u16(400);  // WS_POPUP|WS_VISIBLE|WS_CAPTION|DS_SETFONT
-    b.u16(0).u16(0).str(u"");                                          // no menu, class or title
+    b.u16(0).u16(0).str(u"");                                         // no menu, class or title
     b.u16(10).str(u"Nina");
     b.align(4).u32(0x50010009).u32(0).u16(2).u16(3).u16(40).u16(12).u16(5001);
     b.str(u"SysDateTimePick32").str(u"").u16(0);
@@ -135,8 +135,10 @@ TEST(DialogTemplate, WithoutSetFontThereIsNoFont) {
 }
 
 TEST(DialogTemplate, TruncatedTemplatesAreRefused) {
-    expect_every_prefix_truncated(standard_dialog().vec(), [](const void *p, std::size_t n) { parse_dialog_template(p, n); });
-    expect_every_prefix_truncated(extended_dialog().vec(), [](const void *p, std::size_t n) { parse_dialog_template(p, n); });
+    expect_every_prefix_truncated(standard_dialog().vec(),
+                                  [](const void *p, std::size_t n) { parse_dialog_template(p, n); });
+    expect_every_prefix_truncated(extended_dialog().vec(),
+                                  [](const void *p, std::size_t n) { parse_dialog_template(p, n); });
 }
 
 TEST(DialogTemplate, ErrorNamesTheItemAndField) {
@@ -242,8 +244,10 @@ TEST(MenuTemplate, ExtendedTree) {
 }
 
 TEST(MenuTemplate, TruncatedAndMalformedMenus) {
-    expect_every_prefix_truncated(standard_menu().vec(), [](const void *p, std::size_t n) { parse_menu_template(p, n); });
-    expect_every_prefix_truncated(extended_menu().vec(), [](const void *p, std::size_t n) { parse_menu_template(p, n); });
+    expect_every_prefix_truncated(standard_menu().vec(),
+                                  [](const void *p, std::size_t n) { parse_menu_template(p, n); });
+    expect_every_prefix_truncated(extended_menu().vec(),
+                                  [](const void *p, std::size_t n) { parse_menu_template(p, n); });
     Bytes version;
     version.u16(2).u16(0).u16(0x80).u16(1).str(u"x");
     EXPECT_THROW(parse_menu_template(version.data(), version.size()), ResourceFormatError);
@@ -290,8 +294,8 @@ TEST(MenuBarRecord, SizeMustMatchTheCount) {
     expect_every_prefix_truncated({0x65, 0x00}, [](const void *p, std::size_t n) { parse_menu_bar_record(p, n); });
     struct Case {
         const char *what;
-        std::size_t keep;     // bytes of the good record kept
-        unsigned extra_words; // words appended
+        std::size_t keep;      // bytes of the good record kept
+        unsigned extra_words;  // words appended
     };
     const Case cases[] = {
         {"one button short", 4 + 14, 0},
@@ -393,12 +397,11 @@ TEST(IconGroup, ChoosesTheImageForASize) {
         std::uint16_t id;
     };
     const Case cases[] = {
-        {32, 3},  // exact size, deepest colour
-        {16, 1},
-        {44, 4},  // the larger neighbour
-        {64, 4},  // nothing larger: the largest
-        {8, 1},   // nothing smaller: the smallest
-        {26, 3},  // 16 is 10 smaller, 32 only 6 larger
+        {32, 3},           // exact size, deepest colour
+        {16, 1}, {44, 4},  // the larger neighbour
+        {64, 4},           // nothing larger: the largest
+        {8, 1},            // nothing smaller: the smallest
+        {26, 3},           // 16 is 10 smaller, 32 only 6 larger
     };
     for (const Case &c : cases) {
         const IconGroupEntry *e = choose_icon(g, c.size);

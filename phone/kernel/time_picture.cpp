@@ -11,17 +11,14 @@ using Kind = PictureToken::Kind;
 bool is_space(char16_t c) { return c == u' ' || c == u'\t'; }
 
 void add_literal(TimePicture &out, std::u16string_view text) {
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     if (!out.empty() && out.back().kind == Kind::Literal)
         out.back().text += text;
     else
         out.push_back({Kind::Literal, 1, std::u16string(text)});
 }
 
-void add_field(TimePicture &out, Kind kind, int run) {
-    out.push_back({kind, run >= 2 ? 2 : 1, {}});
-}
+void add_field(TimePicture &out, Kind kind, int run) { out.push_back({kind, run >= 2 ? 2 : 1, {}}); }
 
 // Drops whitespace at the picture's two ends and literals left empty.
 void trim_ends(TimePicture &p) {
@@ -90,8 +87,7 @@ std::vector<PictureRun> split_picture(std::u16string_view s, std::u16string_view
             continue;
         }
         std::size_t j = i;
-        while (j < s.size() && s[j] == c)
-            ++j;
+        while (j < s.size() && s[j] == c) ++j;
         out.push_back({c, static_cast<int>(j - i), {}, false});
         i = j;
     }
@@ -102,12 +98,24 @@ TimePicture parse_picture(std::u16string_view s) {
     TimePicture out;
     for (const PictureRun &r : split_picture(s, u"hHmst")) {
         switch (r.letter) {
-        case 0: add_literal(out, r.text); break;
-        case u'h': add_field(out, Kind::Hour12, r.count); break;
-        case u'H': add_field(out, Kind::Hour24, r.count); break;
-        case u'm': add_field(out, Kind::Minute, r.count); break;
-        case u's': add_field(out, Kind::Second, r.count); break;
-        case u't': add_field(out, Kind::Designator, r.count); break;
+            case 0:
+                add_literal(out, r.text);
+                break;
+            case u'h':
+                add_field(out, Kind::Hour12, r.count);
+                break;
+            case u'H':
+                add_field(out, Kind::Hour24, r.count);
+                break;
+            case u'm':
+                add_field(out, Kind::Minute, r.count);
+                break;
+            case u's':
+                add_field(out, Kind::Second, r.count);
+                break;
+            case u't':
+                add_field(out, Kind::Designator, r.count);
+                break;
         }
     }
     return out;
@@ -118,29 +126,37 @@ std::u16string format_picture(const TimePicture &p) {
     for (const auto &t : p) {
         char16_t letter = 0;
         switch (t.kind) {
-        case Kind::Hour12: letter = u'h'; break;
-        case Kind::Hour24: letter = u'H'; break;
-        case Kind::Minute: letter = u'm'; break;
-        case Kind::Second: letter = u's'; break;
-        case Kind::Designator: letter = u't'; break;
-        case Kind::Literal: {
-            bool quote = t.text.find_first_of(u"hHmst'") != std::u16string::npos;
-            if (!quote) {
-                out += t.text;
+            case Kind::Hour12:
+                letter = u'h';
+                break;
+            case Kind::Hour24:
+                letter = u'H';
+                break;
+            case Kind::Minute:
+                letter = u'm';
+                break;
+            case Kind::Second:
+                letter = u's';
+                break;
+            case Kind::Designator:
+                letter = u't';
+                break;
+            case Kind::Literal: {
+                bool quote = t.text.find_first_of(u"hHmst'") != std::u16string::npos;
+                if (!quote) {
+                    out += t.text;
+                    break;
+                }
+                out += u'\'';
+                for (char16_t c : t.text) {
+                    out += c;
+                    if (c == u'\'') out += u'\'';
+                }
+                out += u'\'';
                 break;
             }
-            out += u'\'';
-            for (char16_t c : t.text) {
-                out += c;
-                if (c == u'\'')
-                    out += u'\'';
-            }
-            out += u'\'';
-            break;
         }
-        }
-        if (letter)
-            out.append(t.width >= 2 ? 2 : 1, letter);
+        if (letter) out.append(t.width >= 2 ? 2 : 1, letter);
     }
     return out;
 }
@@ -150,28 +166,35 @@ TimePicture picture_from_icu(std::u16string_view s) {
     TimePicture out;
     for (const PictureRun &r : split_picture(s, kIcuLetters)) {
         switch (r.letter) {
-        case 0: {
-            std::u16string text = r.text;
-            if (!r.quoted)
-                std::replace_if(
-                    text.begin(), text.end(), [](char16_t c) { return c == u'\u202F' || c == u'\u00A0'; }, u' ');
-            add_literal(out, text);
-            break;
-        }
-        case u'h':
-        case u'K':  // 0 to 11: the platform has only 1 to 12
-            add_field(out, Kind::Hour12, r.count);
-            break;
-        case u'H':
-        case u'k':  // 1 to 24: the platform has only 0 to 23
-            add_field(out, Kind::Hour24, r.count);
-            break;
-        case u'm': add_field(out, Kind::Minute, r.count); break;
-        case u's': add_field(out, Kind::Second, r.count); break;
-        case u'a':
-        case u'b':
-        case u'B': add_field(out, Kind::Designator, 2); break;
-        default: break;  // no such field in the platform's pictures
+            case 0: {
+                std::u16string text = r.text;
+                if (!r.quoted)
+                    std::replace_if(
+                        text.begin(), text.end(), [](char16_t c) { return c == u'\u202F' || c == u'\u00A0'; }, u' ');
+                add_literal(out, text);
+                break;
+            }
+            case u'h':
+            case u'K':  // 0 to 11: the platform has only 1 to 12
+                add_field(out, Kind::Hour12, r.count);
+                break;
+            case u'H':
+            case u'k':  // 1 to 24: the platform has only 0 to 23
+                add_field(out, Kind::Hour24, r.count);
+                break;
+            case u'm':
+                add_field(out, Kind::Minute, r.count);
+                break;
+            case u's':
+                add_field(out, Kind::Second, r.count);
+                break;
+            case u'a':
+            case u'b':
+            case u'B':
+                add_field(out, Kind::Designator, 2);
+                break;
+            default:
+                break;  // no such field in the platform's pictures
         }
     }
     TimePicture result = merged(out);
@@ -182,8 +205,7 @@ TimePicture picture_from_icu(std::u16string_view s) {
 PictureTraits traits_of(const TimePicture &p) {
     PictureTraits traits;
     auto hour = std::find_if(p.begin(), p.end(), is_hour);
-    if (hour == p.end())
-        return traits;
+    if (hour == p.end()) return traits;
     traits.twelve_hour = hour->kind == Kind::Hour12;
     traits.leading_zero = hour->width >= 2;
     auto next = hour + 1;
@@ -195,8 +217,7 @@ PictureTraits traits_of(const TimePicture &p) {
 
 TimePicture with_hour_clock(TimePicture p, bool twenty_four, bool designator_first) {
     for (auto &t : p) {
-        if (is_hour(t))
-            t.kind = twenty_four ? Kind::Hour24 : Kind::Hour12;
+        if (is_hour(t)) t.kind = twenty_four ? Kind::Hour24 : Kind::Hour12;
     }
     bool has_designator =
         std::any_of(p.begin(), p.end(), [](const PictureToken &t) { return t.kind == Kind::Designator; });
@@ -211,8 +232,7 @@ TimePicture with_hour_clock(TimePicture p, bool twenty_four, bool designator_fir
             if (!out.empty() && out.back().kind == Kind::Literal && !out.back().text.empty() &&
                 is_space(out.back().text.back())) {
                 auto &text = out.back().text;
-                while (!text.empty() && is_space(text.back()))
-                    text.pop_back();
+                while (!text.empty() && is_space(text.back())) text.pop_back();
             } else if (i + 1 < p.size() && p[i + 1].kind == Kind::Literal) {
                 auto &text = p[i + 1].text;
                 text.erase(text.begin(),

@@ -12,10 +12,17 @@ std::string picture_name(std::u16string_view picture) {
     std::u16string spelled;
     for (char16_t c : picture) {
         switch (c) {
-        case u':': spelled += u" colon "; break;
-        case u'.': spelled += u" dot "; break;
-        case u'\'': spelled += u" quote "; break;
-        default: spelled += c;
+            case u':':
+                spelled += u" colon ";
+                break;
+            case u'.':
+                spelled += u" dot ";
+                break;
+            case u'\'':
+                spelled += u" quote ";
+                break;
+            default:
+                spelled += c;
         }
     }
     return testing::case_name(spelled);
@@ -34,26 +41,24 @@ TEST_P(PictureFromIcu, SpeaksThePlatformsLetters) {
     EXPECT_EQ(format_picture(picture_from_icu(GetParam().pattern)), GetParam().picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, PictureFromIcu,
-    ::testing::Values(IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},      // en_US: narrow no-break space
-                    IcuCase{u"h:mm:ss\u00A0a", u"h:mm:ss tt"},      // no-break space
-                    IcuCase{u"a h:mm:ss", u"tt h:mm:ss"},           // ko_KR
-                    IcuCase{u"HH:mm:ss", u"HH:mm:ss"},              // en_GB
-                    IcuCase{u"H.mm.ss", u"H.mm.ss"},                // fi_FI
-                    IcuCase{u"aK:mm:ss", u"tth:mm:ss"},             // ja_JP's 12-hour form
-                    IcuCase{u"kk:mm", u"HH:mm"},
-                    IcuCase{u"hh:mm:ss aaaa", u"hh:mm:ss tt"},
-                    IcuCase{u"h:mm B", u"h:mm tt"},
-                    IcuCase{u"HH:mm:ss z", u"HH:mm:ss"},            // zone dropped with its space
-                    IcuCase{u"HH:mm:ss.SSS", u"HH:mm:ss."},
-                    IcuCase{u"H 'h' mm", u"H' h 'mm"},              // quoted letter stays quoted
-                    IcuCase{u"HH'h'mm", u"HH'h'mm"},
-                    IcuCase{u"HH 'Uhr'", u"HH' Uhr'"},               // the h in it needs quotes
-                    IcuCase{u"HH 'UTC'", u"HH UTC"},               // no platform letter: no quotes
-                    IcuCase{u"H.mm 'o''clock'", u"H.mm' o''clock'"},
-                    IcuCase{u"HH''mm", u"HH''''mm"},
-                    IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}),
+INSTANTIATE_TEST_SUITE_P(Patterns, PictureFromIcu,
+                         ::testing::Values(IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},  // en_US: narrow no-break space
+                                           IcuCase{u"h:mm:ss\u00A0a", u"h:mm:ss tt"},  // no-break space
+                                           IcuCase{u"a h:mm:ss", u"tt h:mm:ss"},       // ko_KR
+                                           IcuCase{u"HH:mm:ss", u"HH:mm:ss"},          // en_GB
+                                           IcuCase{u"H.mm.ss", u"H.mm.ss"},            // fi_FI
+                                           IcuCase{u"aK:mm:ss", u"tth:mm:ss"},         // ja_JP's 12-hour form
+                                           IcuCase{u"kk:mm", u"HH:mm"}, IcuCase{u"hh:mm:ss aaaa", u"hh:mm:ss tt"},
+                                           IcuCase{u"h:mm B", u"h:mm tt"},
+                                           IcuCase{u"HH:mm:ss z", u"HH:mm:ss"},  // zone dropped with its space
+                                           IcuCase{u"HH:mm:ss.SSS", u"HH:mm:ss."},
+                                           IcuCase{u"H 'h' mm", u"H' h 'mm"},  // quoted letter stays quoted
+                                           IcuCase{u"HH'h'mm", u"HH'h'mm"},
+                                           IcuCase{u"HH 'Uhr'", u"HH' Uhr'"},  // the h in it needs quotes
+                                           IcuCase{u"HH 'UTC'", u"HH UTC"},    // no platform letter: no quotes
+                                           IcuCase{u"H.mm 'o''clock'", u"H.mm' o''clock'"},
+                                           IcuCase{u"HH''mm", u"HH''''mm"},
+                                           IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}),
                          [](const ::testing::TestParamInfo<IcuCase> &i) { return picture_name(i.param.pattern); });
 
 struct TraitsCase {
@@ -77,19 +82,16 @@ TEST_P(PictureTraitsOf, ReadsTheClock) {
     EXPECT_EQ(t.designator_first, c.designator_first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureTraitsOf,
-                         ::testing::Values(TraitsCase{u"h:mm:ss tt", true, false, u":", false},
-                                         TraitsCase{u"tt h:mm:ss", true, false, u":", true},
-                                         TraitsCase{u"tthh:mm", true, true, u":", true},
-                                         TraitsCase{u"HH:mm:ss", false, true, u":", false},
-                                         TraitsCase{u"H.mm.ss", false, false, u".", false},
-                                         TraitsCase{u"hhh:mm", true, true, u":", false},
-                                         TraitsCase{u"H' h 'mm", false, false, u" h ", false},
-                                         TraitsCase{u"HH::mm", false, true, u"::", false},
-                                         TraitsCase{u"HHmm", false, true, u"", false},
-                                         TraitsCase{u"mm:ss", false, false, u":", false},
-                                         TraitsCase{u"", false, false, u":", false}),
-                         [](const ::testing::TestParamInfo<TraitsCase> &i) { return picture_name(i.param.picture); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureTraitsOf,
+    ::testing::Values(TraitsCase{u"h:mm:ss tt", true, false, u":", false},
+                      TraitsCase{u"tt h:mm:ss", true, false, u":", true},
+                      TraitsCase{u"tthh:mm", true, true, u":", true}, TraitsCase{u"HH:mm:ss", false, true, u":", false},
+                      TraitsCase{u"H.mm.ss", false, false, u".", false}, TraitsCase{u"hhh:mm", true, true, u":", false},
+                      TraitsCase{u"H' h 'mm", false, false, u" h ", false},
+                      TraitsCase{u"HH::mm", false, true, u"::", false}, TraitsCase{u"HHmm", false, true, u"", false},
+                      TraitsCase{u"mm:ss", false, false, u":", false}, TraitsCase{u"", false, false, u":", false}),
+    [](const ::testing::TestParamInfo<TraitsCase> &i) { return picture_name(i.param.picture); });
 
 struct ClockCase {
     std::u16string picture;
@@ -106,22 +108,22 @@ class PictureWithHourClock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(PictureWithHourClock, ChangesOnlyTheClock) {
     const auto &c = GetParam();
-    EXPECT_EQ(format_picture(with_hour_clock(parse_picture(c.picture), c.twenty_four, c.designator_first)),
-              c.result);
+    EXPECT_EQ(format_picture(with_hour_clock(parse_picture(c.picture), c.twenty_four, c.designator_first)), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureWithHourClock,
                          ::testing::Values(ClockCase{u"h:mm:ss tt", true, false, u"H:mm:ss"},
-                                         ClockCase{u"hh:mm:ss tt", true, false, u"HH:mm:ss"},
-                                         ClockCase{u"tt h:mm:ss", true, true, u"H:mm:ss"},
-                                         ClockCase{u"h:mm tt' Uhr'", true, false, u"H:mm' Uhr'"},
-                                         ClockCase{u"HH:mm:ss", false, false, u"hh:mm:ss tt"},
-                                         ClockCase{u"H.mm.ss", false, false, u"h.mm.ss tt"},
-                                         ClockCase{u"H:mm:ss", false, true, u"tt h:mm:ss"},
-                                         ClockCase{u"h:mm:ss tt", false, true, u"h:mm:ss tt"},
-                                         ClockCase{u"HH:mm:ss", true, false, u"HH:mm:ss"}),
+                                           ClockCase{u"hh:mm:ss tt", true, false, u"HH:mm:ss"},
+                                           ClockCase{u"tt h:mm:ss", true, true, u"H:mm:ss"},
+                                           ClockCase{u"h:mm tt' Uhr'", true, false, u"H:mm' Uhr'"},
+                                           ClockCase{u"HH:mm:ss", false, false, u"hh:mm:ss tt"},
+                                           ClockCase{u"H.mm.ss", false, false, u"h.mm.ss tt"},
+                                           ClockCase{u"H:mm:ss", false, true, u"tt h:mm:ss"},
+                                           ClockCase{u"h:mm:ss tt", false, true, u"h:mm:ss tt"},
+                                           ClockCase{u"HH:mm:ss", true, false, u"HH:mm:ss"}),
                          [](const ::testing::TestParamInfo<ClockCase> &i) {
-                             return picture_name(i.param.picture) + (i.param.twenty_four ? "_to_24_hours" : "_to_12_hours");
+                             return picture_name(i.param.picture) +
+                                    (i.param.twenty_four ? "_to_24_hours" : "_to_12_hours");
                          });
 
 TEST(ParsePicture, QuotesAndLongRuns) {

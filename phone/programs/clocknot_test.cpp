@@ -25,8 +25,7 @@ struct AlarmSetting {
 std::vector<std::uint8_t> handle_bytes(std::array<std::uint32_t, 7> handles) {
     std::vector<std::uint8_t> out;
     for (auto h : handles)
-        for (int b = 0; b < 4; ++b)
-            out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
     return out;
 }
 
@@ -47,8 +46,7 @@ protected:
     std::array<std::uint32_t, 7> handles(int slot) {
         std::array<std::uint32_t, 7> out{};
         const RegValue *v = registry().value(slot_path(slot), u"AlarmHandle");
-        if (!v)
-            return out;
+        if (!v) return out;
         EXPECT_EQ(v->data.size(), 28u);
         for (std::size_t i = 0; i < 7 && 4 * i + 4 <= v->data.size(); ++i)
             out[i] = v->data[4 * i] | v->data[4 * i + 1] << 8 | v->data[4 * i + 2] << 16 |
@@ -59,12 +57,10 @@ protected:
     std::vector<std::string> scheduled(int slot) {
         std::vector<std::string> out;
         for (auto h : handles(slot)) {
-            if (h == 0)
-                continue;
+            if (h == 0) continue;
             const Notification *n = store().find(h);
             EXPECT_NE(n, nullptr) << "handle " << h << " of slot " << slot << " is not in the store";
-            if (!n)
-                continue;
+            if (!n) continue;
             EXPECT_EQ(n->application, u"clocknot");
             EXPECT_EQ(n->arguments, u"alarm " + std::u16string(1, static_cast<char16_t>(u'0' + slot)));
             out.push_back(format_time(n->start));
@@ -84,13 +80,16 @@ TEST_F(Clocknot, SchedulesEachDayOfEveryEnabledAlarmAtItsNextTime) {
         AlarmSetting alarm;
         std::vector<std::string> times;
     } cases[] = {
-        {"weekdays at 07:30, already past today", {0, 1, 450, 0x1F},
+        {"weekdays at 07:30, already past today",
+         {0, 1, 450, 0x1F},
          {"2026-12-21 07:30:00", "2026-12-22 07:30:00", "2026-12-23 07:30:00", "2026-12-24 07:30:00",
           "2026-12-25 07:30:00"}},
-        {"Friday and Saturday at 10:15, still ahead today", {1, 2, 615, 0x30},
+        {"Friday and Saturday at 10:15, still ahead today",
+         {1, 2, 615, 0x30},
          {"2026-12-18 10:15:00", "2026-12-19 10:15:00"}},
         {"off", {2, 0, 600, 0x7F}, {}},
-        {"no days means every day, bit 7 means none, now is past", {0, 1, 540, 0x80},
+        {"no days means every day, bit 7 means none, now is past",
+         {0, 1, 540, 0x80},
          {"2026-12-21 09:00:00", "2026-12-22 09:00:00", "2026-12-23 09:00:00", "2026-12-24 09:00:00",
           "2026-12-25 09:00:00", "2026-12-19 09:00:00", "2026-12-20 09:00:00"}},
         {"Sunday only, at midnight", {1, 1, 0, 0x40}, {"2026-12-20 00:00:00"}},
@@ -102,8 +101,7 @@ TEST_F(Clocknot, SchedulesEachDayOfEveryEnabledAlarmAtItsNextTime) {
         run_clocknot();
         EXPECT_EQ(scheduled(c.alarm.slot), c.times);
         auto h = handles(c.alarm.slot);
-        for (std::size_t i = c.times.size(); i < 7; ++i)
-            EXPECT_EQ(h[i], 0u) << "unused place " << i;
+        for (std::size_t i = c.times.size(); i < 7; ++i) EXPECT_EQ(h[i], 0u) << "unused place " << i;
     }
 }
 
@@ -137,7 +135,8 @@ TEST_F(Clocknot, LeavesWhatOthersClearedAloneAndMakesNoKeys) {
     t.dwType = CNT_TIME;
     t.lpszApplication = app.data();
     t.stStartTime = t.stEndTime = SYSTEMTIME{2026, 12, 0, 19, 8, 0, 0, 0};
-    auto live = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
+    auto live =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
     put({0, 0, 480, 0x7F});
     registry().put(slot_path(0), u"AlarmHandle", REG_BINARY, handle_bytes({0x5555, live}));
     run_clocknot();
@@ -169,7 +168,8 @@ TEST_F(Clocknot, ClearsItsOwnNotificationsOfASlotThatAlarmHandleDoesNotList) {
         t.lpszApplication = app.data();
         t.lpszArguments = args.data();
         t.stStartTime = t.stEndTime = SYSTEMTIME{2026, 12, 0, 21, 7, 30, 0, 0};
-        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
+        return static_cast<std::uint32_t>(
+            reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
     };
     put({0, 1, 450, 0x01});
     put({1, 0, 450, 0x01});

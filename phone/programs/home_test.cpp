@@ -56,8 +56,8 @@ TEST_F(Home, ShowsTheTimeTheDateAndTheNextAlarmAsTheyChange) {
     phone_.launch("clocknot");
     PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
     phone_.run();
-    EXPECT_EQ(texts(),
-              (std::vector<std::u16string>{u"9:00 AM", u"Friday, December 18, 2026", u"Next alarm", u"Saturday 9:15 AM"}));
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"9:00 AM", u"Friday, December 18, 2026", u"Next alarm",
+                                                    u"Saturday 9:15 AM"}));
 
     // A new minute, and a new day.
     phone_.advance(60 * 1000);
@@ -76,8 +76,8 @@ TEST_F(Home, ShowsTheTimeTheDateAndTheNextAlarmAsTheyChange) {
     // The locale changes: so does every text.
     phone_.kernel().locale().set_locale("de_DE");
     phone_.run();
-    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"09:15", u"Samstag, 19. Dezember 2026", u"Next alarm",
-                                                    u"Sonntag 09:15"}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::u16string>{u"09:15", u"Samstag, 19. Dezember 2026", u"Next alarm", u"Sonntag 09:15"}));
 }
 
 TEST_F(Home, AlarmsStartsTheEditorAndHomeComesBackWhenItEnds) {

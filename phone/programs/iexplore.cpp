@@ -9,8 +9,8 @@
 namespace phone {
 
 int IexploreMain(HINSTANCE instance, HINSTANCE, LPWSTR cmdline, int) {
-    return run_page(instance, Page{u"iexplore", load_program_string(instance, IDS_IEXPLORE_TITLE),
-                                   {from_wide(cmdline)}});
+    return run_page(instance,
+                    Page{u"iexplore", load_program_string(instance, IDS_IEXPLORE_TITLE), {from_wide(cmdline)}});
 }
 
 }  // namespace phone

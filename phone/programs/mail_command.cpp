@@ -57,7 +57,8 @@ MailCommandParse parse_mail_command(std::u16string_view cmdline) {
         std::u16string option = tokens.word();
         std::u16string *field = option == u"-to" ? &out.mail.to : option == u"-subject" ? &out.mail.subject : nullptr;
         if (!field) {
-            out.error = option.starts_with(u'-') ? u"unknown option " + option : u"a value without an option: " + option;
+            out.error =
+                option.starts_with(u'-') ? u"unknown option " + option : u"a value without an option: " + option;
             return out;
         }
         if (tokens.at_end()) {

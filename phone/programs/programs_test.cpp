@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         MailCase{"option_as_value", u"-to -subject \"x\"", u"", u"", u"-to has no value"},
         MailCase{"quote_swallows_the_next_option", u"-to \"a@b.example -subject \"x", u"", u"",
                  u"a value without an option: x"},
-        MailCase{"unclosed_quote", u"-subject \"Velun Alarms", u"", u"", u"the value of -subject has no closing quote"}),
+        MailCase{"unclosed_quote", u"-subject \"Velun Alarms", u"", u"",
+                 u"the value of -subject has no closing quote"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // What a page program shows: its window's title and the texts of its lines.

@@ -152,8 +152,8 @@ TEST(RingingAnswers, EachAnswerButDismissSnoozesTenMinutesAndTheSnoozeRingsAgain
         p.play(std::string("at:\"") + std::string(c.until).substr(0, 16) + "\"");
         ASSERT_NE(p.ring_window(), nullptr) << "the snooze rings";
         p.play("soft1");
-        EXPECT_EQ(p.rings(), (std::vector<std::string>{"2026-12-18 09:10:00 0 Coffee",
-                                                       std::string(c.until) + " 0 Coffee"}));
+        EXPECT_EQ(p.rings(),
+                  (std::vector<std::string>{"2026-12-18 09:10:00 0 Coffee", std::string(c.until) + " 0 Coffee"}));
         EXPECT_EQ(p.pending(), std::vector<std::string>{"alarm 0"}) << "a snooze does not reschedule";
         p.play("wait:3600000");
         EXPECT_EQ(p.rings().size(), 2u) << "dismissed: nothing more today";

@@ -51,7 +51,7 @@ struct ListScreen {
     HWND hwnd = nullptr;
     std::vector<Setting> rows;  // the main screen and choice lists have labels only
     ListCursor cursor;
-    bool two_lines = false;     // each row shows its value under its label
+    bool two_lines = false;  // each row shows its value under its label
 };
 
 class SettingsProgram {
@@ -347,14 +347,18 @@ std::optional<LRESULT> SettingsProgram::list_message(ListScreen &s, UINT msg, WP
     auto count = static_cast<LRESULT>(s.rows.size());
     auto item = static_cast<std::size_t>(wp);
     switch (msg) {
-        case LB_GETCOUNT: return count;
-        case LB_GETCURSEL: return count ? static_cast<LRESULT>(s.cursor.selected()) : LB_ERR;
-        case LB_GETTOPINDEX: return static_cast<LRESULT>(s.cursor.top());
+        case LB_GETCOUNT:
+            return count;
+        case LB_GETCURSEL:
+            return count ? static_cast<LRESULT>(s.cursor.selected()) : LB_ERR;
+        case LB_GETTOPINDEX:
+            return static_cast<LRESULT>(s.cursor.top());
         case LB_SETCURSEL:
             if (!s.cursor.select(item)) return LB_ERR;
             fit(s);
             return static_cast<LRESULT>(item);
-        case LB_GETTEXTLEN: return item < s.rows.size() ? static_cast<LRESULT>(s.rows[item].label.size()) : LB_ERR;
+        case LB_GETTEXTLEN:
+            return item < s.rows.size() ? static_cast<LRESULT>(s.rows[item].label.size()) : LB_ERR;
         case LB_GETTEXT: {
             if (item >= s.rows.size() || !lp) return LB_ERR;
             const std::u16string &label = s.rows[item].label;
@@ -362,7 +366,8 @@ std::optional<LRESULT> SettingsProgram::list_message(ListScreen &s, UINT msg, WP
             reinterpret_cast<WCHAR *>(lp)[label.size()] = 0;
             return static_cast<LRESULT>(label.size());
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -383,15 +388,30 @@ LRESULT SettingsProgram::main_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_KEYDOWN:
             switch (wp) {
-                case VK_UP: move_selection(main_, -1); return 0;
-                case VK_DOWN: move_selection(main_, 1); return 0;
-                case VK_TACTION: close_page(); open_page(home_pages()[main_.cursor.selected()]); return 0;
-                case VK_TBACK: DestroyWindow(h); return 0;
+                case VK_UP:
+                    move_selection(main_, -1);
+                    return 0;
+                case VK_DOWN:
+                    move_selection(main_, 1);
+                    return 0;
+                case VK_TACTION:
+                    close_page();
+                    open_page(home_pages()[main_.cursor.selected()]);
+                    return 0;
+                case VK_TBACK:
+                    DestroyWindow(h);
+                    return 0;
             }
             break;
-        case WM_WININICHANGE: name_main(); return 0;
-        case WM_PAINT: paint(main_); return 0;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_WININICHANGE:
+            name_main();
+            return 0;
+        case WM_PAINT:
+            paint(main_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
@@ -401,8 +421,12 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_KEYDOWN:
             switch (wp) {
-                case VK_UP: move_selection(*page_, -1); return 0;
-                case VK_DOWN: move_selection(*page_, 1); return 0;
+                case VK_UP:
+                    move_selection(*page_, -1);
+                    return 0;
+                case VK_DOWN:
+                    move_selection(*page_, 1);
+                    return 0;
                 case VK_LEFT:
                 case VK_RIGHT: {
                     std::size_t row = page_->cursor.selected();
@@ -412,8 +436,12 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                     change_setting(row, next.chosen);
                     return 0;
                 }
-                case VK_TACTION: open_choice(); return 0;
-                case VK_TBACK: SendMessageW(h, WM_COMMAND, IDOK, 0); return 0;
+                case VK_TACTION:
+                    open_choice();
+                    return 0;
+                case VK_TBACK:
+                    SendMessageW(h, WM_COMMAND, IDOK, 0);
+                    return 0;
             }
             break;
         case WM_COMMAND:
@@ -430,7 +458,9 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 InvalidateRect(h, nullptr, TRUE);
             }
             return 0;
-        case WM_PAINT: paint(*page_); return 0;
+        case WM_PAINT:
+            paint(*page_);
+            return 0;
         case WM_DESTROY:
             page_.reset();
             page_kind_ = Page::None;
@@ -446,10 +476,18 @@ LRESULT SettingsProgram::choice_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
     switch (msg) {
         case WM_KEYDOWN:
             switch (wp) {
-                case VK_UP: move_selection(*choice_, -1); return 0;
-                case VK_DOWN: move_selection(*choice_, 1); return 0;
-                case VK_TACTION: SendMessageW(h, WM_COMMAND, IDOK, 0); return 0;
-                case VK_TBACK: SendMessageW(h, WM_COMMAND, IDCANCEL, 0); return 0;
+                case VK_UP:
+                    move_selection(*choice_, -1);
+                    return 0;
+                case VK_DOWN:
+                    move_selection(*choice_, 1);
+                    return 0;
+                case VK_TACTION:
+                    SendMessageW(h, WM_COMMAND, IDOK, 0);
+                    return 0;
+                case VK_TBACK:
+                    SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+                    return 0;
             }
             break;
         case WM_COMMAND:
@@ -464,7 +502,9 @@ LRESULT SettingsProgram::choice_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
         case WM_CLOSE:
             SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
             return 0;
-        case WM_PAINT: paint(*choice_); return 0;
+        case WM_PAINT:
+            paint(*choice_);
+            return 0;
         case WM_DESTROY:
             choice_.reset();
             if (page_ && IsWindow(page_->hwnd)) EnableWindow(page_->hwnd, TRUE);

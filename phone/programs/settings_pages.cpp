@@ -19,8 +19,8 @@ bool same_name(std::u16string_view a, std::u16string_view b) {
 }
 
 std::vector<std::u16string> tones(const Words &w, bool with_none) {
-    std::vector<std::u16string> list{w(IDS_TONE_CLASSIC), w(IDS_TONE_CHIMES),  w(IDS_TONE_BELLS),
-                                     w(IDS_TONE_MORNING), w(IDS_TONE_PULSE), w(IDS_TONE_TRILL)};
+    std::vector<std::u16string> list{w(IDS_TONE_CLASSIC), w(IDS_TONE_CHIMES), w(IDS_TONE_BELLS),
+                                     w(IDS_TONE_MORNING), w(IDS_TONE_PULSE),  w(IDS_TONE_TRILL)};
     if (with_none) list.push_back(w(IDS_NONE));
     return list;
 }
@@ -46,9 +46,12 @@ Page page_named(std::u16string_view command_line) {
 
 std::u16string page_title(Page page, const Words &words) {
     switch (page) {
-        case Page::Sounds: return words(IDS_SETTINGS_SOUNDS);
-        case Page::DateTime: return words(IDS_SETTINGS_DATE_TIME);
-        case Page::None: break;
+        case Page::Sounds:
+            return words(IDS_SETTINGS_SOUNDS);
+        case Page::DateTime:
+            return words(IDS_SETTINGS_DATE_TIME);
+        case Page::None:
+            break;
     }
     return words(IDS_SETTINGS_TITLE);
 }
@@ -73,7 +76,8 @@ std::vector<Setting> sound_settings(unsigned major_version, const Words &w) {
     list.push_back({w(IDS_NOTIFICATIONS), tones(w, true), 2});
     list.push_back({w(IDS_NOTIFICATION_TYPE), alert_types(w)});
     list.push_back({w(IDS_ALARM_CLOCK), tones(w, false), 3});
-    list.push_back({w(IDS_ALARM_TYPE), {w(IDS_SOUND), w(IDS_INCREASING_SOUND), w(IDS_VIBRATE), w(IDS_VIBRATE_AND_SOUND)}});
+    list.push_back(
+        {w(IDS_ALARM_TYPE), {w(IDS_SOUND), w(IDS_INCREASING_SOUND), w(IDS_VIBRATE), w(IDS_VIBRATE_AND_SOUND)}});
     list.push_back({w(IDS_KEY_PRESS), {w(IDS_TONE), w(IDS_CLICK), w(IDS_NONE)}});
     list.push_back({w(IDS_WARNINGS), {w(IDS_ON), w(IDS_OFF)}});
     list.push_back({w(IDS_CALL_CONNECTED), {w(IDS_OFF), w(IDS_ON)}});
@@ -114,8 +118,10 @@ void ListCursor::fit(std::size_t visible) {
     if (selected_ < top_) top_ = selected_;
     if (selected_ >= top_ + visible) top_ = selected_ + 1 - visible;
     // No empty space below the last row while earlier rows are scrolled away.
-    if (count_ >= visible) top_ = std::min(top_, count_ - visible);
-    else top_ = 0;
+    if (count_ >= visible)
+        top_ = std::min(top_, count_ - visible);
+    else
+        top_ = 0;
 }
 
 }  // namespace phone::settings

@@ -15,8 +15,8 @@ namespace {
 // The program's own words on an English phone.
 struct EnglishWords {
     Phone phone;
-    Words words = string_table(
-        phone.kernel().modules().load_program_module({"settings", nullptr, phone_settings_res, phone_settings_res_size}));
+    Words words = string_table(phone.kernel().modules().load_program_module(
+        {"settings", nullptr, phone_settings_res, phone_settings_res_size}));
 };
 
 TEST(SettingsPageNames, NameThePagesCaseAndQuotesAside) {
@@ -103,8 +103,8 @@ TEST(SettingsListCursor, MovesStopAtTheEnds) {
         bool moved;
     };
     const Case cases[] = {
-        {10, 0, 1, 1, true},   {10, 0, -1, 0, false}, {10, 9, 1, 9, false}, {10, 3, -1, 2, true},
-        {10, 2, 20, 9, true},  {10, 7, -20, 0, true}, {0, 0, 1, 0, false},  {1, 0, 1, 0, false},
+        {10, 0, 1, 1, true},  {10, 0, -1, 0, false}, {10, 9, 1, 9, false}, {10, 3, -1, 2, true},
+        {10, 2, 20, 9, true}, {10, 7, -20, 0, true}, {0, 0, 1, 0, false},  {1, 0, 1, 0, false},
     };
     for (const Case &c : cases) {
         ListCursor cursor(c.count, c.from);

@@ -65,10 +65,8 @@ TEST(SettingsProgram, OpensTheNamedPageInFrontOnceItHasLoaded) {
         const char16_t *front_title;
     };
     const Case cases[] = {
-        {u"sounds.cpl.xml", kPage, u"Sounds"},
-        {u"soundscdma.cpl.xml", kPage, u"Sounds"},
-        {u"clock.cpl.xml", kPage, u"Date and Time"},
-        {u"", kMain, u"Settings"},
+        {u"sounds.cpl.xml", kPage, u"Sounds"},       {u"soundscdma.cpl.xml", kPage, u"Sounds"},
+        {u"clock.cpl.xml", kPage, u"Date and Time"}, {u"", kMain, u"Settings"},
         {u"display.cpl.xml", kMain, u"Settings"},
     };
     for (const Case &c : cases) {

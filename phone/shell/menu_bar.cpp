@@ -145,8 +145,7 @@ void paint_popup(HWND h, HDC dc) {
         RECT row{1, top, rc.right - 1, top + l.row};
         bool is_selected = static_cast<int>(i) == selected;
         if (is_selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG));
-        int colour = is_selected ? COLOR_HIGHLIGHTTEXT
-                                 : MenuNavigator::grayed(item) ? COLOR_GRAYTEXT : COLOR_MENUTEXT;
+        int colour = is_selected ? COLOR_HIGHLIGHTTEXT : MenuNavigator::grayed(item) ? COLOR_GRAYTEXT : COLOR_MENUTEXT;
         COLORREF text_colour = GetSysColor(colour | SYS_COLOR_INDEX_FLAG);
         SetTextColor(dc, text_colour);
         if (int n = MenuNavigator::number_of(items, i)) {
@@ -156,7 +155,8 @@ void paint_popup(HWND h, HDC dc) {
         }
         std::u16string text = menu_item_text(item);
         RECT tr{row.left + l.number + 2, row.top, row.left + l.number + 2 + l.text_room(), row.bottom};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (item.popup) draw_arrow(dc, row.right - l.arrow + 4, (row.top + row.bottom) / 2, text_colour);
     }
 }

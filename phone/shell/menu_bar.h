@@ -33,8 +33,8 @@ struct SoftKey {
 };
 
 struct MenuBarState {
-    HWND parent = nullptr;  // gets WM_COMMAND and WM_HOTKEY
-    std::vector<SoftKey> keys;  // left soft key first
+    HWND parent = nullptr;           // gets WM_COMMAND and WM_HOTKEY
+    std::vector<SoftKey> keys;       // left soft key first
     std::map<UINT, WORD> overrides;  // virtual key -> SHMBOF_* bits
 
     std::optional<MenuNavigator> menu;  // the open menu

@@ -37,10 +37,11 @@ MenuItem popup(const char16_t *text, std::vector<MenuItem> children) {
 
 // The alarm screen's menu, with a grayed item.
 MenuItem alarm_menu() {
-    return popup(u"Menu", {command(u"All Alarms Off", 40026), command(u"All Alarms On", 40027),
-                           popup(u"Settings", {command(u"Sounds", 40025), command(u"Date and Time", 40028),
-                                               command(u"About", 40045)}),
-                           command(u"Grayed", 40050, MF_GRAYED), separator(), command(u"Cancel", 40022)});
+    return popup(
+        u"Menu",
+        {command(u"All Alarms Off", 40026), command(u"All Alarms On", 40027),
+         popup(u"Settings", {command(u"Sounds", 40025), command(u"Date and Time", 40028), command(u"About", 40045)}),
+         command(u"Grayed", 40050, MF_GRAYED), separator(), command(u"Cancel", 40022)});
 }
 
 TEST(MenuNavigator, NumbersSkipSeparatorsAndStopAtNine) {
@@ -95,26 +96,26 @@ TEST_P(MenuKeys, EndAsTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuKeys,
-    testing::Values(
-        KeysCase{"action chooses the selected item", {VK_TACTION}, Kind::Chosen, 40026, 1},
-        KeysCase{"a digit chooses its item", {'2'}, Kind::Chosen, 40027, 1},
-        KeysCase{"the number after a separator", {'5'}, Kind::Chosen, 40022, 1},
-        KeysCase{"a digit opens a sub-menu", {'3'}, Kind::Moved, 0, 2},
-        KeysCase{"a digit inside a sub-menu", {'3', '3'}, Kind::Chosen, 40045, 2},
-        KeysCase{"right opens a sub-menu", {VK_DOWN, VK_DOWN, VK_RIGHT}, Kind::Moved, 0, 2},
-        KeysCase{"right on a command does nothing", {VK_RIGHT}, Kind::Nothing, 0, 1},
-        KeysCase{"action opens a sub-menu", {VK_DOWN, VK_DOWN, VK_TACTION}, Kind::Moved, 0, 2},
-        KeysCase{"down then action in a sub-menu", {'3', VK_DOWN, VK_TACTION}, Kind::Chosen, 40028, 2},
-        KeysCase{"left leaves a sub-menu", {'3', VK_LEFT}, Kind::Moved, 0, 1},
-        KeysCase{"back leaves a sub-menu", {'3', VK_TBACK}, Kind::Moved, 0, 1},
-        KeysCase{"left on the first level does nothing", {VK_LEFT}, Kind::Nothing, 0, 1},
-        KeysCase{"back on the first level closes", {VK_TBACK}, Kind::Closed, 0, 1},
-        KeysCase{"the sub-menu keeps its place in the parent", {'3', VK_LEFT, VK_TACTION}, Kind::Moved, 0, 2},
-        KeysCase{"a grayed item is selected but not chosen", {'4'}, Kind::Moved, 0, 1},
-        KeysCase{"action on a grayed item", {'4', VK_TACTION}, Kind::Nothing, 0, 1},
-        KeysCase{"a number with no item", {'9'}, Kind::Nothing, 0, 1},
-        KeysCase{"0 has no item", {'0'}, Kind::Nothing, 0, 1}),
-                         phone::testing::CaseNamer<&KeysCase::what>{});
+    testing::Values(KeysCase{"action chooses the selected item", {VK_TACTION}, Kind::Chosen, 40026, 1},
+                    KeysCase{"a digit chooses its item", {'2'}, Kind::Chosen, 40027, 1},
+                    KeysCase{"the number after a separator", {'5'}, Kind::Chosen, 40022, 1},
+                    KeysCase{"a digit opens a sub-menu", {'3'}, Kind::Moved, 0, 2},
+                    KeysCase{"a digit inside a sub-menu", {'3', '3'}, Kind::Chosen, 40045, 2},
+                    KeysCase{"right opens a sub-menu", {VK_DOWN, VK_DOWN, VK_RIGHT}, Kind::Moved, 0, 2},
+                    KeysCase{"right on a command does nothing", {VK_RIGHT}, Kind::Nothing, 0, 1},
+                    KeysCase{"action opens a sub-menu", {VK_DOWN, VK_DOWN, VK_TACTION}, Kind::Moved, 0, 2},
+                    KeysCase{"down then action in a sub-menu", {'3', VK_DOWN, VK_TACTION}, Kind::Chosen, 40028, 2},
+                    KeysCase{"left leaves a sub-menu", {'3', VK_LEFT}, Kind::Moved, 0, 1},
+                    KeysCase{"back leaves a sub-menu", {'3', VK_TBACK}, Kind::Moved, 0, 1},
+                    KeysCase{"left on the first level does nothing", {VK_LEFT}, Kind::Nothing, 0, 1},
+                    KeysCase{"back on the first level closes", {VK_TBACK}, Kind::Closed, 0, 1},
+                    KeysCase{
+                        "the sub-menu keeps its place in the parent", {'3', VK_LEFT, VK_TACTION}, Kind::Moved, 0, 2},
+                    KeysCase{"a grayed item is selected but not chosen", {'4'}, Kind::Moved, 0, 1},
+                    KeysCase{"action on a grayed item", {'4', VK_TACTION}, Kind::Nothing, 0, 1},
+                    KeysCase{"a number with no item", {'9'}, Kind::Nothing, 0, 1},
+                    KeysCase{"0 has no item", {'0'}, Kind::Nothing, 0, 1}),
+    phone::testing::CaseNamer<&KeysCase::what>{});
 
 TEST(MenuNavigator, AnEmptyPopupSelectsNothingAndCloses) {
     MenuNavigator nav(popup(u"Empty", {}));

@@ -32,11 +32,16 @@ std::u16string shell_word(UINT id) {
 // The soft keys of a box type, left first; empty for a set the Smartphone does not have.
 std::vector<Choice> choices_of(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OK: return {{IDOK, shell_word(IDS_BOX_OK)}};
-        case MB_OKCANCEL: return {{IDOK, shell_word(IDS_BOX_OK)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
-        case MB_RETRYCANCEL: return {{IDRETRY, shell_word(IDS_BOX_RETRY)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
-        case MB_YESNO: return {{IDYES, shell_word(IDS_BOX_YES)}, {IDNO, shell_word(IDS_BOX_NO)}};
-        default: return {};
+        case MB_OK:
+            return {{IDOK, shell_word(IDS_BOX_OK)}};
+        case MB_OKCANCEL:
+            return {{IDOK, shell_word(IDS_BOX_OK)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY, shell_word(IDS_BOX_RETRY)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
+        case MB_YESNO:
+            return {{IDYES, shell_word(IDS_BOX_YES)}, {IDNO, shell_word(IDS_BOX_NO)}};
+        default:
+            return {};
     }
 }
 
@@ -52,11 +57,16 @@ const Sign *sign_of(UINT type) {
     static const Sign exclamation{RGB(0xF0, 0xC0, 0x20), RGB(0x00, 0x00, 0x00), u"!"};
     static const Sign asterisk{RGB(0x20, 0x50, 0xB0), RGB(0xFF, 0xFF, 0xFF), u"i"};
     switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: return &hand;
-        case MB_ICONQUESTION: return &question;
-        case MB_ICONEXCLAMATION: return &exclamation;
-        case MB_ICONASTERISK: return &asterisk;
-        default: return nullptr;
+        case MB_ICONHAND:
+            return &hand;
+        case MB_ICONQUESTION:
+            return &question;
+        case MB_ICONEXCLAMATION:
+            return &exclamation;
+        case MB_ICONASTERISK:
+            return &asterisk;
+        default:
+            return nullptr;
     }
 }
 
@@ -139,8 +149,10 @@ INT_PTR CALLBACK MessageBoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
                     EndDialog(dlg, id);
                     return TRUE;
                 }
-            if (id == IDCANCEL) EndDialog(dlg, box->back_result());
-            else if (id == IDOK) EndDialog(dlg, box->default_result());
+            if (id == IDCANCEL)
+                EndDialog(dlg, box->back_result());
+            else if (id == IDOK)
+                EndDialog(dlg, box->default_result());
             return TRUE;
         }
         case WM_PAINT: {

@@ -13,9 +13,7 @@ namespace phone {
 namespace {
 
 // Keys an open menu leaves alone: they keep their take-overs and defaults.
-bool system_key(BYTE vk) {
-    return vk == VK_TVOLUMEUP || vk == VK_TVOLUMEDOWN || vk == VK_TRECORD || vk == VK_TTALK;
-}
+bool system_key(BYTE vk) { return vk == VK_TVOLUMEUP || vk == VK_TVOLUMEDOWN || vk == VK_TRECORD || vk == VK_TTALK; }
 
 }  // namespace
 
@@ -65,7 +63,8 @@ std::vector<Shell::MenuLevel> Shell::open_menu() const {
     if (!s || !s->menu) return out;
     for (std::size_t level = 0; level < s->menu->depth(); ++level) {
         MenuLevel l;
-        for (const MenuItem &item : s->menu->items(level)) l.items.push_back(item.separator ? u"" : menu_item_text(item));
+        for (const MenuItem &item : s->menu->items(level))
+            l.items.push_back(item.separator ? u"" : menu_item_text(item));
         l.selected = s->menu->selected(level);
         l.window = level < s->popups.size() ? s->popups[level] : nullptr;
         out.push_back(std::move(l));

@@ -66,7 +66,7 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *pmbi) {
     if (!(pmbi->dwFlags & SHCMBF_EMPTYBAR)) {
         try {
             keys = (pmbi->dwFlags & SHCMBF_HMENU) ? phone::soft_keys_from_menu(pmbi->hInstRes, pmbi->nToolBarId)
-                                                   : phone::soft_keys_from_record(pmbi->hInstRes, pmbi->nToolBarId);
+                                                  : phone::soft_keys_from_record(pmbi->hInstRes, pmbi->nToolBarId);
         } catch (const phone::ResourceFormatError &e) {
             kernel().log("menubar-error", {{"id", pmbi->nToolBarId}, {"reason", e.what()}});
             return fail(ERROR_RESOURCE_DATA_NOT_FOUND);

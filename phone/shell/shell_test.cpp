@@ -22,8 +22,8 @@
 
 namespace {
 
-using phone::testing::TestProgram;
 using phone::testing::LogCapture;
+using phone::testing::TestProgram;
 
 constexpr LPARAM kTakeOver = MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
 
@@ -74,7 +74,8 @@ struct ShellTest : testing::Test {
                     mbi.hInstRes = TestProgram::instance();
                     bar_ok = SHCreateMenuBar(&mbi);
                     bar = mbi.hwndMB;
-                    for (auto [vk, bits] : overrides) override_answers.push_back(SendMessageW(bar, SHCMBM_OVERRIDEKEY, vk, bits));
+                    for (auto [vk, bits] : overrides)
+                        override_answers.push_back(SendMessageW(bar, SHCMBM_OVERRIDEKEY, vk, bits));
                     SetWindowTextW(GetDlgItem(d, IDC_T_EDIT), u"abc");
                     return TRUE;
                 }
@@ -195,8 +196,7 @@ TEST_F(ShellTest, BadMenuBarRequestsFailWithoutABar) {
                    Case{"negative image count", IDR_T_MENUBAR, 0, -1, false},
                    Case{"three buttons", IDR_T_THREE_BUTTONS, 0, 0, true},
                    Case{"drop-down on a plain item", IDR_T_NOT_A_POPUP, 0, 0, true},
-                   Case{"missing menu", IDR_T_MISSING_MENU, 0, 0, true},
-                   Case{"short record", IDR_T_SHORT, 0, 0, true},
+                   Case{"missing menu", IDR_T_MISSING_MENU, 0, 0, true}, Case{"short record", IDR_T_SHORT, 0, 0, true},
                    Case{"missing record", 4321, 0, 0, true}}) {
         start();
         BOOL ok = TRUE;

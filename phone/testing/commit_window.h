@@ -11,10 +11,8 @@ inline const char *const commit_window_names[] = {"outside a commit", "writing t
 
 inline CommitWindow commit_window_of(const std::filesystem::path &dir) {
     namespace fs = std::filesystem;
-    if (fs::exists(dir / "commit"))
-        return Renaming;
-    if (fs::exists(dir / "registry.reg.new") || fs::exists(dir / "notifications.txt.new"))
-        return Writing;
+    if (fs::exists(dir / "commit")) return Renaming;
+    if (fs::exists(dir / "registry.reg.new") || fs::exists(dir / "notifications.txt.new")) return Writing;
     return Outside;
 }
 

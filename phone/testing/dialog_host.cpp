@@ -23,7 +23,11 @@ int DialogHostMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
 std::vector<std::uint8_t> dialog_template(const std::vector<DialogItem> &items, short cx, short cy) {
     Bytes b;
     b.u32(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT).u32(0);
-    b.u16(static_cast<unsigned>(items.size())).u16(0).u16(0).u16(static_cast<unsigned short>(cx)).u16(static_cast<unsigned short>(cy));
+    b.u16(static_cast<unsigned>(items.size()))
+        .u16(0)
+        .u16(0)
+        .u16(static_cast<unsigned short>(cx))
+        .u16(static_cast<unsigned short>(cy));
     b.u16(0).u16(0).str(u"");  // no menu, no class, no title
     b.u16(10).str(u"Nina");
     for (const DialogItem &item : items) {

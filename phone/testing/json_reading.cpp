@@ -14,13 +14,18 @@ Json parse_json(std::string_view text) {
     std::string repeated;
     auto watch = [&](int, Json::parse_event_t event, Json &parsed) {
         switch (event) {
-        case Json::parse_event_t::object_start: names.emplace_back(); break;
-        case Json::parse_event_t::object_end: names.pop_back(); break;
-        case Json::parse_event_t::key:
-            if (!names.back().insert(parsed.get<std::string>()).second && repeated.empty())
-                repeated = parsed.get<std::string>();
-            break;
-        default: break;
+            case Json::parse_event_t::object_start:
+                names.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+                names.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!names.back().insert(parsed.get<std::string>()).second && repeated.empty())
+                    repeated = parsed.get<std::string>();
+                break;
+            default:
+                break;
         }
         return true;
     };

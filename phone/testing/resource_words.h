@@ -16,9 +16,9 @@ namespace phone::testing {
 inline constexpr std::uint16_t kUsEnglish = 0x0409;
 
 struct LanguageWords {
-    std::map<unsigned, std::u16string> strings;               // by string id
-    std::map<unsigned, std::vector<std::u16string>> menus;    // by menu id: every item, popups' too
-    std::set<std::u16string> all() const;                     // every text of either
+    std::map<unsigned, std::u16string> strings;             // by string id
+    std::map<unsigned, std::vector<std::u16string>> menus;  // by menu id: every item, popups' too
+    std::set<std::u16string> all() const;                   // every text of either
 };
 
 // By LANGID, in the languages the file has.

@@ -10,7 +10,8 @@
 namespace phone::testing {
 
 ScratchFolder::ScratchFolder(std::string_view label) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("velun-" + std::string(label) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("velun-" + std::string(label) + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data()))

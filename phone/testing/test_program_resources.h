@@ -4,13 +4,13 @@
 #define PHONE_TEST_PROGRAM_RESOURCES_H
 
 // Menu-bar records (RCDATA) and menus
-#define IDR_T_MENUBAR 101         // Done | Menu, as the alarm screen's
-#define IDR_T_ONE_BUTTON 102      // Cancel alone, as the About box's
-#define IDR_T_THREE_BUTTONS 103   // more buttons than soft keys
-#define IDR_T_NOT_A_POPUP 104     // a drop-down pointing at a plain item
-#define IDR_T_MISSING_MENU 105    // names a menu that is not there
-#define IDR_T_SHORT 106           // announces two buttons, holds one
-#define IDR_T_DISABLED 107        // a disabled left button
+#define IDR_T_MENUBAR 101        // Done | Menu, as the alarm screen's
+#define IDR_T_ONE_BUTTON 102     // Cancel alone, as the About box's
+#define IDR_T_THREE_BUTTONS 103  // more buttons than soft keys
+#define IDR_T_NOT_A_POPUP 104    // a drop-down pointing at a plain item
+#define IDR_T_MISSING_MENU 105   // names a menu that is not there
+#define IDR_T_SHORT 106          // announces two buttons, holds one
+#define IDR_T_DISABLED 107       // a disabled left button
 
 // Dialog templates
 #define IDD_T_FRAME 300    // an edit, a picker and a check box

@@ -20,7 +20,6 @@ namespace {
 // The dialog manager is part of the window manager of the running phone.
 WindowManager &wm() { return kernel().windows(); }
 
-
 // Messages whose answer is the dialog procedure's own result rather than DWL_MSGRESULT.
 bool answers_directly(UINT msg) {
     switch (msg) {
@@ -37,7 +36,6 @@ bool answers_directly(UINT msg) {
             return false;
     }
 }
-
 
 HWND first_tab_stop(HWND dlg) {
     Window *w = wm().get(dlg);
@@ -127,9 +125,9 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
 
     RECT wa = wm().work_area();
     DWORD style = t.style & ~WS_VISIBLE;
-    HWND dlg = wm().create(t.exstyle, u"#32770", t.title.c_str(), style, wa.left + state->dlu_x(t.x),
-                           wa.top + state->dlu_y(t.y), state->dlu_x(t.cx), state->dlu_y(t.cy), owner, nullptr, inst,
-                           nullptr);
+    HWND dlg =
+        wm().create(t.exstyle, u"#32770", t.title.c_str(), style, wa.left + state->dlu_x(t.x),
+                    wa.top + state->dlu_y(t.y), state->dlu_x(t.cx), state->dlu_y(t.cy), owner, nullptr, inst, nullptr);
     if (!dlg) {
         DeleteObject(state->font);
         return nullptr;
@@ -140,14 +138,13 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
     if (t.style & DS_SETFONT) SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
 
     for (const DialogItem &item : t.items) {
-        std::u16string cls = item.window_class.is_ordinal() ? predefined_class_name(*item.window_class.id)
-                                                            : item.window_class.name;
+        std::u16string cls =
+            item.window_class.is_ordinal() ? predefined_class_name(*item.window_class.id) : item.window_class.name;
         std::u16string text = item.text.is_ordinal() ? u"#" + to_utf16(std::to_string(*item.text.id)) : item.text.name;
         // A static's icon or bitmap is named by ordinal; the control loads it itself.
         HWND c = wm().create(item.exstyle, cls, text.c_str(), item.style | WS_CHILD, state->dlu_x(item.x),
                              state->dlu_y(item.y), state->dlu_x(item.cx), state->dlu_y(item.cy), dlg,
-                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), inst,
-                             nullptr);
+                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), inst, nullptr);
         if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     }
 
@@ -162,8 +159,10 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
         HWND keep = GetFocus();
         wm().show(dlg, SW_SHOW);
         // Showing activates the dialog; the focus stays where initialisation put it.
-        if (keep && wm().get(keep) && wm().top_level_of(keep) == dlg) SetFocus(keep);
-        else if (!GetFocus() && first) SetFocus(first);
+        if (keep && wm().get(keep) && wm().top_level_of(keep) == dlg)
+            SetFocus(keep);
+        else if (!GetFocus() && first)
+            SetFocus(first);
     }
     return dlg;
 }
@@ -263,7 +262,8 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND: {
             HDC dc = reinterpret_cast<HDC>(wParam);
-            HBRUSH br = reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+            HBRUSH br =
+                reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
             if (!br) br = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
             RECT rc;
             GetClientRect(hDlg, &rc);

@@ -11,7 +11,7 @@ struct DialogState {
     int base_x = 1, base_y = 1;  // dialog base units in pixels
     bool ended = false;
     INT_PTR result = 0;
-    int scroll = 0;               // rows a WS_VSCROLL dialog has scrolled its controls up
+    int scroll = 0;  // rows a WS_VSCROLL dialog has scrolled its controls up
     int dlu_x(int v) const;
     int dlu_y(int v) const;
 };

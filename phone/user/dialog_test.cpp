@@ -50,7 +50,7 @@ std::vector<UINT> g_init_messages;
 HWND g_init_focus_candidate;
 std::vector<WORD> g_commands;
 std::vector<WPARAM> g_button_focus;  // BN_SETFOCUS and BN_KILLFOCUS as they came
-bool g_end_on_close;  // the procedure ends the dialog with 7 on WM_CLOSE
+bool g_end_on_close;                 // the procedure ends the dialog with 7 on WM_CLOSE
 
 INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -149,8 +149,8 @@ TEST_F(DialogTest, UpAndDownMoveBetweenTabStopsAndWrap) {
         BYTE key;
         int focus;
     };
-    for (Step s : {Step{VK_DOWN, kEdit}, Step{VK_DOWN, kLink}, Step{VK_DOWN, kCheck}, Step{VK_UP, kLink},
-                   Step{VK_UP, kEdit}}) {
+    for (Step s :
+         {Step{VK_DOWN, kEdit}, Step{VK_DOWN, kLink}, Step{VK_DOWN, kCheck}, Step{VK_UP, kLink}, Step{VK_UP, kEdit}}) {
         phone.press(s.key);
         EXPECT_EQ(phone.focus(), item(s.focus)) << "after key " << int(s.key);
     }
@@ -261,7 +261,8 @@ INT_PTR CALLBACK OwnFocusProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
 
 int OwnFocusMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     static std::vector<std::uint8_t> tmpl = probe_template();
-    return static_cast<int>(DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), nullptr, OwnFocusProc, 0));
+    return static_cast<int>(
+        DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), nullptr, OwnFocusProc, 0));
 }
 
 TEST(DialogInitialFocus, AnInitDialogAnsweringZeroKeepsTheFocusItsProcedureChose) {
@@ -295,7 +296,8 @@ INT_PTR CALLBACK FontProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
 
 int FontMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     std::vector<std::uint8_t> tmpl = font_template(g_points);
-    return static_cast<int>(DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), nullptr, FontProc, 0));
+    return static_cast<int>(
+        DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), nullptr, FontProc, 0));
 }
 
 // The font's height is the point size at the screen's dpi, rounded to the nearest pixel

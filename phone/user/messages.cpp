@@ -38,7 +38,8 @@ LRESULT WindowManager::send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     Window *w = get(h);
     if (!w) {
-        if (!(windows_.count(reinterpret_cast<std::uintptr_t>(h)) && windows_.at(reinterpret_cast<std::uintptr_t>(h))->destroying)) {
+        if (!(windows_.count(reinterpret_cast<std::uintptr_t>(h)) &&
+              windows_.at(reinterpret_cast<std::uintptr_t>(h))->destroying)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
@@ -205,7 +206,8 @@ UINT_PTR WindowManager::set_timer(HWND h, UINT_PTR id, UINT interval, TIMERPROC 
     interval = std::max<UINT>(interval, USER_TIMER_MINIMUM);
     ThreadQueue &q = queue(owner);
     Timer timer{h, id, interval, kernel_.now_ms() + interval, proc};
-    auto same = std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer &t) { return t.hwnd == h && t.id == id; });
+    auto same =
+        std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer &t) { return t.hwnd == h && t.id == id; });
     if (same != q.timers.end())
         *same = timer;
     else

@@ -82,8 +82,10 @@ void scroll_into_view(HWND dlg, HWND control) {
     const int top = c->rect.top - d->rect.top + s->scroll;  // unscrolled
     const int bottom = c->rect.bottom - d->rect.top + s->scroll;
     int scroll = s->scroll;
-    if (top < scroll) scroll = bottom <= view ? 0 : top;
-    else if (bottom > scroll + view) scroll = std::min(top, bottom - view);
+    if (top < scroll)
+        scroll = bottom <= view ? 0 : top;
+    else if (bottom > scroll + view)
+        scroll = std::min(top, bottom - view);
     scroll = std::clamp(scroll, 0, std::max(0, content_height(*d, s->scroll) - view));
     if (scroll == s->scroll) return;
     const int dy = s->scroll - scroll;

@@ -9,9 +9,9 @@
 namespace phone {
 
 struct ScrollPosition {
-    int pos = 0;     // the first pixel row in view
-    int page = 0;    // rows in view (0: no page, the thumb is one square)
-    int range = 100; // rows of the whole content
+    int pos = 0;      // the first pixel row in view
+    int page = 0;     // rows in view (0: no page, the thumb is one square)
+    int range = 100;  // rows of the whole content
 };
 
 // The bar's rectangle in the window's own coordinates, or an empty one without WS_VSCROLL.

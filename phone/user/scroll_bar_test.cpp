@@ -23,8 +23,8 @@ int ScrolledMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     wc.lpszClassName = u"Scrolled";
     RegisterClassW(&wc);
     g_plain = CreateWindowExW(0, u"Scrolled", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, NULL, NULL, inst, NULL);
-    g_scrolled = CreateWindowExW(0, u"Scrolled", u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 80, NULL,
-                                 NULL, inst, NULL);
+    g_scrolled =
+        CreateWindowExW(0, u"Scrolled", u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 80, NULL, NULL, inst, NULL);
     MSG msg;
     while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
     return 0;
@@ -128,15 +128,17 @@ TEST_F(ScrollingDialogTest, MovingTheFocusScrollsTheFocusedControlIntoView) {
         int focus;
         int scroll;  // expected, from the stops' places: -1 for "its bottom at the view's"
     };
-    const Step steps[] = {{VK_DOWN, 1, 0},  {VK_DOWN, 2, 0}, {VK_DOWN, 3, -1}, {VK_DOWN, 4, -1},
-                          {VK_UP, 3, -2},   {VK_DOWN, 4, -1}, {VK_DOWN, 0, 0}, {VK_UP, 4, -1}};
+    const Step steps[] = {{VK_DOWN, 1, 0}, {VK_DOWN, 2, 0},  {VK_DOWN, 3, -1}, {VK_DOWN, 4, -1},
+                          {VK_UP, 3, -2},  {VK_DOWN, 4, -1}, {VK_DOWN, 0, 0},  {VK_UP, 4, -1}};
     int scroll = 0;
     for (const Step &s : steps) {
         phone.press(s.key);
         SCOPED_TRACE(s.focus);
         ASSERT_EQ(phone.focus(), GetDlgItem(dlg, 100 + s.focus));
-        if (s.scroll == -1) scroll = unscrolled_top[s.focus] + height - view;
-        else if (s.scroll == 0) scroll = 0;  // -2: already in view, stays
+        if (s.scroll == -1)
+            scroll = unscrolled_top[s.focus] + height - view;
+        else if (s.scroll == 0)
+            scroll = 0;  // -2: already in view, stays
         for (int i = 0; i < kStops; ++i) EXPECT_EQ(place(i).top, unscrolled_top[i] - scroll) << "stop " << i;
         RECT f = place(s.focus);
         EXPECT_GE(f.top, 0);

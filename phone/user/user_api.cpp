@@ -89,12 +89,18 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
         return 0;
     }
     switch (nIndex) {
-        case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exstyle));
-        case GWL_ID: return w->id;
-        case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-        case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->exstyle));
+        case GWL_ID:
+            return w->id;
+        case GWL_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWL_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWL_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
         default: {
             auto it = w->longs.find(nIndex);
             return it == w->longs.end() ? 0 : it->second;
@@ -113,13 +119,22 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR v) {
         case GWL_STYLE: {
             bool was_visible = w->style & WS_VISIBLE;
             w->style = static_cast<DWORD>(v);
-            if (was_visible != static_cast<bool>(w->style & WS_VISIBLE)) wm().invalidate(w->parent ? w->parent : hWnd, true);
+            if (was_visible != static_cast<bool>(w->style & WS_VISIBLE))
+                wm().invalidate(w->parent ? w->parent : hWnd, true);
             break;
         }
-        case GWL_EXSTYLE: w->exstyle = static_cast<DWORD>(v); break;
-        case GWL_ID: w->id = static_cast<int>(v); break;
-        case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(v); break;
-        default: w->longs[nIndex] = v; break;
+        case GWL_EXSTYLE:
+            w->exstyle = static_cast<DWORD>(v);
+            break;
+        case GWL_ID:
+            w->id = static_cast<int>(v);
+            break;
+        case GWL_WNDPROC:
+            w->proc = reinterpret_cast<WNDPROC>(v);
+            break;
+        default:
+            w->longs[nIndex] = v;
+            break;
     }
     return old;
 }
@@ -150,11 +165,16 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     }
     auto it = std::find(siblings.begin(), siblings.end(), hWnd);
     switch (uCmd) {
-        case GW_HWNDFIRST: return siblings.empty() ? nullptr : siblings.front();
-        case GW_HWNDLAST: return siblings.empty() ? nullptr : siblings.back();
-        case GW_HWNDNEXT: return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : nullptr;
-        case GW_HWNDPREV: return it != siblings.end() && it != siblings.begin() ? *(it - 1) : nullptr;
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return siblings.empty() ? nullptr : siblings.front();
+        case GW_HWNDLAST:
+            return siblings.empty() ? nullptr : siblings.back();
+        case GW_HWNDNEXT:
+            return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : nullptr;
+        case GW_HWNDPREV:
+            return it != siblings.end() && it != siblings.begin() ? *(it - 1) : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -207,7 +227,8 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
 
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     if (!win(hWnd) || !lpString || nMaxCount <= 0) return 0;
-    return static_cast<int>(SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+    return static_cast<int>(
+        SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd) { return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
@@ -287,22 +308,31 @@ HWND WINAPI GetFocus(void) { return wm().focus(); }
 int WINAPI GetSystemMetrics(int nIndex) {
     const phone::Config &c = kernel().config();
     switch (nIndex) {
-        case SM_CXSCREEN: return c.screen_width;
-        case SM_CYSCREEN: return c.screen_height;
+        case SM_CXSCREEN:
+            return c.screen_width;
+        case SM_CYSCREEN:
+            return c.screen_height;
         // The phone's scroll bar: 20 pixels at the default 131 dpi.
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return (20 * c.dpi + 65) / 131;
+        case SM_CYHSCROLL:
+            return (20 * c.dpi + 65) / 131;
         case SM_CYCAPTION:
-        case SM_CYMENU: return wm().title_bar_height();
+        case SM_CYMENU:
+            return wm().title_bar_height();
         case SM_CXBORDER:
-        case SM_CYBORDER: return 1;
+        case SM_CYBORDER:
+            return 1;
         case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME: return 0;
+        case SM_CYDLGFRAME:
+            return 0;
         case SM_CXICON:
-        case SM_CYICON: return (32 * c.dpi + 48) / 96;
+        case SM_CYICON:
+            return (32 * c.dpi + 48) / 96;
         case SM_CXSMICON:
-        case SM_CYSMICON: return (16 * c.dpi + 48) / 96;
-        default: return 0;
+        case SM_CYSMICON:
+            return (16 * c.dpi + 48) / 96;
+        default:
+            return 0;
     }
 }
 
@@ -440,7 +470,8 @@ LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM w
 void WINAPI keybd_event(BYTE bVk, BYTE, DWORD dwFlags, DWORD) {
     phone::Kernel &k = kernel();
     phone::Process *from = k.current_process();
-    k.log("key-inject", {{"vk", static_cast<int>(bVk)}, {"flags", dwFlags}, {"from", from ? from->name : std::string("phone")}});
+    k.log("key-inject",
+          {{"vk", static_cast<int>(bVk)}, {"flags", dwFlags}, {"from", from ? from->name : std::string("phone")}});
     wm().key_event(bVk, !(dwFlags & KEYEVENTF_KEYUP));
 }
 

@@ -27,7 +27,7 @@ struct WindowClass {
     HBRUSH background = nullptr;
     HINSTANCE instance = nullptr;
     int wnd_extra = 0;
-    DWORD pid = 0;        // 0: a system class, visible to every process
+    DWORD pid = 0;  // 0: a system class, visible to every process
     ATOM atom = 0;
 };
 
@@ -39,8 +39,8 @@ struct Window {
     DWORD exstyle = 0;
     int id = 0;
     std::u16string text;
-    HWND parent = nullptr;  // for WS_CHILD windows
-    HWND owner = nullptr;   // for top-level windows
+    HWND parent = nullptr;       // for WS_CHILD windows
+    HWND owner = nullptr;        // for top-level windows
     std::vector<HWND> children;  // z-order, top first (creation order)
     RECT rect{};                 // in screen coordinates
     Thread *thread = nullptr;
@@ -48,7 +48,7 @@ struct Window {
     HINSTANCE instance = nullptr;
     bool destroyed = false;
     bool destroying = false;
-    bool redraw = true;      // WM_SETREDRAW
+    bool redraw = true;  // WM_SETREDRAW
     bool needs_paint = false;
     bool needs_erase = false;
     std::map<int, LONG_PTR> longs;  // GWL_USERDATA, DWL_MSGRESULT, DWL_USER, extra bytes
@@ -105,13 +105,13 @@ public:
     // ---- windows
     Window *get(HWND h) const;  // null for an invalid or destroyed handle
     std::shared_ptr<Window> hold(HWND h) const;
-    HWND create(DWORD exstyle, std::u16string_view cls, const WCHAR *title, DWORD style, int x, int y, int w,
-                int h, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+    HWND create(DWORD exstyle, std::u16string_view cls, const WCHAR *title, DWORD style, int x, int y, int w, int h,
+                HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
     bool destroy(HWND h);
     std::vector<HWND> top_level() const;  // z-order, front first
     HWND top_level_of(HWND h) const;      // the top-level ancestor
     bool show(HWND h, int cmd);
-    bool is_visible(HWND h) const;        // the window and all its ancestors are visible
+    bool is_visible(HWND h) const;                                  // the window and all its ancestors are visible
     bool move(HWND h, int x, int y, int w, int hgt, bool repaint);  // x, y in parent client coords
     RECT client_rect(HWND h) const;
     void close_all_top_level();
@@ -134,7 +134,7 @@ public:
 
     // ---- focus and foreground
     HWND set_focus(HWND h);
-    HWND focus() ;         // the calling thread's focus
+    HWND focus();  // the calling thread's focus
     HWND focus_of(Thread *t);
     bool set_foreground(HWND h);  // the low bit of h brings its most recent owned popup
     HWND foreground() const { return foreground_; }

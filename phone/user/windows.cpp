@@ -36,8 +36,8 @@ RECT WindowManager::work_area() const {
     return RECT{0, title_bar_height(), c.screen_width, c.screen_height - soft_key_bar_height()};
 }
 
-HWND WindowManager::create(DWORD exstyle, std::u16string_view cls_name, const WCHAR *title, DWORD style, int x,
-                           int y, int w, int h, HWND parent_or_owner, HMENU menu, HINSTANCE inst, LPVOID param) {
+HWND WindowManager::create(DWORD exstyle, std::u16string_view cls_name, const WCHAR *title, DWORD style, int x, int y,
+                           int w, int h, HWND parent_or_owner, HMENU menu, HINSTANCE inst, LPVOID param) {
     DWORD pid = kernel_.current_pid();
     auto cls = find_class(cls_name, pid);
     if (!cls) {
@@ -176,8 +176,10 @@ void WindowManager::destroy_tree(HWND h, bool send_messages) {
     if (was_foreground) {
         foreground_ = nullptr;
         HWND next = next_foreground(w);
-        if (next && send_messages) activate(next);
-        else if (next) foreground_ = next, log_foreground();
+        if (next && send_messages)
+            activate(next);
+        else if (next)
+            foreground_ = next, log_foreground();
     }
     if (was_visible && w.parent) invalidate(w.parent, true);
     if (was_visible && !w.parent) layout_changed();
@@ -204,8 +206,10 @@ bool WindowManager::show(HWND h, int cmd) {
         if (w->parent) invalidate(w->parent, true);
         if (foreground_ == h) {
             HWND next = next_foreground(*w);
-            if (next) activate(next);
-            else foreground_ = nullptr;
+            if (next)
+                activate(next);
+            else
+                foreground_ = nullptr;
         }
         for (auto &[t, q] : queues_)
             if (q.focus && (q.focus == h || IsChild(h, q.focus))) q.focus = nullptr;
@@ -216,7 +220,9 @@ bool WindowManager::show(HWND h, int cmd) {
 HWND WindowManager::next_foreground(const Window &leaving) const {
     // The owner, else the frontmost visible window, comes to the front; a window with
     // WS_EX_NOACTIVATE is never activated.
-    auto may_activate = [&](HWND t) { return t != leaving.handle && is_visible(t) && !(get(t)->exstyle & WS_EX_NOACTIVATE); };
+    auto may_activate = [&](HWND t) {
+        return t != leaving.handle && is_visible(t) && !(get(t)->exstyle & WS_EX_NOACTIVATE);
+    };
     if (leaving.owner && may_activate(leaving.owner)) return leaving.owner;
     for (HWND t : zorder_)
         if (may_activate(t)) return t;
