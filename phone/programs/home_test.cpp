@@ -76,8 +76,8 @@ TEST_F(Home, ShowsTheTimeTheDateAndTheNextAlarmAsTheyChange) {
     // The locale changes: so does every text.
     phone_.kernel().locale().set_locale("de_DE");
     phone_.run();
-    EXPECT_EQ(texts(),
-              (std::vector<std::u16string>{u"09:15", u"Samstag, 19. Dezember 2026", u"Next alarm", u"Sonntag 09:15"}));
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"09:15", u"Samstag, 19. Dezember 2026", u"Nächster Wecker",
+                                                    u"Sonntag 09:15"}));
 }
 
 TEST_F(Home, AlarmsStartsTheEditorAndHomeComesBackWhenItEnds) {
