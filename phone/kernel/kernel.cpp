@@ -23,6 +23,7 @@ namespace {
 // Every kernel that lives, in the order they were made; the last is the running phone.
 std::vector<Kernel *> g_kernels;
 thread_local Thread *t_current = nullptr;
+thread_local int t_cpu = -1;  // the one CPU this OS thread is kept on, -1 for any
 
 bool keep_on_cpu(int cpu) {
     cpu_set_t one;
@@ -88,8 +89,13 @@ void Kernel::shut_down() {
     Config &c = config_;
     c.step_budget = UINT64_MAX / 4;
     run_until_idle();
-    for (auto &p : processes_)
-        if (p->main && p->main->host.joinable()) p->main->host.join();
+    for (auto &host : hosts_) {
+        host->job = nullptr;
+        host->go.release();
+    }
+    for (auto &host : hosts_) host->thread.join();
+    idle_hosts_.clear();
+    hosts_.clear();
 }
 
 // ---------------------------------------------------------------- programs and processes
@@ -132,12 +138,13 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
     processes_.push_back(std::move(proc));
     p->instance = modules_->load_program_module(*info);
     log("start", {{"program", p->name}, {"cmdline", to_utf8(p->cmdline)}, {"pid", p->pid}, {"ok", true}});
+    HostThread *host = take_host();
     {
         std::lock_guard lock(mutex_);
         ready_.push_back(p->main.get());
     }
     ProgramEntry entry = info->entry;
-    p->main->host = std::thread([this, p, entry] {
+    host->job = [this, p, entry, host] {
         Thread *self = p->main.get();
         t_current = self;
         {
@@ -158,11 +165,37 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         std::unique_lock lock(mutex_);
         self->state = Thread::State::Done;
         self->doing = "ended";
+        t_current = nullptr;
+        // The host is free again before the baton goes on, so the next start can take it.
+        idle_hosts_.push_back(host);
         Thread *next = pass_baton_locked(lock);
         lock.unlock();
         next->baton.release();
-    });
+    };
+    host->go.release();
     return p;
+}
+
+Kernel::HostThread *Kernel::take_host() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_hosts_.empty()) {
+            HostThread *host = idle_hosts_.back();
+            idle_hosts_.pop_back();
+            return host;
+        }
+    }
+    HostThread *host = hosts_.emplace_back(std::make_unique<HostThread>()).get();
+    host->thread = std::thread([host] {
+        for (;;) {
+            host->go.acquire();
+            std::function<void()> job = std::move(host->job);
+            host->job = nullptr;
+            if (!job) return;
+            job();
+        }
+    });
+    return host;
 }
 
 void Kernel::end_process(Process &p, int code) {
@@ -243,8 +276,8 @@ void Kernel::take_baton(std::unique_lock<std::mutex> &lock, Thread *self) {
 // started the run on (a system call only when that CPU changes); the driver itself is left
 // free, and the system keeps it beside the threads it wakes and is woken by.
 void Kernel::follow_baton_cpu(Thread *self) {
-    if (self->is_driver || baton_cpu_ < 0 || self->cpu == baton_cpu_) return;
-    if (keep_on_cpu(baton_cpu_)) self->cpu = baton_cpu_;
+    if (self->is_driver || baton_cpu_ < 0 || t_cpu == baton_cpu_) return;
+    if (keep_on_cpu(baton_cpu_)) t_cpu = baton_cpu_;
 }
 
 bool Kernel::wait(std::string doing, std::uint64_t timeout_ms, bool idle) {

@@ -84,10 +84,8 @@ struct Thread {
     bool killed = false;
     std::string doing = "starting";  // what it waits for, for diagnostics
     DWORD last_error = 0;
-    std::thread host;
     bool is_driver = false;
     std::binary_semaphore baton{0};  // released when the baton is handed to this thread
-    int cpu = -1;                    // the one CPU it is kept on, -1 for any
 };
 
 struct Process {
@@ -218,6 +216,9 @@ private:
     void take_baton(std::unique_lock<std::mutex> &lock, Thread *self);
     void follow_baton_cpu(Thread *self);
     void end_process(Process &p, int code);
+    // A host thread to run a new process's main thread on: an idle one, or a new one.
+    struct HostThread;
+    HostThread *take_host();
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
     bool reached_idle(std::unique_lock<std::mutex> &lock);
     // The earliest wake-up of a waiting thread; with `idle` the waits that leave the phone
@@ -235,6 +236,16 @@ private:
     Thread *running_ = nullptr;
     int baton_cpu_ = -1;  // in a virtual-time run, the CPU every phone thread runs on
     std::deque<Thread *> ready_;
+    // The OS threads that run processes' main threads, one process after another: a
+    // process that ends leaves its host waiting for the next, so that starting a program
+    // (an alarm that rings, say) makes no new OS thread.
+    struct HostThread {
+        std::thread thread;
+        std::binary_semaphore go{0};  // released when it has a process to run, or none will come
+        std::function<void()> job;    // the process to run; empty when the kernel shuts down
+    };
+    std::vector<std::unique_ptr<HostThread>> hosts_;  // every one made
+    std::vector<HostThread *> idle_hosts_;            // those waiting for a process
     std::vector<std::unique_ptr<Process>> processes_;
     std::map<std::string, ProgramInfo, std::less<>> programs_;
     std::vector<std::function<void(Process &)>> exit_hooks_;
