@@ -271,6 +271,13 @@ std::vector<Notification> Notifications::list() const {
     return out;
 }
 
+std::vector<std::uint32_t> Notifications::handles() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(store_.size());
+    for (const auto &[handle, n] : store_) out.push_back(n.handle);
+    return out;
+}
+
 const Notification *Notifications::next_due() const {
     const Notification *first = nullptr;
     auto order = [](const SYSTEMTIME &t) {

@@ -61,6 +61,8 @@ public:
     const Notification *find(std::uint32_t handle) const;
     // Everything scheduled, by handle.
     std::vector<Notification> list() const;
+    // The handles of everything scheduled, in the same order, without copying the rest.
+    std::vector<std::uint32_t> handles() const;
 
     // The time notification that comes due first (the lower handle of two at one time),
     // or null when none is scheduled.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "phone/device/phone.h"
 #include "phone/kernel/data_folder.h"
@@ -63,6 +64,7 @@ TEST(NotificationStore, HoldsWhatIsScheduledUntilItIsCleared) {
     EXPECT_EQ(list[0].start.wDayOfWeek, 1);  // a Monday
     EXPECT_EQ(list[0].application, u"clocknot");
     EXPECT_EQ(list[1].arguments, u"alarm 1");
+    EXPECT_EQ(phone.kernel().notifications().handles(), (std::vector<std::uint32_t>{value_of(a), value_of(b)}));
 
     EXPECT_TRUE(CeClearUserNotification(a));
     // A handle that is not in the store is refused, as on the device.
@@ -72,6 +74,7 @@ TEST(NotificationStore, HoldsWhatIsScheduledUntilItIsCleared) {
     EXPECT_EQ(CeSetUserNotificationEx(a, &first.t, nullptr), nullptr);
     ASSERT_EQ(phone.kernel().notifications().list().size(), 1u);
     EXPECT_EQ(phone.kernel().notifications().list()[0].handle, value_of(b));
+    EXPECT_EQ(phone.kernel().notifications().handles(), std::vector<std::uint32_t>{value_of(b)});
 
     auto adds = log.of("notification-add");
     ASSERT_EQ(adds.size(), 2u);

@@ -85,14 +85,14 @@ BOOL WINAPI CeClearUserNotification(HANDLE hNotification) {
 }
 
 BOOL WINAPI CeGetUserNotificationHandles(HANDLE *rghNotifications, DWORD cHandles, LPDWORD pcHandlesNeeded) {
-    std::vector<phone::Notification> all = phone::kernel().notifications().list();
+    std::vector<std::uint32_t> all = phone::kernel().notifications().handles();
     if (pcHandlesNeeded) *pcHandlesNeeded = static_cast<DWORD>(all.size());
     if (all.size() > cHandles || (!rghNotifications && !all.empty())) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
     for (std::size_t i = 0; i < all.size(); ++i)
-        rghNotifications[i] = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(all[i].handle));
+        rghNotifications[i] = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(all[i]));
     return TRUE;
 }
 
