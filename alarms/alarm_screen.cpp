@@ -23,6 +23,15 @@
 
 static WCHAR DefaultTextBuffer[STRING_BUFFER_SIZE + 16];
 
+// The message of a save that went wrong: one line for each alarm that could not be saved,
+// naming it by at most ALARM_NAME_MAX units of its description, then the line that says the
+// alarms could not be scheduled, when they could not.
+#define ALARM_NAME_MAX 40
+#define SAVE_LINE_SIZE 256
+#define SAVE_MESSAGE_SIZE 1024
+
+static WCHAR SaveMessage[SAVE_MESSAGE_SIZE];
+
 LPWSTR DefaultAlarmText(int slot)
 {
     // The phone's own word for an alarm, numbered from 1. A phone without its system
@@ -96,7 +105,8 @@ static void InitAlarmScreen(HWND dlg)
         InitSlot(dlg, slot, &now, &dialogRect);
 }
 
-static void GatherAndWriteSlot(HWND dlg, int slot)
+// Writes the slot as the screen shows it; FALSE when it is not saved whole.
+static BOOL GatherAndWriteSlot(HWND dlg, int slot)
 {
     AlarmRecord record;
 
@@ -125,29 +135,91 @@ static void GatherAndWriteSlot(HWND dlg, int slot)
     }
     // Without memory for the text the slot keeps what the Clock has.
     if (record.Text == NULL)
-        return;
+        return FALSE;
 
     record.Minutes = GetPickerMinutes(dlg, SLOT_ID(slot, IDC_ALARM_TIME));
 
-    WriteAlarm(slot, &record);
+    BOOL saved = WriteAlarm(slot, &record);
     FreeAlarmText(&record);
+    return saved;
+}
+
+// Adds a line to the message of a save that went wrong; a line that would not fit is left out.
+static void AddSaveMessageLine(LPCWSTR line)
+{
+    size_t used = wcslen(SaveMessage);
+    size_t needed = wcslen(line) + (used > 0 ? 2 : 0);
+    if (used + needed >= SAVE_MESSAGE_SIZE)
+        return;
+    if (used > 0)
+        wcscat(SaveMessage, TEXT("\r\n"));
+    wcscat(SaveMessage, line);
+}
+
+// The slot's description as the screen shows it, to name the alarm in a message: an empty
+// one is the default, and a long one is cut with an ellipsis, never between the two units
+// of a character.
+static void GetAlarmName(HWND dlg, int slot, WCHAR *name)
+{
+    GetDlgItemTextW(dlg, SLOT_ID(slot, IDC_ALARM_TEXT), name, ALARM_NAME_MAX + 2);
+    if (name[0] == 0)
+    {
+        wcsncpy(name, DefaultAlarmText(slot), ALARM_NAME_MAX + 1);
+        name[ALARM_NAME_MAX + 1] = 0;
+    }
+    if (wcslen(name) > ALARM_NAME_MAX)
+    {
+        int cut = ALARM_NAME_MAX;
+        if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF)
+            cut--;
+        name[cut] = 0x2026;
+        name[cut + 1] = 0;
+    }
+}
+
+static void AddNotSavedLine(HWND dlg, int slot)
+{
+    WCHAR name[ALARM_NAME_MAX + 2];
+    WCHAR format[SAVE_LINE_SIZE];
+    WCHAR line[SAVE_LINE_SIZE + ALARM_NAME_MAX + 2];
+
+    GetAlarmName(dlg, slot, name);
+    // Copied first: every load shares the one string buffer.
+    wcsncpy(format, LoadAppString(IDS_NOT_SAVED), SAVE_LINE_SIZE - 1);
+    format[SAVE_LINE_SIZE - 1] = 0;
+    wsprintfW(line, format, name);
+    AddSaveMessageLine(line);
 }
 
 static void SaveAlarms(HWND dlg)
 {
+    // Every alarm that can be saved is, and scheduled; the user is told which could not be.
+    BOOL savedAll = TRUE;
+    SaveMessage[0] = 0;
     for (int slot = 0; slot < ALARM_SLOTS; slot++)
-        GatherAndWriteSlot(dlg, slot);
-
-    // Saved but not scheduled, the alarms would not ring: the user must know. The run has
-    // failed even if a close request ends the program while the box is up.
-    if (!RescheduleAlarms())
     {
-        MarkRunFailed();
-        MessageBoxW(dlg, LoadAppString(IDS_NOT_SCHEDULED), ProductName, MB_OK | MB_ICONEXCLAMATION);
-        EndDialog(dlg, ALARM_SCREEN_NOT_SCHEDULED);
+        if (!GatherAndWriteSlot(dlg, slot))
+        {
+            savedAll = FALSE;
+            AddNotSavedLine(dlg, slot);
+        }
+    }
+
+    // Saved but not scheduled, the alarms would not ring: the user must know.
+    BOOL scheduled = RescheduleAlarms();
+    if (savedAll && scheduled)
+    {
+        EndDialog(dlg, ALARM_SCREEN_DONE);
         return;
     }
-    EndDialog(dlg, ALARM_SCREEN_DONE);
+    if (!scheduled)
+        AddSaveMessageLine(LoadAppString(IDS_NOT_SCHEDULED));
+
+    // One box tells both. The run has failed even if a close request ends the program while
+    // the box is up.
+    MarkRunFailed();
+    MessageBoxW(dlg, SaveMessage, ProductName, MB_OK | MB_ICONEXCLAMATION);
+    EndDialog(dlg, savedAll ? ALARM_SCREEN_NOT_SCHEDULED : ALARM_SCREEN_NOT_SAVED);
 }
 
 static void SetAllChecks(HWND dlg, WPARAM state)

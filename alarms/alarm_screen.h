@@ -3,10 +3,12 @@
 
 #include "app/platform.h"
 
-// How the screen ended. A save whose alarms could not be scheduled has told the user so.
+// How the screen ended. A save of alarms that could not all be saved, or not scheduled, has
+// told the user so.
 #define ALARM_SCREEN_DONE 1
 #define ALARM_SCREEN_CANCELLED 2
 #define ALARM_SCREEN_NOT_SCHEDULED 3
+#define ALARM_SCREEN_NOT_SAVED 4
 #define ALARM_SCREEN_FAILED (-1)  // the frame could not be set up
 
 INT_PTR CALLBACK AlarmScreenProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -99,6 +99,18 @@ struct AlarmScreenTest : ::testing::Test {
         return st.wHour * 60 + st.wMinute;
     }
     std::u16string text(int ctl) { return phone->text_of(item(ctl)); }
+    // The items selected in a slot's day list, as its one-line form shows them.
+    std::u16string selected_days(int slot) {
+        std::u16string shown;
+        int list = id(slot, IDC_ALARM_DAYS);
+        for (int i = 0; i < send(list, LB_GETCOUNT); ++i) {
+            if (send(list, LB_GETSEL, i) <= 0) continue;
+            WCHAR name[64] = {};
+            send(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name));
+            shown += (shown.empty() ? u"" : u", ") + std::u16string(name);
+        }
+        return shown;
+    }
     std::string file() {
         std::ifstream in(dir / "registry.reg", std::ios::binary);
         std::stringstream ss;
@@ -238,6 +250,159 @@ TEST_F(AlarmScreenTest, ACloseRequestWhileTheNotScheduledBoxIsUpStillEndsWithOne
     phone->run();
     EXPECT_EQ(phone->exit_code(editor), 1);
     EXPECT_EQ(value(2, u"AlarmText"), text_bytes(u"Alarm 3")) << "the settings stay saved";
+}
+
+// ---------------------------------------------------------------- alarms that cannot be saved
+
+std::string key_fault(int slot) { return "RegCreateKeyExW:" + phone::to_utf8(clock_key(slot)); }
+
+TEST_F(AlarmScreenTest, AnAlarmWhoseKeyCannotBeMadeIsNamedAndTheOthersAreSavedAndScheduled) {
+    phone::Config c = config();
+    c.faults.insert(key_fault(1));
+    boot(c);
+    store(0, {0, 6 * 60 + 30, 127, u"Weekdays"});
+    store(1, {0, 7 * 60, 96, u"Weekend"});
+    store(2, {0, 9 * 60, 127, u"Late"});
+    open();
+    menu({'2'});  // All Alarms On
+    done();
+
+    auto shown = log->of("message-box");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].str("program"), "alarms");
+    EXPECT_EQ(shown[0].str("text"), "The alarm \u201cWeekend\u201d could not be saved.");
+    EXPECT_EQ(shown[0].num("type") & MB_ICONMASK, MB_ICONEXCLAMATION);
+
+    // Slot 1 keeps what it had; the other two are saved and scheduled, each on every day.
+    EXPECT_EQ(value(0, u"AlarmFlags"), Bytes{1});
+    EXPECT_EQ(value(1, u"AlarmFlags"), Bytes{0});
+    EXPECT_EQ(value(2, u"AlarmFlags"), Bytes{1});
+    EXPECT_EQ(phone->kernel().notifications().list().size(), 14u);
+    std::size_t clocknot_starts = 0;
+    for (auto &e : log->of("start")) clocknot_starts += e.str("program") == "clocknot" && e.str("ok") == "true";
+    EXPECT_EQ(clocknot_starts, 1u);
+
+    // The box stays in front of the screen until its soft key closes it; then the run has failed.
+    HWND box = phone->foreground();
+    ASSERT_NE(box, screen());
+    EXPECT_EQ(GetWindow(box, GW_OWNER), screen());
+    EXPECT_TRUE(editor->running);
+    phone->press(VK_F1);
+    EXPECT_EQ(phone->exit_code(editor), 1);
+    EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
+    EXPECT_EQ(log->of("exit").back().num("handles"), 0);
+}
+
+// A slot's values, one of which cannot be written: the others of the slot are written all the
+// same. The handle list is the Clock's: clocknot writes it anew, so it fails nothing.
+struct ValueFaultCase {
+    const char *value;
+    bool named;  // the alarm is named as not saved
+};
+
+void PrintTo(const ValueFaultCase &c, std::ostream *os) { *os << c.value; }
+
+struct AlarmScreenValueFault : AlarmScreenTest, ::testing::WithParamInterface<ValueFaultCase> {};
+
+TEST_P(AlarmScreenValueFault, NamesTheAlarmWhenOneOfItsValuesCannotBeWritten) {
+    const ValueFaultCase &c = GetParam();
+    boot();
+    store(0, {1, 300, 127, u"Early"});  // slot 2 has no key yet: what is written shows
+    const std::u16string refused = phone::to_utf16(c.value);
+    phone->kernel().registry().set_value_hook([refused](phone::Registry::ValueCall call, std::u16string_view path,
+                                                        std::u16string_view name) -> LONG {
+        return call == phone::Registry::ValueCall::set && path == clock_key(2) && name == refused ? ERROR_ACCESS_DENIED
+                                                                                                  : ERROR_SUCCESS;
+    });
+    open();
+    done();
+
+    for (const char16_t *name : {u"AlarmTime", u"AlarmFlags", u"AlarmDays", u"AlarmText", u"Len_AlarmText"})
+        EXPECT_EQ(value(2, name).empty(), name == refused) << phone::to_utf8(name);
+    EXPECT_EQ(value(0, u"AlarmText"), text_bytes(u"Early")) << "slot 0 is saved";
+    auto shown = log->of("message-box");
+    if (c.named) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].str("text"), "The alarm \u201cAlarm 3\u201d could not be saved.");
+        phone->press(VK_TBACK);  // Back closes the box as OK
+    } else {
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(phone->exit_code(editor), c.named ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenValueFault,
+                         ::testing::Values(ValueFaultCase{"AlarmTime", true}, ValueFaultCase{"AlarmFlags", true},
+                                           ValueFaultCase{"AlarmDays", true}, ValueFaultCase{"AlarmText", true},
+                                           ValueFaultCase{"Len_AlarmText", true}, ValueFaultCase{"AlarmHandle", false}),
+                         [](const ::testing::TestParamInfo<ValueFaultCase> &i) { return std::string(i.param.value); });
+
+TEST_F(AlarmScreenTest, SeveralAlarmsThatCannotBeSavedAreNamedInOneBoxInTheirOrder) {
+    phone::Config c = config();
+    c.faults.insert(key_fault(0));
+    c.faults.insert(key_fault(2));
+    boot(c);
+    // Named as the screen shows them: an untouched one by its default, a long one cut after
+    // 40 units, where a character of two units is not split.
+    std::u16string long_text = std::u16string(39, u'a') + u"\U0001F514" + u"bbbbb";
+    store(2, {1, 300, 127, long_text});
+    open();
+    done();
+    auto shown = log->of("message-box");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(phone::to_utf16(shown[0].str("text")),
+              u"The alarm \u201cAlarm 1\u201d could not be saved.\r\n"
+              u"The alarm \u201c" +
+                  std::u16string(39, u'a') + u"\u2026\u201d could not be saved.");
+    EXPECT_EQ(value(1, u"AlarmText"), text_bytes(u"Alarm 2")) << "the one in between is saved";
+    phone->press(VK_F1);
+    EXPECT_EQ(phone->exit_code(editor), 1);
+}
+
+TEST_F(AlarmScreenTest, ADescriptionOfFortyUnitsIsNamedWhole) {
+    phone::Config c = config();
+    c.faults.insert(key_fault(0));
+    boot(c);
+    std::u16string forty = std::u16string(38, u'x') + u"\U0001F514";
+    store(0, {1, 300, 127, u"old"});
+    open();
+    SetWindowTextW(item(id(0, IDC_ALARM_TEXT)), forty.c_str());
+    done();
+    auto shown = log->of("message-box");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(phone::to_utf16(shown[0].str("text")), u"The alarm \u201c" + forty + u"\u201d could not be saved.");
+    phone->press(VK_F1);
+    EXPECT_EQ(phone->exit_code(editor), 1);
+}
+
+TEST_F(AlarmScreenTest, AnAlarmNotSavedAndAClocknotThatCannotStartAreToldInOneBoxSaveFirst) {
+    phone::Config c = config();
+    c.faults.insert(key_fault(1));
+    c.faults.insert("start:clocknot");
+    boot(c);
+    open();
+    done();
+    auto shown = log->of("message-box");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].str("text"),
+              "The alarm \u201cAlarm 2\u201d could not be saved.\r\n"
+              "The alarms were saved but could not be scheduled.");
+    EXPECT_EQ(value(2, u"AlarmText"), text_bytes(u"Alarm 3"));
+    phone->press(VK_F1);
+    EXPECT_EQ(phone->exit_code(editor), 1);
+    EXPECT_EQ(log->of("message-box").size(), 1u) << "no second box";
+}
+
+TEST_F(AlarmScreenTest, ACloseRequestWhileTheNotSavedBoxIsUpStillEndsWithOne) {
+    phone::Config c = config();
+    c.faults.insert(key_fault(0));
+    boot(c);
+    open();
+    done();
+    ASSERT_EQ(log->of("message-box").size(), 1u);
+    PostMessageW(phone->find_window(MAIN_WINDOW_CLASS), WM_CLOSE_REQUEST, 0, 0);
+    phone->run();
+    EXPECT_EQ(phone->exit_code(editor), 1);
 }
 
 // ---------------------------------------------------------------- a phone with no alarms yet
@@ -454,6 +619,25 @@ TEST_F(AlarmScreenTest, AnEmptiedDescriptionIsSavedAsTheDefault) {
     EXPECT_EQ(value(0, u"Len_AlarmText"), le(7, 4));
 }
 
+TEST_F(AlarmScreenTest, AOneCharacterDescriptionIsShownAndSavedAsItIs) {
+    boot();
+    store(0, {1, 300, 127, u"Z"});
+    store(1, {1, 300, 127, u"Gym"});
+    open();
+    EXPECT_EQ(text(id(0, IDC_ALARM_TEXT)), u"Z");
+    // Slot 1's description typed down to one character.
+    for (int i = 0; i < 5; ++i) phone->press(VK_DOWN);
+    ASSERT_EQ(phone->focus(), item(id(1, IDC_ALARM_TEXT)));
+    for (int i = 0; i < 3; ++i) phone->press(VK_TBACK);
+    phone->type(u"Q");
+    EXPECT_EQ(text(id(1, IDC_ALARM_TEXT)), u"Q");
+    done();
+    EXPECT_EQ(value(0, u"AlarmText"), text_bytes(u"Z"));
+    EXPECT_EQ(value(0, u"Len_AlarmText"), le(1, 4));
+    EXPECT_EQ(value(1, u"AlarmText"), text_bytes(u"Q"));
+    EXPECT_EQ(value(1, u"Len_AlarmText"), le(1, 4));
+}
+
 TEST_F(AlarmScreenTest, ADescriptionLongerThanTheEditsLimitIsShownAndSavedWhole) {
     boot();
     std::u16string longer(30005, u'z');
@@ -490,6 +674,26 @@ TEST_F(AlarmScreenTest, CloseRequestWhileOpenEndsWithZeroAndWritesNothing) {
     EXPECT_EQ(log->of("exit").back().num("gdi"), 0);
     EXPECT_EQ(phone->kernel().registry().open_keys(editor->pid), 0u);
     EXPECT_EQ(phone->windows_of(editor->pid), 0u);
+}
+
+TEST_F(AlarmScreenTest, ASecondRunInOneSessionShowsTheDayListsAndSavesThemUnchanged) {
+    boot();
+    store(0, {1, 300, 0x60, u"Weekend"});
+    store(1, {1, 400, 0x1F, u"Work"});
+    store(2, {1, 500, 127, u"Daily"});
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        open();
+        EXPECT_EQ(selected_days(0), u"Sat, Sun");
+        EXPECT_EQ(selected_days(1), u"Mon, Tue, Wed, Thu, Fri");
+        EXPECT_EQ(selected_days(2), u"");
+        EXPECT_EQ(text(id(2, IDC_ALARM_DAYS_SPIN)), u"All days");
+        done();
+        ASSERT_EQ(phone->exit_code(editor), 0);
+        EXPECT_EQ(value(0, u"AlarmDays"), Bytes{0x60});
+        EXPECT_EQ(value(1, u"AlarmDays"), Bytes{0x1F});
+        EXPECT_EQ(value(2, u"AlarmDays"), Bytes{127});
+    }
 }
 
 TEST_F(AlarmScreenTest, SecondStartBringsTheScreenToTheFront) {

@@ -121,7 +121,12 @@ static void ClearAlarmNotifications(HKEY key)
     RegSetValueExW(key, TEXT("AlarmHandle"), 0, REG_BINARY, (const BYTE *)handles, sizeof(handles));
 }
 
-void WriteAlarm(int slot, const AlarmRecord *record)
+static BOOL WriteValue(HKEY key, LPCWSTR name, DWORD type, const void *data, DWORD size)
+{
+    return RegSetValueExW(key, name, 0, type, (const BYTE *)data, size) == ERROR_SUCCESS;
+}
+
+BOOL WriteAlarm(int slot, const AlarmRecord *record)
 {
     WCHAR path[ALARM_PATH_MAX];
     BuildAlarmKeyPath(slot, path);
@@ -130,23 +135,27 @@ void WriteAlarm(int slot, const AlarmRecord *record)
     HKEY key;
     DWORD disposition;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, keyClass, 0, 0, NULL, &key, &disposition) != ERROR_SUCCESS)
-        return;
+        return FALSE;
 
     static const WCHAR noText[] = TEXT("");
     const WCHAR *text = record->Text != NULL ? record->Text : noText;
     DWORD length = (DWORD)wcslen(text);
 
-    // A failed write doesn't stop the others.
-    RegSetValueExW(key, TEXT("AlarmTime"), 0, REG_BINARY, (const BYTE *)&record->Minutes, sizeof(record->Minutes));
-    RegSetValueExW(key, TEXT("AlarmFlags"), 0, REG_BINARY, (const BYTE *)&record->Enabled, sizeof(record->Enabled));
-    RegSetValueExW(key, TEXT("AlarmDays"), 0, REG_BINARY, (const BYTE *)&record->Days, sizeof(record->Days));
-    RegSetValueExW(key, TEXT("AlarmText"), 0, REG_SZ, (const BYTE *)text, (length + 1) * sizeof(WCHAR));
-    RegSetValueExW(key, TEXT("Len_AlarmText"), 0, REG_DWORD, (const BYTE *)&length, sizeof(length));
+    // A failed write doesn't stop the others (each is made before its result is weighed), but
+    // the alarm is not saved as it was set.
+    BOOL saved = WriteValue(key, TEXT("AlarmTime"), REG_BINARY, &record->Minutes, sizeof(record->Minutes));
+    saved = WriteValue(key, TEXT("AlarmFlags"), REG_BINARY, &record->Enabled, sizeof(record->Enabled)) && saved;
+    saved = WriteValue(key, TEXT("AlarmDays"), REG_BINARY, &record->Days, sizeof(record->Days)) && saved;
+    saved = WriteValue(key, TEXT("AlarmText"), REG_SZ, text, (length + 1) * sizeof(WCHAR)) && saved;
+    saved = WriteValue(key, TEXT("Len_AlarmText"), REG_DWORD, &length, sizeof(length)) && saved;
 
+    // The handle list is the Clock's own: clocknot writes it anew when it schedules the slot,
+    // so an empty list that cannot be written loses nothing of the alarm.
     ClearAlarmNotifications(key);
 
     // Not flushed: the Clock's keys are saved as the platform sees fit.
     RegCloseKey(key);
+    return saved;
 }
 
 BOOL RescheduleAlarms(void)

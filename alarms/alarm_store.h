@@ -20,9 +20,10 @@ typedef struct AlarmRecord
 // Reads one slot; what cannot be read keeps its default (off, 08:00, every day, no text).
 AlarmRecord ReadAlarm(int slot);
 
-// Writes one slot and removes the notifications the Clock scheduled for it. Does nothing
-// when the slot's key cannot be opened or created.
-void WriteAlarm(int slot, const AlarmRecord *record);
+// Writes one slot and removes the notifications the Clock scheduled for it. FALSE when the
+// alarm is not saved whole: its key cannot be opened or created (then nothing is written),
+// or one of its values cannot be written (the others are written all the same).
+BOOL WriteAlarm(int slot, const AlarmRecord *record);
 
 // Makes the Clock schedule its alarms anew from the keys. FALSE when clocknot could not be
 // started: the keys are written, but nothing rings until the Clock next schedules them.

@@ -141,6 +141,73 @@ TEST_F(AlarmStore, FlagsTimeAndDaysAreTakenByteForByte) {
     }
 }
 
+// Another program makes a value longer between the size query and the read: the read is made
+// again at the new size, not taken for an absent value. One that grows at every call is given
+// up after a few tries, and its field keeps its default.
+TEST_F(AlarmStore, AValueThatGrowsBetweenTheSizeQueryAndTheReadIsReadAgain) {
+    struct Case {
+        const char *what;
+        std::u16string_view value;
+        DWORD type;
+        Bytes before, after;
+        bool grows_always;
+        int minutes;                         // AlarmTime as read
+        std::optional<std::u16string> text;  // AlarmText as read
+    } cases[] = {
+        {"a longer text", u"AlarmText", REG_SZ, units(std::u16string(u"Up\0", 3)),
+         units(std::u16string(u"Wake up now\0", 12)), false, 480, u"Wake up now"},
+        {"a text that grows at every call",
+         u"AlarmText",
+         REG_SZ,
+         units(std::u16string(u"Up\0", 3)),
+         {},
+         true,
+         480,
+         std::nullopt},
+        {"a time that became a dword",
+         u"AlarmTime",
+         REG_BINARY,
+         {0x2C, 0x01},
+         {0x95, 0x01, 0, 0},
+         false,
+         405,
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        registry().put(slot_path(0), c.value, c.type, c.before);
+        int queries = 0;
+        registry().set_value_hook(
+            [&](phone::Registry::ValueCall call, std::u16string_view path, std::u16string_view name) -> LONG {
+                if (call != phone::Registry::ValueCall::query || path != slot_path(0) || name != c.value)
+                    return ERROR_SUCCESS;
+                // The first call asks for the size; the value grows before the next is answered.
+                if (++queries == 2 && !c.grows_always) registry().put(slot_path(0), c.value, c.type, c.after);
+                if (c.grows_always && queries < 100) {
+                    Bytes longer = registry().value(slot_path(0), c.value)->data;
+                    longer.insert(longer.begin(), 2, 'x');
+                    registry().put(slot_path(0), c.value, c.type, longer);
+                }
+                return ERROR_SUCCESS;
+            });
+        AlarmRecord r = ReadAlarm(0);
+        registry().set_value_hook(nullptr);
+        EXPECT_EQ(r.Minutes, c.minutes);
+        if (c.text) {
+            ASSERT_NE(r.Text, nullptr);
+            EXPECT_EQ(std::u16string(r.Text), *c.text);
+        } else if (c.value == u"AlarmText") {
+            EXPECT_EQ(r.Text, nullptr);
+            EXPECT_LT(queries, 100) << "the read gave up";
+        }
+        if (!c.grows_always) {
+            EXPECT_GE(queries, 3) << "asked the size, was refused, read again";
+        }
+        FreeAlarmText(&r);
+        registry().put(slot_path(0), c.value, c.type, c.before);
+    }
+}
+
 // ---------------------------------------------------------------- writing
 
 TEST_F(AlarmStore, WritesTheSixValuesWithTheirExactBytesInOrder) {

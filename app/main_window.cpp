@@ -26,9 +26,9 @@ static void OpenAlarmScreen(HWND hwnd)
     // Returns when the screen has ended, however it ended; a missing template ends it at once.
     INT_PTR result = DialogBoxIndirectParamW(AppInstance, (LPCDLGTEMPLATE)loaded, hwnd, AlarmScreenProc, 0);
 
-    // A screen that could not be made or set up, or alarms saved but not scheduled, make the
-    // run a failed one. A close request during the screen has posted WM_QUIT with 0 already.
-    if (result == ALARM_SCREEN_FAILED || result == ALARM_SCREEN_NOT_SCHEDULED)
+    // A screen that could not be made or set up, or alarms not saved or not scheduled, make
+    // the run a failed one. A close request during the screen has posted WM_QUIT with 0 already.
+    if (result == ALARM_SCREEN_FAILED || result == ALARM_SCREEN_NOT_SCHEDULED || result == ALARM_SCREEN_NOT_SAVED)
         ProgramExitCode = 1;
 
     // A close request during the screen may have destroyed the window already.

@@ -17,6 +17,7 @@
 #define IDS_VERSION 977
 #define IDS_ALARM 978  // our word for an alarm, where the phone has none
 #define IDS_NOT_SCHEDULED 979
+#define IDS_NOT_SAVED 980  // a line of the message: "%s" is the alarm's description
 #define IDS_ABOUT_DESCRIPTION 985
 #define IDS_ABOUT_HELP_LABEL 986
 #define IDS_ABOUT_NOTICE 987

@@ -141,6 +141,10 @@ const RegValue *Registry::find_value(HKEY key, std::u16string_view name, LONG &e
         error = ERROR_INVALID_HANDLE;
         return nullptr;
     }
+    if (value_hook_) {
+        error = value_hook_(ValueCall::query, k->path(), name);
+        if (error != ERROR_SUCCESS) return nullptr;
+    }
     const RegValue *v = k->value(name);
     error = v ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     return v;
@@ -158,6 +162,8 @@ LONG Registry::set_value(HKEY key, std::u16string_view name, std::uint32_t type,
     if (!k) return ERROR_INVALID_HANDLE;
     // A name the file could not hold is refused rather than lost at the next boot.
     if (!valid_name(name)) return ERROR_INVALID_PARAMETER;
+    if (value_hook_)
+        if (LONG error = value_hook_(ValueCall::set, k->path(), name); error != ERROR_SUCCESS) return error;
     changed_ = k->set_value(name, type, std::move(data)) || changed_;
     log_set(*k, *k->value(name));
     return ERROR_SUCCESS;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,14 @@ public:
     // DIR/registry.reg, or empty for a phone kept in memory.
     const std::filesystem::path &file() const { return file_; }
 
+    // ---- for tests only: runs as a program reads a value (RegQueryValueExW) or writes one
+    // (RegSetValueExW), before the call is answered, with the key's full path and the value's
+    // name. It may change the registry (a value that grows between two calls); an answer other
+    // than ERROR_SUCCESS fails the call with that error, the registry unchanged.
+    enum class ValueCall { query, set };
+    using ValueHook = std::function<LONG(ValueCall, std::u16string_view path, std::u16string_view name)>;
+    void set_value_hook(ValueHook hook) { value_hook_ = std::move(hook); }
+
 private:
     struct OpenKey {
         DWORD pid;
@@ -77,6 +86,7 @@ private:
     bool changed_ = false;  // since the last commit
     std::map<std::uintptr_t, OpenKey> handles_;
     std::uintptr_t next_handle_ = 0x10000;
+    ValueHook value_hook_;
 };
 
 }  // namespace phone

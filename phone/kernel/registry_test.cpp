@@ -10,6 +10,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/reg_file.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/scratch_folder.h"
@@ -211,6 +212,33 @@ TEST_F(RegistryApi, InjectedFaultFailsCreatingThatKeyOnly) {
     EXPECT_FALSE(registry().has_key(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1"));
     RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\0"));
     RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\2"));
+}
+
+// A test's hook sees each read and write of a value before it is answered: what it changes
+// is what the call answers from, and what it refuses fails with its error and changes nothing.
+TEST_F(RegistryApi, TheValueHookRunsBeforeEachReadAndWriteAndCanRefuseThem) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Clock\\0");
+    set(key, u"AlarmText", REG_SZ, units(u"Up"));
+    std::vector<std::string> seen;
+    registry().set_value_hook([&](Registry::ValueCall call, std::u16string_view path, std::u16string_view name) {
+        EXPECT_EQ(path, clock_path);
+        seen.push_back((call == Registry::ValueCall::query ? "query " : "set ") + to_utf8(name));
+        if (name == u"AlarmText" && call == Registry::ValueCall::query)
+            registry().put(clock_path, name, REG_SZ, units(u"Longer"));
+        return name == u"AlarmDays" ? LONG{ERROR_ACCESS_DENIED} : LONG{ERROR_SUCCESS};
+    });
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"AlarmText", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 12u) << "the value as the hook left it";
+    testing::LogCapture log(phone_.kernel());
+    std::uint8_t day = 1;
+    EXPECT_EQ(RegSetValueExW(key, u"AlarmDays", 0, REG_BINARY, &day, 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(registry().value(clock_path, u"AlarmDays"), nullptr);
+    EXPECT_TRUE(log.of("registry-set").empty());
+    EXPECT_EQ(RegQueryValueExW(key, u"AlarmDays", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(seen, (std::vector<std::string>{"query AlarmText", "set AlarmDays", "query AlarmDays"}));
+    registry().set_value_hook(nullptr);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 // ---------------------------------------------------------------- handles of processes
