@@ -96,7 +96,7 @@ struct TextCase {
     // What the fitted text is: the text itself, its start with an ellipsis, or (with a word
     // too wide for the box) neither.
     enum { Whole, Start, Shortened } kind;
-    int lines_drawn;  // the lines the fitted text takes
+    int lines_drawn;           // the lines the fitted text takes
     std::u16string ends = {};  // how a shortened text ends
 };
 
@@ -174,8 +174,7 @@ TEST(FitDate, IsTheLongestFormThatFitsOneLine) {
     const DateCase cases[] = {
         {"en_US", {u"Friday, December 18, 2026", u"Fri, December 18, 2026", u"December 18, 2026", u"12/18/26"}},
         {"de_DE", {u"Freitag, 18. Dezember 2026", u"Fr., 18. Dezember 2026", u"18. Dezember 2026", u"18.12.26"}},
-        {"fi_FI",
-         {u"perjantai 18. joulukuuta 2026", u"pe 18. joulukuuta 2026", u"18. joulukuuta 2026", u"18.12.2026"}},
+        {"fi_FI", {u"perjantai 18. joulukuuta 2026", u"pe 18. joulukuuta 2026", u"18. joulukuuta 2026", u"18.12.2026"}},
         {"ja_JP", {u"2026年12月18日金曜日", u"2026年12月18日金", u"2026年12月18日", u"2026/12/18"}},
     };
     for (const DateCase &c : cases) {
