@@ -33,6 +33,8 @@ constexpr int kNextTextId = 5;
 
 // The layout: the clock and the date from the top, the next alarm's three rows below them,
 // raised on a short (landscape) screen to stay clear of the soft keys.
+constexpr int kTimePixels = 40;
+constexpr int kFullWidth = 240;
 constexpr int kTimeTop = 24;
 constexpr int kTimeHeight = 52;
 constexpr int kDateTop = 80;
@@ -159,10 +161,12 @@ bool create(HINSTANCE instance) {
     home.window = CreateWindowExW(0, kHomeClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!home.window) return false;
-    home.big = make_font(40, true);
-    home.medium = make_font(16, false);
     RECT client{};
     GetClientRect(home.window, &client);
+    // The clock's face is as large as a 240-pixel screen gives it, smaller on a narrower one,
+    // so that "12:58 PM" stays on one line.
+    home.big = make_font(std::min(kTimePixels, kTimePixels * client.right / kFullWidth), true);
+    home.medium = make_font(16, false);
     const int next_top = std::max(kDateTop + kRow, std::min<int>(kNextTop, client.bottom - 3 * kRow - kBottomMargin));
     add_label(home.window, instance, kTimeId, SS_CENTER, kTimeTop, kTimeHeight, home.big);
     add_label(home.window, instance, kDateId, SS_CENTER, kDateTop, kRow, home.medium);
