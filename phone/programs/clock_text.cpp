@@ -45,7 +45,7 @@ class LabelBox {
 public:
     explicit LabelBox(HWND label) : dc_(CreateCompatibleDC(nullptr)) {
         RECT rc{};
-        GetClientRect(label, &rc);
+        measurable_ = dc_ && GetClientRect(label, &rc);
         width_ = rc.right - rc.left;
         height_ = rc.bottom - rc.top;
         auto style = static_cast<DWORD>(GetWindowLongW(label, GWL_STYLE));
@@ -62,7 +62,8 @@ public:
     LabelBox(const LabelBox &) = delete;
     LabelBox &operator=(const LabelBox &) = delete;
 
-    explicit operator bool() const { return dc_ != nullptr; }
+    // A label that can be measured; a text for any other is left as it is.
+    explicit operator bool() const { return measurable_; }
 
     // Every line within the box's width, and every line whole within its height.
     bool fits(std::u16string_view text) const {
@@ -86,6 +87,7 @@ private:
     }
 
     HDC dc_;
+    bool measurable_ = false;
     HGDIOBJ old_font_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -88,6 +88,13 @@ bool has_lone_surrogate(std::u16string_view s) {
     return false;
 }
 
+// Friday 2026-12-18.
+SYSTEMTIME friday() {
+    SYSTEMTIME t{};
+    t.wYear = 2026, t.wMonth = 12, t.wDay = 18, t.wDayOfWeek = 5, t.wHour = 9;
+    return t;
+}
+
 struct TextCase {
     const char *name;
     std::u16string text;
@@ -119,6 +126,8 @@ TEST(FitText, ShowsWholeLinesAndEndsWithAnEllipsisWhereTheTextGoesOn) {
          TextCase::Shortened, 3, u"\u2026 up"},
     };
     on_phone("en_US", [&](HWND window) {
+        EXPECT_EQ(fit_text(nullptr, bins), bins) << "no label to fit it to: the text loses nothing";
+        EXPECT_EQ(fit_date(nullptr, friday()), u"Friday, December 18, 2026");
         Font font(24, true);
         const int line = line_height(font.handle);
         ASSERT_GT(line, 0);
@@ -162,13 +171,6 @@ struct DateCase {
     // Longest first: the long date, with its weekday abbreviated, without it, the short date.
     std::vector<std::u16string> forms;
 };
-
-// Friday 2026-12-18.
-SYSTEMTIME friday() {
-    SYSTEMTIME t{};
-    t.wYear = 2026, t.wMonth = 12, t.wDay = 18, t.wDayOfWeek = 5, t.wHour = 9;
-    return t;
-}
 
 TEST(FitDate, IsTheLongestFormThatFitsOneLine) {
     const DateCase cases[] = {
