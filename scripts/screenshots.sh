@@ -32,6 +32,14 @@ shots 'soft2 3 3 down down action shot:about-browser.png back back soft2 4'
     --keys 'down down down down action down down 6 4 5 down action
             action down action down action down action down action down soft1 soft1
             at:"2026-12-19 06:45" shot:ringing.png soft1 shot:home.png')
+# The home screen on Friday at 6:30, with the workday alarm later that day.
+(cd "$out" && "$root/build/release/velun-alarms" --memory --time "2026-12-18 06:30" \
+    --import "$root/examples/clock-alarms.reg" --keys 'soft1 shot:home-today.png')
+# A ringing alarm whose description is too long for its screen.
+(cd "$out" && "$root/build/release/velun-alarms" --memory --time "2026-12-18 06:30" \
+    --import "$root/examples/clock-alarms.reg" \
+    --keys 'down text:", then take the recycling bins out to the kerb before the lorry comes" soft1
+            at:"2026-12-18 07:00" shot:ringing-long.png soft1')
 # In two of the phone's languages, on a phone whose alarms were never set, with the
 # menu's Settings open.
 shots --fresh --locale de_DE 'soft2 3 shot:alarm-german.png back back soft2 4'

@@ -310,7 +310,7 @@ TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
 }
 
 // The home screen's texts in a window dump: time, date, "Next alarm" or "No alarms", the
-// next alarm's day and time.
+// next alarm's day and time, its description.
 std::vector<std::string> home_texts(const Json &dump) {
     std::vector<std::string> out;
     for (const Json &w : dump["windows"]) {
@@ -342,15 +342,17 @@ TEST_F(VelunAlarms, TheRoadOfOneEditRingsAtItsTimeAndTheHomeScreenShowsTheNextAl
     ASSERT_EQ(events(lines, "dismiss").size(), 1u);
 
     EXPECT_EQ(home_texts(parse_json(read_file(file("before.json")))),
-              (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "No alarms", ""}));
+              (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "No alarms", "", ""}));
     EXPECT_EQ(home_texts(parse_json(read_file(file("done.json")))),
-              (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "Next alarm", "Saturday 6:45 AM"}));
+              (std::vector<std::string>{"9:00 AM", "Friday, December 18, 2026", "Next alarm", "Tomorrow 6:45 AM",
+                                        "Alarm 2"}));
     Json ringing = parse_json(read_file(file("ring.json")));
     EXPECT_EQ(ringing["windows"][0]["class"], "ClockRing");
     EXPECT_EQ(ringing["windows"][0]["text"], "Alarm");
     EXPECT_EQ(ringing["windows"][0]["children"][0]["text"], "Alarm 2");
-    EXPECT_EQ(home_texts(parse_json(read_file(file("after.json")))),
-              (std::vector<std::string>{"6:45 AM", "Saturday, December 19, 2026", "Next alarm", "Sunday 6:45 AM"}));
+    EXPECT_EQ(
+        home_texts(parse_json(read_file(file("after.json")))),
+        (std::vector<std::string>{"6:45 AM", "Sat, December 19, 2026", "Next alarm", "Tomorrow 6:45 AM", "Alarm 2"}));
 }
 
 TEST_F(VelunAlarms, ASaveThatNeverSucceedsEndsWithFourAndSaysTheChangesAreLost) {

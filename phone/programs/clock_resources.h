@@ -18,5 +18,8 @@
 #define IDS_HOME_TITLE 303
 #define IDS_HOME_NEXT_ALARM 304
 #define IDS_HOME_NO_ALARMS 305
+// The day of the next alarm when it is today or tomorrow.
+#define IDS_HOME_TODAY 306
+#define IDS_HOME_TOMORROW 307
 
 #endif

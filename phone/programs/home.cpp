@@ -1,11 +1,14 @@
 // The phone's home screen, beneath every other program: the phone's time, large, in the
-// locale's short time, today's long date, and the next alarm the Clock has scheduled
-// ("Next alarm" with its weekday and time) or "No alarms". It updates on each new minute,
-// when it comes back to the front (the store changes when the editor or a ringing alarm
-// ends) and on WM_WININICHANGE. The left soft key, Alarms, starts the alarm editor.
+// locale's short time, today's date in the longest of its forms that fits one line, and the
+// next alarm the Clock has scheduled ("Next alarm" with its day, "Today", "Tomorrow" or a
+// weekday, its time and its description) or "No alarms". It updates on each new minute
+// while it is in front, when it comes back to the front (the store changes when the editor
+// or a ringing alarm ends) and on WM_WININICHANGE. Covered, it sets no timer: nobody sees
+// its clock then. The left soft key, Alarms, starts the alarm editor.
 #include <windows.h>
 #include <aygshell.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -26,6 +29,18 @@ constexpr int kTimeId = 1;
 constexpr int kDateId = 2;
 constexpr int kNextLabelId = 3;
 constexpr int kNextId = 4;
+constexpr int kNextTextId = 5;
+
+// The layout: the clock and the date from the top, the next alarm's three rows below them,
+// raised on a short (landscape) screen to stay clear of the soft keys.
+constexpr int kTimePixels = 40;
+constexpr int kFullWidth = 240;
+constexpr int kTimeTop = 24;
+constexpr int kTimeHeight = 52;
+constexpr int kDateTop = 80;
+constexpr int kRow = 22;
+constexpr int kNextTop = 150;
+constexpr int kBottomMargin = 4;
 
 struct Home {
     HINSTANCE instance = nullptr;
@@ -35,20 +50,52 @@ struct Home {
 };
 Home home;
 
-auto order_of(const SYSTEMTIME &t) { return std::tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond); }
+auto order_of(const ClockNotification &n) {
+    const SYSTEMTIME &t = n.start;
+    return std::tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, n.request.slot);
+}
 
-std::optional<SYSTEMTIME> next_alarm() {
-    std::optional<SYSTEMTIME> next;
+// The first to ring; of two at one time, the lower slot's, which rings first.
+std::optional<ClockNotification> next_alarm() {
+    std::optional<ClockNotification> next;
     for (const ClockNotification &n : clock_notifications())
-        if (!next || order_of(n.start) < order_of(*next)) next = n.start;
+        if (!next || order_of(n) < order_of(*next)) next = n;
     return next;
+}
+
+// "Today", "Tomorrow", the weekday within the week, and past that the date: a weekday a
+// week on would read as today's.
+std::u16string day_of(const SYSTEMTIME &when, const SYSTEMTIME &now) {
+    int days = days_between(now, when);
+    if (days == 0) return load_text(home.instance, IDS_HOME_TODAY);
+    if (days == 1) return load_text(home.instance, IDS_HOME_TOMORROW);
+    if (days > 1 && days < 7) return day_name(when);
+    return short_date(when);
+}
+
+std::u16string description_of(const ClockNotification &n) {
+    AlarmKey key(n.request.slot);
+    return key ? read_alarm(key).text : std::u16string();
 }
 
 void set_text(int id, const std::u16string &text) {
     // Only what changed repaints.
-    WCHAR now[128] = {};
-    GetDlgItemTextW(home.window, id, now, 128);
-    if (text != now) SetDlgItemTextW(home.window, id, text.c_str());
+    HWND label = GetDlgItem(home.window, id);
+    std::u16string now(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, u'\0');
+    now.resize(static_cast<std::size_t>(GetWindowTextW(label, now.data(), static_cast<int>(now.size()))));
+    if (text != now) SetWindowTextW(label, text.c_str());
+}
+
+// The clock turns at the minute: the timer comes at the next whole minute of the phone's
+// clock, not a minute after this refresh. Only while home is in front: coming back to the
+// front refreshes it.
+void time_next_minute(const SYSTEMTIME &now) {
+    if (GetForegroundWindow() != home.window) {
+        KillTimer(home.window, kMinuteTimer);
+        return;
+    }
+    UINT to_next_minute = (60 - now.wSecond) * 1000 - now.wMilliseconds;
+    SetTimer(home.window, kMinuteTimer, to_next_minute, nullptr);
 }
 
 // Everything the screen shows, and the timer for the next minute.
@@ -56,12 +103,14 @@ void refresh() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     set_text(kTimeId, short_time(now));
-    set_text(kDateId, long_date(now));
-    std::optional<SYSTEMTIME> next = next_alarm();
+    set_text(kDateId, fit_date(GetDlgItem(home.window, kDateId), now));
+    std::optional<ClockNotification> next = next_alarm();
     set_text(kNextLabelId, load_text(home.instance, next ? IDS_HOME_NEXT_ALARM : IDS_HOME_NO_ALARMS));
-    set_text(kNextId, next ? day_name(*next) + u" " + short_time(*next) : std::u16string());
-    UINT to_next_minute = (60 - now.wSecond) * 1000 - now.wMilliseconds;
-    SetTimer(home.window, kMinuteTimer, to_next_minute, nullptr);
+    std::u16string when = next ? day_of(next->start, now) + u" " + short_time(next->start) : std::u16string();
+    set_text(kNextId, fit_text(GetDlgItem(home.window, kNextId), when));
+    std::u16string description = next ? description_of(*next) : std::u16string();
+    set_text(kNextTextId, fit_text(GetDlgItem(home.window, kNextTextId), description));
+    time_next_minute(now);
 }
 
 void start_editor() {
@@ -81,7 +130,10 @@ LRESULT CALLBACK HomeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             refresh();
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wp) != WA_INACTIVE) refresh();
+            if (LOWORD(wp) != WA_INACTIVE)
+                refresh();
+            else
+                KillTimer(h, kMinuteTimer);
             break;
         case WM_COMMAND:
             if (LOWORD(wp) == IDM_HOME_ALARMS) {
@@ -109,12 +161,18 @@ bool create(HINSTANCE instance) {
     home.window = CreateWindowExW(0, kHomeClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!home.window) return false;
-    home.big = make_font(40, true);
+    RECT client{};
+    GetClientRect(home.window, &client);
+    // The clock's face is as large as a 240-pixel screen gives it, smaller on a narrower one,
+    // so that "12:58 PM" stays on one line.
+    home.big = make_font(std::min(kTimePixels, kTimePixels * client.right / kFullWidth), true);
     home.medium = make_font(16, false);
-    add_label(home.window, instance, kTimeId, SS_CENTER, 24, 52, home.big);
-    add_label(home.window, instance, kDateId, SS_CENTER, 80, 40, home.medium);
-    add_label(home.window, instance, kNextLabelId, SS_CENTER, 150, 22, home.medium);
-    add_label(home.window, instance, kNextId, SS_CENTER, 172, 22, home.medium);
+    const int next_top = std::max(kDateTop + kRow, std::min<int>(kNextTop, client.bottom - 3 * kRow - kBottomMargin));
+    add_label(home.window, instance, kTimeId, SS_CENTER, kTimeTop, kTimeHeight, home.big);
+    add_label(home.window, instance, kDateId, SS_CENTER, kDateTop, kRow, home.medium);
+    add_label(home.window, instance, kNextLabelId, SS_CENTER, next_top, kRow, home.medium);
+    add_label(home.window, instance, kNextId, SS_CENTER, next_top + kRow, kRow, home.medium);
+    add_label(home.window, instance, kNextTextId, SS_CENTER, next_top + 2 * kRow, kRow, home.medium);
 
     SHMENUBARINFO mbi{};
     mbi.cbSize = sizeof mbi;

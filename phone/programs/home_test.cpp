@@ -15,69 +15,174 @@
 namespace phone {
 namespace {
 
-// Friday 2026-12-18, 09:00.
-class Home : public ::testing::Test {
-protected:
-    void SetUp() override {
+// A phone whose clock stands on Friday 2026-12-18, 09:00, at its home screen.
+struct HomePhone {
+    explicit HomePhone(Config config = {}) : phone_(config) {
         ProgramInfo editor = testing::front_program();
         editor.name = "alarms";  // a program in front in the editor's place
         phone_.add_program(editor);
         phone_.launch("home");
     }
-    // The alarm's days are Saturday and Sunday.
-    void weekend_alarm(int minutes) {
-        auto path = std::u16string(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1");
+    // An alarm that is on, `minutes` past midnight, on `days` (bit 0 Monday to bit 6 Sunday).
+    void alarm(int slot, int minutes, std::uint8_t days, const std::u16string &text) {
+        auto path =
+            std::u16string(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\") + static_cast<char16_t>(u'0' + slot);
         Registry &r = phone_.kernel().registry();
         r.put(path, u"AlarmFlags", REG_BINARY, {1});
         r.put(path, u"AlarmTime", REG_BINARY,
               {static_cast<std::uint8_t>(minutes & 0xFF), static_cast<std::uint8_t>(minutes >> 8)});
-        r.put(path, u"AlarmDays", REG_BINARY, {0x60});
-        r.put(path, u"AlarmText", REG_SZ, testing::units(std::u16string(u"Lie in") + u'\0'));
+        r.put(path, u"AlarmDays", REG_BINARY, {days});
+        r.put(path, u"AlarmText", REG_SZ, testing::units(text + u'\0'));
     }
-    // Time, date, "Next alarm" or "No alarms", and the next alarm's day and time.
+    // The alarm's days are Saturday and Sunday.
+    void weekend_alarm(int minutes) { alarm(1, minutes, 0x60, u"Lie in"); }
+    // What the editor's Done does: clocknot, then WM_WININICHANGE to everyone.
+    void schedule() {
+        phone_.launch("clocknot");
+        PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+        phone_.run();
+    }
+    HWND home() const { return phone_.find_window(u"ClockHome"); }
+    // Time, date, "Next alarm" or "No alarms", the next alarm's day and time, its description.
     std::vector<std::u16string> texts() const {
         std::vector<std::u16string> out;
-        if (Window *w = phone_.window(phone_.find_window(u"ClockHome")))
+        if (Window *w = phone_.window(home()))
             for (HWND c : w->children)
                 if (phone_.class_of(c) == u"STATIC") out.push_back(phone_.text_of(c));
         return out;
+    }
+    // Home's minute timer is set.
+    bool timing() {
+        Window *w = phone_.window(home());
+        if (!w) return false;
+        for (const Timer &t : phone_.kernel().windows().queue(w->thread).timers)
+            if (t.hwnd == home()) return true;
+        return false;
     }
 
     Phone phone_;
 };
 
+class Home : public ::testing::Test, protected HomePhone {};
+
 TEST_F(Home, ShowsTheTimeTheDateAndTheNextAlarmAsTheyChange) {
     EXPECT_EQ(phone_.class_of(phone_.foreground()), u"ClockHome");
     EXPECT_EQ(phone_.text_of(phone_.foreground()), u"Home");
-    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"9:00 AM", u"Friday, December 18, 2026", u"No alarms", u""}));
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"9:00 AM", u"Friday, December 18, 2026", u"No alarms", u"", u""}));
 
-    // What the editor's Done does: clocknot, then WM_WININICHANGE to everyone.
     weekend_alarm(9 * 60 + 15);
-    phone_.launch("clocknot");
-    PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
-    phone_.run();
+    schedule();
     EXPECT_EQ(texts(), (std::vector<std::u16string>{u"9:00 AM", u"Friday, December 18, 2026", u"Next alarm",
-                                                    u"Saturday 9:15 AM"}));
+                                                    u"Tomorrow 9:15 AM", u"Lie in"}));
 
-    // A new minute, and a new day.
+    // A new minute, and a new day: its long date is too wide for one line.
     phone_.advance(60 * 1000);
     EXPECT_EQ(texts().at(0), u"9:01 AM");
     phone_.advance((15 * 60 + 14) * 60 * 1000);
-    EXPECT_EQ(texts().at(0), u"12:15 AM");
-    EXPECT_EQ(texts().at(1), u"Saturday, December 19, 2026");
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"12:15 AM", u"Sat, December 19, 2026", u"Next alarm",
+                                                    u"Today 9:15 AM", u"Lie in"}));
 
     // After the ring, the next one.
     phone_.advance(9 * 60 * 60 * 1000);
     ASSERT_EQ(phone_.class_of(phone_.foreground()), u"ClockRing");
     phone_.press(VK_TSOFT1);
     EXPECT_EQ(phone_.class_of(phone_.foreground()), u"ClockHome");
-    EXPECT_EQ(texts().at(3), u"Sunday 9:15 AM");
+    EXPECT_EQ(texts().at(3), u"Tomorrow 9:15 AM");
 
     // The locale changes: so does every text.
     phone_.kernel().locale().set_locale("de_DE");
     phone_.run();
-    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"09:15", u"Samstag, 19. Dezember 2026", u"Nächster Wecker",
-                                                    u"Sonntag 09:15"}));
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"09:15", u"Sa., 19. Dezember 2026", u"Nächster Wecker",
+                                                    u"Morgen 09:15", u"Lie in"}));
+}
+
+TEST(HomeNextAlarm, SaysTodayTomorrowOrTheDayInThePhonesLanguage) {
+    struct Case {
+        const char *name;
+        const char *locale;
+        int minutes;
+        std::uint8_t days;
+        std::u16string next;
+    };
+    // On Friday at 09:00.
+    for (const Case &c : {
+             Case{"later_today", "en_US", 9 * 60 + 15, 0x10, u"Today 9:15 AM"},
+             Case{"tomorrow", "en_US", 6 * 60 + 45, 0x20, u"Tomorrow 6:45 AM"},
+             Case{"in_three_days", "en_US", 7 * 60, 0x01, u"Monday 7:00 AM"},
+             Case{"in_six_days", "en_US", 7 * 60, 0x08, u"Thursday 7:00 AM"},
+             // A week on, a weekday would read as today's: the date.
+             Case{"a_week_on", "en_US", 8 * 60, 0x10, u"12/25/26 8:00 AM"},
+             Case{"today_in_german", "de_DE", 9 * 60 + 15, 0x10, u"Heute 09:15"},
+             Case{"tomorrow_in_japanese", "ja_JP", 6 * 60 + 45, 0x20, u"明日 6:45"},
+             Case{"today_in_korean", "ko_KR", 21 * 60, 0x10, u"오늘 오후 9:00"},
+         }) {
+        SCOPED_TRACE(c.name);
+        Config config;
+        config.locale = c.locale;
+        HomePhone p(config);
+        p.alarm(0, c.minutes, c.days, u"Work");
+        p.schedule();
+        ASSERT_EQ(p.texts().size(), 5u);
+        EXPECT_EQ(p.texts()[3], c.next);
+        EXPECT_EQ(p.texts()[4], u"Work");
+    }
+}
+
+TEST_F(Home, NamesTheAlarmThatRingsNextByItsDescriptionFittedToItsLine) {
+    alarm(0, 7 * 60, 0x7F, u"Early");
+    alarm(1, 9 * 60 + 30, 0x7F, u"Take the recycling bins out to the kerb before the lorry comes");
+    alarm(2, 9 * 60 + 30, 0x7F, u"Later slot");
+    schedule();
+    EXPECT_EQ(texts().at(3), u"Today 9:30 AM");
+    const std::u16string description = texts().at(4);
+    ASSERT_FALSE(description.empty());
+    EXPECT_EQ(description.back(), u'\u2026') << "one line, cut with an ellipsis";
+    EXPECT_EQ(description.substr(0, 8), u"Take the") << "of two at one time, the lower slot's, which rings first";
+    // After it rings, the next one: tomorrow's early alarm.
+    phone_.advance(30 * 60 * 1000);
+    phone_.press(VK_TSOFT1);
+    phone_.press(VK_TSOFT1);
+    EXPECT_EQ(phone_.class_of(phone_.foreground()), u"ClockHome");
+    EXPECT_EQ(texts().at(3), u"Tomorrow 7:00 AM");
+    EXPECT_EQ(texts().at(4), u"Early");
+}
+
+TEST_F(Home, TheClockTurnsAtTheMinuteNotAMinuteAfterItsLastRefresh) {
+    // Refreshed at 09:00:30.
+    phone_.advance(30 * 1000);
+    PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+    phone_.run();
+    phone_.advance(30 * 1000 - 1);
+    EXPECT_EQ(texts().at(0), u"9:00 AM");
+    phone_.advance(1);
+    EXPECT_EQ(texts().at(0), u"9:01 AM") << "at 09:01:00";
+    phone_.advance(60 * 1000);
+    EXPECT_EQ(texts().at(0), u"9:02 AM");
+}
+
+TEST_F(Home, CoveredItSetsNoTimerAndShowsTheTimeWhenItComesBack) {
+    EXPECT_TRUE(timing()) << "in front, its clock turns";
+    phone_.press(VK_TSOFT1);
+    ASSERT_EQ(phone_.class_of(phone_.foreground()), u"Front");
+    EXPECT_FALSE(timing());
+    // A week behind the editor, with a settings change on the way: no minute of it is timed.
+    phone_.kernel().windows().journal().watch(home());
+    phone_.advance(3ull * 24 * 60 * 60 * 1000);
+    PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+    phone_.run();
+    EXPECT_FALSE(timing());
+    phone_.advance(4ull * 24 * 60 * 60 * 1000);
+    for (const JournalEntry &e : phone_.kernel().windows().journal().of(home()))
+        EXPECT_NE(e.message, static_cast<UINT>(WM_TIMER));
+
+    phone_.kernel().windows().post(phone_.foreground(), WM_CLOSE, 0, 0);
+    phone_.run();
+    ASSERT_EQ(phone_.class_of(phone_.foreground()), u"ClockHome");
+    EXPECT_EQ(texts().at(0), u"9:00 AM");
+    EXPECT_EQ(texts().at(1), u"Friday, December 25, 2026");
+    EXPECT_TRUE(timing());
+    phone_.advance(60 * 1000);
+    EXPECT_EQ(texts().at(0), u"9:01 AM");
 }
 
 TEST_F(Home, AlarmsStartsTheEditorAndHomeComesBackWhenItEnds) {

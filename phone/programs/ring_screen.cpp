@@ -83,9 +83,10 @@ bool RingScreen::show(const RingRequest &request) {
 
     big_ = make_font(24, true);
     medium_ = make_font(18, false);
-    add_label(window_, instance_, kTextId, SS_CENTER, 16, 64, big_);
+    // Whole lines only: two of the description, one of the date.
+    add_label(window_, instance_, kTextId, SS_CENTER, 16, 2 * line_height(big_), big_);
     add_label(window_, instance_, kTimeId, SS_CENTER, 96, 32, big_);
-    add_label(window_, instance_, kDateId, SS_CENTER, 136, 48, medium_);
+    add_label(window_, instance_, kDateId, SS_CENTER, 136, line_height(medium_), medium_);
 
     SHMENUBARINFO mbi{};
     mbi.cbSize = sizeof mbi;
@@ -130,9 +131,9 @@ void RingScreen::fill_texts() {
     at.wMinute = static_cast<WORD>(alarm.minutes % 60);
     SYSTEMTIME today{};
     GetLocalTime(&today);
-    SetDlgItemTextW(window_, kTextId, alarm.text.c_str());
+    SetDlgItemTextW(window_, kTextId, fit_text(GetDlgItem(window_, kTextId), alarm.text).c_str());
     SetDlgItemTextW(window_, kTimeId, short_time(at).c_str());
-    SetDlgItemTextW(window_, kDateId, long_date(today).c_str());
+    SetDlgItemTextW(window_, kDateId, fit_date(GetDlgItem(window_, kDateId), today).c_str());
 }
 
 void RingScreen::snooze() {

@@ -220,8 +220,8 @@ TEST(RingingScreen, IsInFrontWithTheAlarmAndRingsUntilAnswered) {
         std::u16string title;
         std::vector<std::u16string> texts;
     };
-    for (const Case &c : {Case{"en_US", u"Alarm", {u"Wake up", u"9:10 AM", u"Friday, December 18, 2026"}},
-                          Case{"de_DE", u"Wecker", {u"Wake up", u"09:10", u"Freitag, 18. Dezember 2026"}}}) {
+    for (const Case &c : {Case{"en_US", u"Alarm", {u"Wake up", u"9:10 AM", u"Fri, December 18, 2026"}},
+                          Case{"de_DE", u"Wecker", {u"Wake up", u"09:10", u"Fr., 18. Dezember 2026"}}}) {
         SCOPED_TRACE(c.locale);
         ClockPhone p;
         p.play(std::string("locale:") + c.locale + " start:front");
