@@ -18,6 +18,7 @@
 #include "phone/shell/shell.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/menu_cover.h"
 #include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 #include "tools/alarms_program.h"
@@ -468,6 +469,29 @@ INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenControlFault, ::testing::Values
                              return std::string(i.param.control_class) + "_" +
                                     (i.param.width > i.param.height ? "landscape" : "portrait");
                          });
+
+// ---------------------------------------------------------------- the menu in every language
+
+TEST_F(AlarmScreenTest, TheSettingsSubMenuCoversTheMenusItemsWholeOrNotAtAllInEveryLanguage) {
+    for (const char *locale :
+         {"en_US", "de_DE", "fr_FR", "es_ES", "it_IT", "nl_NL", "fi_FI", "ko_KR", "ja_JP", "zh_CN"})
+        for (auto [width, height] : {std::pair{240, 320}, std::pair{320, 240}}) {
+            SCOPED_TRACE(std::string(locale) + " at " + std::to_string(width) + "x" + std::to_string(height));
+            phone::Config c = config();
+            c.memory = true;
+            c.data_dir.clear();
+            c.locale = locale;
+            c.screen_width = width;
+            c.screen_height = height;
+            boot(c);
+            open();
+            menu({'3'});
+            ASSERT_EQ(phone->kernel().shell().open_menu().size(), 2u);
+            EXPECT_EQ(phone::testing::partly_covered_items(phone->kernel().shell()), std::vector<std::string>{});
+            log.reset();
+            phone.reset();
+        }
+}
 
 // ---------------------------------------------------------------- what initialisation gives each slot
 
