@@ -10,11 +10,11 @@
 #define ID_AFTER 203
 #define RESULT 5
 
-static int g_made, g_unmade;      /* the probe's own controls: WM_CREATE, WM_DESTROY */
-static int g_init, g_destroy;     /* the dialog procedure's WM_INITDIALOG, WM_DESTROY */
-static long g_candidate;          /* the control WM_INITDIALOG offered the focus */
-static long g_broken, g_after;    /* whether those controls were there at WM_INITDIALOG */
-static long g_children;           /* the dialog's children at WM_INITDIALOG */
+static int g_made, g_unmade;   /* the probe's own controls: WM_CREATE, WM_DESTROY */
+static int g_init, g_destroy;  /* the dialog procedure's WM_INITDIALOG, WM_DESTROY */
+static long g_candidate;       /* the control WM_INITDIALOG offered the focus */
+static long g_broken, g_after; /* whether those controls were there at WM_INITDIALOG */
+static long g_children;        /* the dialog's children at WM_INITDIALOG */
 static int g_modal;
 
 static LRESULT CALLBACK counted_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
