@@ -276,6 +276,8 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     return phone::run_modal(dlg);
 }
 
+// A modeless dialog runs in its program's own message loop: the owner stays enabled, and the
+// phone's keys inside a dialog (Up and Down between tab stops) act in the modal loop only.
 HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     if (!lpTemplate) {
