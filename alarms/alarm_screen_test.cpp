@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "alarms/alarm_ids.h"
@@ -17,6 +18,7 @@
 #include "phone/shell/shell.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/menu_cover.h"
 #include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 #include "tools/alarms_program.h"
@@ -541,6 +543,120 @@ INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenFrameFault,
                                            FrameFaultCase{"MenuBar", "SHCreateMenuBar"},
                                            FrameFaultCase{"NoDialog", "CreateWindowExW:#32770"}),
                          [](const ::testing::TestParamInfo<FrameFaultCase> &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- a control that cannot be made
+
+// Every class of control the screen's templates hold. Without one of them the screen would
+// read that part of every alarm as nothing (00:00, every day, the default description,
+// off), and Done would save it so; instead the screen is not made.
+const char *const kScreenControlClasses[] = {"BUTTON", "EDIT", "SysDateTimePick32", "LISTBOX", "msctls_updown32"};
+
+TEST_F(AlarmScreenTest, TheControlFaultCasesHoldEveryClassOfBothLayouts) {
+    std::set<std::string> table(std::begin(kScreenControlClasses), std::end(kScreenControlClasses));
+    for (auto [width, height] : {std::pair{240, 320}, std::pair{320, 240}}) {
+        phone::Config c = config();
+        c.screen_width = width;
+        c.screen_height = height;
+        boot(c);
+        open();
+        std::set<std::string> classes;
+        for (HWND h = GetWindow(screen(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+            classes.insert(phone::to_utf8(phone->class_of(h)));
+        EXPECT_EQ(classes, table) << width << "x" << height;
+        menu({'4'});  // Cancel
+        ASSERT_EQ(phone->exit_code(editor), 0);
+        log.reset();
+        phone.reset();
+    }
+}
+
+struct ControlFaultCase {
+    const char *control_class;
+    int width, height;
+};
+
+void PrintTo(const ControlFaultCase &c, std::ostream *os) {
+    *os << c.control_class << " at " << c.width << "x" << c.height;
+}
+
+struct AlarmScreenControlFault : AlarmScreenTest, ::testing::WithParamInterface<ControlFaultCase> {};
+
+TEST_P(AlarmScreenControlFault, EndsTheProgramWithOneTouchingNoAlarm) {
+    const ControlFaultCase &fault = GetParam();
+    phone::Config c = config();
+    c.screen_width = fault.width;
+    c.screen_height = fault.height;
+    boot(c);
+    store(0, {1, 6 * 60 + 30, 31, u"Weekdays"});
+    store(1, {1, 7 * 60 + 30, 96, u"Weekend"});
+    store(2, {0, 9 * 60, 127, u"Late"});
+    ASSERT_EQ(phone->exit_code(phone->launch("clocknot")), 0);
+    std::vector<std::uint32_t> schedule = phone->kernel().notifications().handles();
+    ASSERT_EQ(schedule.size(), 5u + 2u);
+    std::vector<Bytes> before;
+    for (int slot = 0; slot < 3; ++slot)
+        for (const char16_t *name : {u"AlarmFlags", u"AlarmTime", u"AlarmDays", u"AlarmText", u"AlarmHandle"})
+            before.push_back(value(slot, name));
+    log->clear();
+
+    phone->kernel().set_fault(std::string("CreateWindowExW:") + fault.control_class, true);
+    phone::Process *p = phone->launch("alarms");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(phone->exit_code(p), 1) << "a screen that cannot be made whole is a failed run";
+    EXPECT_EQ(phone->windows_of(p->pid), 0u);
+    ASSERT_EQ(log->of("dialog-error").size(), 1u);
+    EXPECT_NE(log->of("dialog-error")[0].str("reason").find(fault.control_class), std::string::npos);
+    EXPECT_TRUE(log->of("registry-set").empty());
+    EXPECT_TRUE(log->of("notification-clear").empty());
+    EXPECT_TRUE(log->of("notification-add").empty());
+    EXPECT_TRUE(log->of("broadcast").empty());
+    std::vector<Bytes> after;
+    for (int slot = 0; slot < 3; ++slot)
+        for (const char16_t *name : {u"AlarmFlags", u"AlarmTime", u"AlarmDays", u"AlarmText", u"AlarmHandle"})
+            after.push_back(value(slot, name));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(phone->kernel().notifications().handles(), schedule);
+    auto exits = log->of("exit");
+    ASSERT_FALSE(exits.empty());
+    EXPECT_EQ(exits.back().num("gdi"), 0);
+    EXPECT_EQ(exits.back().num("handles"), 0);
+}
+
+std::vector<ControlFaultCase> control_fault_cases() {
+    std::vector<ControlFaultCase> cases;
+    for (const char *cls : kScreenControlClasses)
+        for (auto [width, height] : {std::pair{240, 320}, std::pair{320, 240}}) cases.push_back({cls, width, height});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AlarmScreen, AlarmScreenControlFault, ::testing::ValuesIn(control_fault_cases()),
+                         [](const ::testing::TestParamInfo<ControlFaultCase> &i) {
+                             return std::string(i.param.control_class) + "_" +
+                                    (i.param.width > i.param.height ? "landscape" : "portrait");
+                         });
+
+// ---------------------------------------------------------------- the menu in every language
+
+TEST_F(AlarmScreenTest, TheSettingsSubMenuCoversTheMenusItemsWholeOrNotAtAllInEveryLanguage) {
+    for (const char *locale :
+         {"en_US", "de_DE", "fr_FR", "es_ES", "it_IT", "nl_NL", "fi_FI", "ko_KR", "ja_JP", "zh_CN"})
+        for (auto [width, height] : {std::pair{240, 320}, std::pair{320, 240}}) {
+            SCOPED_TRACE(std::string(locale) + " at " + std::to_string(width) + "x" + std::to_string(height));
+            phone::Config c = config();
+            c.memory = true;
+            c.data_dir.clear();
+            c.locale = locale;
+            c.screen_width = width;
+            c.screen_height = height;
+            boot(c);
+            open();
+            menu({'3'});
+            ASSERT_EQ(phone->kernel().shell().open_menu().size(), 2u);
+            EXPECT_EQ(phone::testing::partly_covered_items(phone->kernel().shell()), std::vector<std::string>{});
+            log.reset();
+            phone.reset();
+        }
+}
 
 // ---------------------------------------------------------------- what initialisation gives each slot
 

@@ -61,13 +61,13 @@ static WORD *align_dword(WORD *base, WORD *at) {
     return at;
 }
 
-INT_PTR probe_dialog(HINSTANCE instance, const ProbeItem *items, int count, DLGPROC proc) {
+const DLGTEMPLATE *probe_template(DWORD style, const ProbeItem *items, int count) {
     static DWORD storage[1024];
     WORD *base = (WORD *)storage;
     WORD *at = base;
     int i;
-    if (count > 16) return -1;
-    at = put_dword(at, WS_POPUP | WS_VISIBLE | WS_CAPTION);
+    if (count > 16) return NULL;
+    at = put_dword(at, style);
     at = put_dword(at, 0);
     at = put_word(at, (WORD)count);
     at = put_word(at, 0);   /* x */
@@ -90,5 +90,11 @@ INT_PTR probe_dialog(HINSTANCE instance, const ProbeItem *items, int count, DLGP
         at = put_word(at, 0); /* no text */
         at = put_word(at, 0); /* no creation data */
     }
-    return DialogBoxIndirectParamW(instance, (LPCDLGTEMPLATEW)storage, NULL, proc, 0);
+    return (const DLGTEMPLATE *)storage;
+}
+
+INT_PTR probe_dialog(HINSTANCE instance, const ProbeItem *items, int count, DLGPROC proc) {
+    const DLGTEMPLATE *tmpl = probe_template(WS_POPUP | WS_VISIBLE | WS_CAPTION, items, count);
+    if (!tmpl) return -1;
+    return DialogBoxIndirectParamW(instance, (LPCDLGTEMPLATEW)tmpl, NULL, proc, 0);
 }

@@ -36,6 +36,9 @@ typedef struct {
     short x, y, cx, cy; /* dialog units */
 } ProbeItem;
 
+/* A dialog template in memory of that style (no font of its own, so the system's; at most
+ * 16 items), in storage of its own that the next call reuses; NULL for too many items. */
+const DLGTEMPLATE *probe_template(DWORD style, const ProbeItem *items, int count);
 /* Runs a modal dialog from an in-memory template (no font of its own, so the system's;
  * at most 16 items) and answers its result. */
 INT_PTR probe_dialog(HINSTANCE instance, const ProbeItem *items, int count, DLGPROC proc);

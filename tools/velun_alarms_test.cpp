@@ -510,6 +510,54 @@ TEST_F(VelunAlarms, FaultsGivenOnTheCommandLineMakeTheirCallsFail) {
     EXPECT_NE(r.err.find("the alarm editor could not start"), std::string::npos) << r.err;
 }
 
+TEST_F(VelunAlarms, AScreenOneOfWhoseControlsCannotBeMadeEndsWithOneAndSavesNothing) {
+    // A phone whose alarms were saved and scheduled, to see that nothing of them changes.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
+    ASSERT_EQ(setup.code, 0) << setup.err;
+    const std::string registry = read_file(file("data/registry.reg"));
+    const std::string store = read_file(file("data/notifications.txt"));
+    ASSERT_NE(store.find("alarm"), std::string::npos) << "scheduled";
+    for (const char *cls : {"SysDateTimePick32", "LISTBOX", "EDIT", "BUTTON", "msctls_updown32"}) {
+        SCOPED_TRACE(cls);
+        fs::remove(file("events.jsonl"));
+        // Done, had there been a screen; then the home screen's Alarms starts the editor again.
+        Outcome r = velun({"--data", "data", "--time", "2026-12-18 09:00", "--fault",
+                           std::string("CreateWindowExW:") + cls, "--keys", "soft1 soft1", "--log", "events.jsonl"});
+        EXPECT_EQ(r.code, 1) << r.err;
+        std::vector<Json> lines = log_lines(file("events.jsonl"));
+        auto errors = events(lines, "dialog-error");
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0]["reason"].get<std::string>().find(cls), std::string::npos) << errors[0].dump();
+        for (const char *event : {"registry-set", "notification-add", "notification-clear"})
+            EXPECT_TRUE(events(lines, event).empty()) << event;
+        auto exits = events_of(lines, "exit", "alarms");
+        ASSERT_FALSE(exits.empty());
+        for (const Json &e : exits) {
+            EXPECT_EQ(e["code"], 1);
+            EXPECT_EQ(e["gdi"], 0);
+            EXPECT_EQ(e["handles"], 0);
+        }
+        EXPECT_EQ(read_file(file("data/registry.reg")), registry);
+        EXPECT_EQ(read_file(file("data/notifications.txt")), store);
+    }
+    // The About box holds a control the alarm screen does not: without it there is no About
+    // box, and the editor goes on.
+    fs::remove(file("events.jsonl"));
+    Outcome r = velun({"--data", "data", "--time", "2026-12-18 09:00", "--fault", "CreateWindowExW:STATIC", "--keys",
+                       "soft2 3 3 soft2 4", "--log", "events.jsonl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
+    auto dialogs = events_of(lines, "dialog", "alarms");
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1]["template"], 201) << "the About box";
+    EXPECT_EQ(events(lines, "dialog-error").size(), 1u);
+    auto exits = events_of(lines, "exit", "alarms");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0]["gdi"], 0);
+    EXPECT_EQ(exits[0]["handles"], 0);
+}
+
 TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian's xvfb package has it)";
     // The window runs until it is closed; SIGTERM closes it as the window's close button does.

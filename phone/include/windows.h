@@ -33,6 +33,7 @@
 #define WS_EX_NOACTIVATE 0x08000000L
 
 #define DS_ABSALIGN 0x01L
+#define DS_NOFAILCREATE 0x10L
 #define DS_SETFONT 0x40L
 #define DS_MODALFRAME 0x80L
 #define DS_SETFOREGROUND 0x200L
@@ -1204,6 +1205,9 @@ SHORT WINAPI GetKeyState(int nVirtKey);
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam);
 #define DialogBoxIndirectParam DialogBoxIndirectParamW
+HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate, HWND hWndParent,
+                                       DLGPROC lpDialogFunc, LPARAM dwInitParam);
+#define CreateDialogIndirectParam CreateDialogIndirectParamW
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult);
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);

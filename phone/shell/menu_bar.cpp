@@ -189,27 +189,60 @@ LRESULT CALLBACK PopupMenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+// Each item's rectangle on the screen, separators too, of the popup at that level.
+std::vector<RECT> item_rects(const MenuBarState &s, std::size_t level) {
+    std::vector<RECT> out;
+    if (level >= s.popups.size() || !s.menu || level >= s.menu->depth()) return out;
+    RECT r{};
+    GetWindowRect(s.popups[level], &r);
+    const std::vector<MenuItem> &items = s.menu->items(level);
+    PopupLayout l = layout_of(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        int top = r.top + l.tops[i];
+        out.push_back(RECT{r.left + 1, top, r.right - 1, top + (items[i].separator ? l.separator : l.row)});
+    }
+    return out;
+}
+
 RECT popup_rect(const MenuBarState &s, std::size_t level, const PopupLayout &l) {
     RECT wa = wm().work_area();
-    int x, y;
+    int x, y, width = l.width, height = l.height;
     if (level == 0) {
         // Above the soft key that opened it: the left one's at the left edge.
         x = s.menu_key == 0 ? wa.left : wa.right - l.width;
         y = wa.bottom - l.height;
     } else {
-        // A sub-menu overlaps its parent, level with the item that opened it.
+        // A sub-menu lies over its parent, level with the item that opened it, and covers
+        // whole items or none: it starts at its parent's left edge or further left and is
+        // at least as wide, and where its top or bottom would cut through an item of a menu
+        // below, it grows to take the whole item in. So no piece of an item shows beside it.
         RECT parent{};
         GetWindowRect(s.popups[level - 1], &parent);
         PopupLayout pl = layout_of(s.menu->items(level - 1));
         int sel = std::max(0, s.menu->selected(level - 1));
-        x = parent.left + (parent.right - parent.left) / 3;
+        width = std::max<int>(width, parent.right - parent.left);
+        x = std::min<int>(parent.left, wa.right - width);
         y = parent.top + (static_cast<std::size_t>(sel) < pl.tops.size() ? pl.tops[static_cast<std::size_t>(sel)] : 0);
-        x = std::min<int>(x, wa.right - l.width);
-        y = std::min<int>(y, wa.bottom - l.height);
+        y = std::min<int>(y, wa.bottom - height);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t below = 0; below < level; ++below)
+                for (const RECT &item : item_rects(s, below)) {
+                    if (item.top < y && y < item.bottom) {
+                        height += y - item.top;
+                        y = item.top;
+                        grew = true;
+                    }
+                    if (item.top < y + height && y + height < item.bottom) {
+                        height = item.bottom - y;
+                        grew = true;
+                    }
+                }
+        }
     }
     x = std::max<int>(x, wa.left);
     y = std::max<int>(y, wa.top);
-    return RECT{x, y, x + l.width, y + l.height};
+    return RECT{x, y, x + width, y + height};
 }
 
 void sync_popups(HWND bar, MenuBarState &s) {
@@ -286,6 +319,14 @@ MenuBarState *menu_bar_state(HWND bar) {
     Window *w = wm().get(bar);
     if (!w || !w->cls || w->cls->name != kMenuBarClass) return nullptr;
     return static_cast<MenuBarState *>(w->extra.get());
+}
+
+std::vector<RECT> popup_item_rects(HWND popup) {
+    Window *w = wm().get(popup);
+    if (!w || !w->cls || w->cls->name != kPopupMenuClass || !w->extra) return {};
+    const auto *view = static_cast<const PopupView *>(w->extra.get());
+    const MenuBarState *bar = menu_bar_state(view->bar);
+    return bar ? item_rects(*bar, view->level) : std::vector<RECT>{};
 }
 
 HWND create_menu_bar(HWND parent, HINSTANCE instance, std::vector<SoftKey> keys) {

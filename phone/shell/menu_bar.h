@@ -78,6 +78,10 @@ struct PopupItemFit {
 };
 std::vector<PopupItemFit> popup_fit(const std::vector<MenuItem> &items);
 
+// Where an open menu's popup window shows each of its items (separators too), in screen
+// pixels; empty for a window that is no open menu's popup.
+std::vector<RECT> popup_item_rects(HWND popup);
+
 // Has the bar's thread bring its popups up to date and hand out queued commands.
 void wake_menu_bar(HWND bar);
 

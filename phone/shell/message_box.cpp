@@ -115,7 +115,9 @@ void paint_sign(HWND dlg, HDC dc, const Sign &sign) {
     DeleteObject(font);
 }
 
-void init_box(HWND dlg, Box &box) {
+// False when the box cannot be made whole: a box without its text or its soft keys is
+// no box, so MessageBoxW fails instead.
+bool init_box(HWND dlg, Box &box) {
     SetWindowLongPtrW(dlg, DWL_USER, reinterpret_cast<LONG_PTR>(&box));
     // Full screen, between the bars: the work area, which the window manager knows.
     RECT area = kernel().windows().work_area();
@@ -128,18 +130,24 @@ void init_box(HWND dlg, Box &box) {
     HWND text = CreateWindowExW(0, u"STATIC", box.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left,
                                 kMargin, client.right - left - kMargin, client.bottom - 2 * kMargin, dlg,
                                 reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kTextId)), nullptr, nullptr);
+    if (!text) return false;
     SendMessageW(text, WM_SETFONT, SendMessageW(dlg, WM_GETFONT, 0, 0), FALSE);
 
     std::vector<SoftKey> keys;
     for (const Choice &c : box.choices) keys.push_back({static_cast<UINT>(c.result), true, c.label, std::nullopt});
-    create_menu_bar(dlg, nullptr, std::move(keys));
+    return create_menu_bar(dlg, nullptr, std::move(keys)) != nullptr;
 }
 
 INT_PTR CALLBACK MessageBoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     Box *box = reinterpret_cast<Box *>(GetWindowLongPtrW(dlg, DWL_USER));
     switch (msg) {
         case WM_INITDIALOG:
-            init_box(dlg, *reinterpret_cast<Box *>(lp));
+            if (!init_box(dlg, *reinterpret_cast<Box *>(lp))) {
+                // Ended before it is shown; the reason stays for GetLastError.
+                DWORD error = GetLastError();
+                EndDialog(dlg, 0);
+                SetLastError(error);
+            }
             return FALSE;  // nothing takes the focus: the keys are the soft keys'
         case WM_COMMAND: {
             if (!box) return FALSE;

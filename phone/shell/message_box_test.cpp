@@ -131,4 +131,19 @@ TEST_F(MessageBoxTest, AButtonSetTheSmartphoneHasNotFailsAtOnce) {
     }
 }
 
+// A box whose text cannot be shown is no box: MessageBoxW fails without showing it.
+TEST(MessageBoxFault, WithoutItsTextControlTheBoxFailsAndLeavesNothing) {
+    phone::Config config;
+    config.faults.insert("CreateWindowExW:STATIC");
+    phone::Phone phone(config);
+    LogCapture log(phone.kernel());
+    phone.add_program({"box", &BoxMain});
+    g_type = MB_OK;
+    phone::Process *p = phone.launch("box");
+    EXPECT_EQ(phone.exit_code(p), 0) << "MessageBoxW gives 0, its failure";
+    EXPECT_EQ(log.of("message-box").size(), 1u);
+    EXPECT_EQ(log.of("foreground").back().str("class"), "BoxOwner") << "the box never came to the front";
+    EXPECT_EQ(log.of("exit").back().num("gdi"), 0);
+}
+
 }  // namespace

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/shell/menu_bar.h"
 #include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/menu_cover.h"
 #include "phone/testing/test_program_resources.h"
 #include "phone/user/journal.h"
 #include "phone/user/window_manager.h"
@@ -348,6 +350,31 @@ TEST_F(ShellTest, MenuKeysMoveOpenAndChoose) {
     ASSERT_FALSE(j.empty());
     EXPECT_TRUE(j[0].posted) << "a menu item's command is posted, once the menu has closed";
     EXPECT_EQ(j[0].wparam, static_cast<WPARAM>(IDM_T_DATE));
+}
+
+TEST_F(ShellTest, ASubMenuCoversItsParentsItemsWholeOrNotAtAll) {
+    struct Screen {
+        int width, height, dpi;
+    };
+    for (Screen sc : {Screen{240, 320, 131}, Screen{320, 240, 131}, Screen{176, 220, 96}}) {
+        SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
+        phone::Config cfg;
+        cfg.screen_width = sc.width;
+        cfg.screen_height = sc.height;
+        cfg.dpi = sc.dpi;
+        start(cfg);
+        phone().press(VK_TSOFT2);
+        phone().press('3');
+        auto menu = shell().open_menu();
+        ASSERT_EQ(menu.size(), 2u);
+        EXPECT_EQ(phone::testing::partly_covered_items(shell()), std::vector<std::string>{});
+        RECT parent{}, sub{};
+        GetWindowRect(menu[0].window, &parent);
+        GetWindowRect(menu[1].window, &sub);
+        EXPECT_LE(sub.left, parent.left) << "over the parent's rows from edge to edge";
+        EXPECT_GE(sub.right, parent.right);
+        EXPECT_EQ(sub.top, phone::popup_item_rects(menu[0].window).at(2).top) << "level with Settings";
+    }
 }
 
 TEST_F(ShellTest, DigitsPickItemsAndTheTenthHasNoNumber) {

@@ -1,5 +1,6 @@
 // The dialog manager: dialogs from templates, their default procedure, the nested modal
-// loop and the Smartphone's keys inside a dialog.
+// loop and the Smartphone's keys inside a dialog. A dialog is made whole or not at all: one
+// control that cannot be made fails it, unless its template has DS_NOFAILCREATE.
 #include "phone/user/dialog.h"
 
 #include <windows.h>
@@ -37,6 +38,13 @@ bool answers_directly(UINT msg) {
     }
 }
 
+// The dialog's font goes with the dialog, however it ends: modal, modeless, or destroyed
+// from outside with its owner.
+void release_font(DialogState &s) {
+    if (s.font) DeleteObject(s.font);
+    s.font = nullptr;
+}
+
 HWND first_tab_stop(HWND dlg) {
     Window *w = wm().get(dlg);
     if (!w) return nullptr;
@@ -58,7 +66,9 @@ bool can_take_focus_in_dialog(HWND h) {
     return w && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
-LRESULT CALLBACK DialogWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+namespace {
+
+LRESULT dispatch_to_dialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     Window *w = wm().get(dlg);
     DLGPROC proc = w ? w->dlgproc : nullptr;
     if (proc) {
@@ -72,6 +82,17 @@ LRESULT CALLBACK DialogWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (answers_directly(msg) && msg != WM_INITDIALOG) return wm().def_window_proc(dlg, msg, wp, lp);
     }
     return DefDlgProcW(dlg, msg, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK DialogWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    // The state outlives the procedure's handling of WM_DESTROY, which may still use the font.
+    std::shared_ptr<Window> keep = msg == WM_DESTROY ? wm().hold(dlg) : nullptr;
+    LRESULT r = dispatch_to_dialog(dlg, msg, wp, lp);
+    if (keep && keep->extra && keep->cls && keep->cls->name == u"#32770")
+        release_font(*static_cast<DialogState *>(keep->extra.get()));
+    return r;
 }
 
 int DialogState::dlu_x(int v) const { return v * base_x / 4; }
@@ -129,7 +150,7 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
         wm().create(t.exstyle, u"#32770", t.title.c_str(), style, wa.left + state->dlu_x(t.x),
                     wa.top + state->dlu_y(t.y), state->dlu_x(t.cx), state->dlu_y(t.cy), owner, nullptr, inst, nullptr);
     if (!dlg) {
-        DeleteObject(state->font);
+        release_font(*state);
         return nullptr;
     }
     Window *w = wm().get(dlg);
@@ -145,13 +166,30 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
         HWND c = wm().create(item.exstyle, cls, text.c_str(), item.style | WS_CHILD, state->dlu_x(item.x),
                              state->dlu_y(item.y), state->dlu_x(item.cx), state->dlu_y(item.cy), dlg,
                              reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), inst, nullptr);
-        if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+        if (!wm().get(dlg)) {  // a control's creation took the dialog with it
+            release_font(*state);
+            return nullptr;
+        }
+        if (c) {
+            SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+            continue;
+        }
+        // A dialog whose control cannot be made is not made (its procedure sees WM_DESTROY
+        // and no WM_INITDIALOG), unless its template asks for it without that control.
+        if (t.style & DS_NOFAILCREATE) continue;
+        DWORD error = GetLastError();
+        k.log("dialog-error", {{"reason", "control " + std::to_string(static_cast<short>(item.id & 0xFFFF)) +
+                                              " of class " + to_utf8(cls) + " cannot be created"}});
+        DestroyWindow(dlg);
+        release_font(*state);
+        SetLastError(error);
+        return nullptr;
     }
 
     HWND first = first_tab_stop(dlg);
     LRESULT init = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!wm().get(dlg)) {
-        DeleteObject(state->font);
+        release_font(*state);
         return nullptr;
     }
     if (init && first && wm().get(first)) SetFocus(first);
@@ -198,8 +236,6 @@ bool dialog_key(HWND dlg, const MSG &msg) {
 INT_PTR run_modal(HWND dlg) {
     DialogState *s = state_of_dialog(dlg);
     HWND owner = s ? s->owner : nullptr;
-    // The dialog may be destroyed from outside (with its owner); its font goes all the same.
-    HFONT font = s ? s->font : nullptr;
     bool owner_was_enabled = owner && IsWindowEnabled(owner);
     if (owner_was_enabled) EnableWindow(owner, FALSE);
     INT_PTR result = 0;
@@ -223,7 +259,6 @@ INT_PTR run_modal(HWND dlg) {
     }
     if (owner_was_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (wm().get(dlg)) DestroyWindow(dlg);
-    if (font) DeleteObject(font);
     if (owner && IsWindow(owner) && IsWindowVisible(owner)) wm().activate(owner);
     return result;
 }
@@ -239,6 +274,17 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     HWND dlg = phone::create_dialog(hInstance, hDialogTemplate, hWndParent, lpDialogFunc, dwInitParam);
     if (!dlg) return -1;
     return phone::run_modal(dlg);
+}
+
+// A modeless dialog runs in its program's own message loop: the owner stays enabled, and the
+// phone's keys inside a dialog (Up and Down between tab stops) act in the modal loop only.
+HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate, HWND hWndParent,
+                                       DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+    if (!lpTemplate) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return phone::create_dialog(hInstance, lpTemplate, hWndParent, lpDialogFunc, dwInitParam);
 }
 
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {

@@ -18,7 +18,9 @@ struct DialogState {
 
 // The window procedure of the dialog class "#32770".
 LRESULT CALLBACK DialogWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
-// Creates a dialog from a template in memory, runs WM_INITDIALOG and shows it.
+// Creates a dialog from a template in memory, runs WM_INITDIALOG and shows it. Null, with
+// the reason for GetLastError, when the template cannot be read or one of its controls
+// cannot be made (unless the template has DS_NOFAILCREATE, which leaves that control out).
 HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, LPARAM param);
 // The nested modal loop; destroys the dialog and returns its result.
 INT_PTR run_modal(HWND dlg);

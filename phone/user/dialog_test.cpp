@@ -322,3 +322,110 @@ TEST(DialogFont, ThePixelHeightIsThePointSizeAtTheScreensDpiRounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- a control that cannot be made
+
+// A check box, a control of the given class and an edit; with DS_NOFAILCREATE or without.
+std::vector<std::uint8_t> broken_template(const std::u16string &broken_class, bool no_fail) {
+    Bytes b;
+    b.u32(WS_POPUP | WS_VISIBLE | DS_SETFONT | (no_fail ? DS_NOFAILCREATE : 0)).u32(0).u16(3).u16(0).u16(0);
+    b.u16(100).u16(100).u16(0).u16(0).str(u"Broken").u16(10).str(u"Nina");
+    struct Item {
+        std::u16string cls;
+        DWORD style;
+        WORD id;
+    };
+    short y = 0;
+    for (const Item &i : {Item{u"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, kCheck}, Item{broken_class, 0, kLabel},
+                          Item{u"EDIT", WS_TABSTOP, kEdit}}) {
+        b.align(4).u32(i.style | WS_CHILD | WS_VISIBLE).u32(0).u16(2).u16(y).u16(90).u16(10).u16(i.id);
+        b.str(i.cls).str(u"").u16(0);
+        y += 12;
+    }
+    return b.vec();
+}
+
+struct BrokenRun {
+    std::u16string broken_class;
+    bool no_fail = false;
+    bool modal = true;
+    // What the run saw.
+    INT_PTR answer = 0;
+    DWORD error = 0;
+    int inits = 0;
+    bool broken_there = false;
+};
+BrokenRun g_broken;
+
+INT_PTR CALLBACK BrokenProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    ++g_broken.inits;
+    g_broken.broken_there = GetDlgItem(dlg, kLabel) != nullptr;
+    if (g_broken.modal) EndDialog(dlg, 5);
+    return TRUE;
+}
+
+int BrokenMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    std::vector<std::uint8_t> tmpl = broken_template(g_broken.broken_class, g_broken.no_fail);
+    auto t = reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data());
+    SetLastError(0);
+    if (g_broken.modal) {
+        g_broken.answer = DialogBoxIndirectParamW(inst, t, nullptr, BrokenProc, 0);
+        g_broken.error = GetLastError();
+    } else {
+        HWND dlg = CreateDialogIndirectParamW(inst, t, nullptr, BrokenProc, 0);
+        g_broken.error = GetLastError();
+        g_broken.answer = dlg != nullptr;
+        if (dlg) DestroyWindow(dlg);
+    }
+    return 0;
+}
+
+// A template's control that cannot be made (its class faulted, or not registered at all)
+// fails the dialog unless the template says DS_NOFAILCREATE; either way nothing is left.
+TEST(DialogControlFailure, FailsTheDialogUnlessTheTemplateAsksForItWithoutTheControl) {
+    struct Case {
+        const char *name;
+        std::u16string cls;
+        bool no_fail, modal;
+        INT_PTR answer;  // DialogBoxIndirectParamW's result, or whether a modeless dialog was made
+        DWORD error;     // GetLastError after a failure
+    };
+    for (const Case &c : {
+             Case{"faulted, modal", u"STATIC", false, true, -1, ERROR_NOT_ENOUGH_MEMORY},
+             Case{"faulted, modeless", u"STATIC", false, false, 0, ERROR_NOT_ENOUGH_MEMORY},
+             Case{"unregistered, modal", u"NoSuchClass", false, true, -1, ERROR_CANNOT_FIND_WND_CLASS},
+             Case{"unregistered, modeless", u"NoSuchClass", false, false, 0, ERROR_CANNOT_FIND_WND_CLASS},
+             Case{"faulted, modal, DS_NOFAILCREATE", u"STATIC", true, true, 5, 0},
+             Case{"unregistered, modeless, DS_NOFAILCREATE", u"NoSuchClass", true, false, 1, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        phone::Config config;
+        config.faults.insert("CreateWindowExW:STATIC");
+        phone::Phone phone(config);
+        phone::testing::LogCapture log(phone.kernel());
+        g_broken = BrokenRun{c.cls, c.no_fail, c.modal};
+        phone.add_program({"broken", &BrokenMain});
+        phone::Process *p = phone.launch("broken");
+        ASSERT_EQ(phone.exit_code(p), 0);
+        EXPECT_EQ(g_broken.answer, c.answer);
+        EXPECT_FALSE(g_broken.broken_there);
+        EXPECT_EQ(g_broken.inits, c.no_fail ? 1 : 0) << "a dialog not made is not initialised";
+        if (!c.no_fail) {
+            EXPECT_EQ(g_broken.error, c.error);
+            auto errors = log.of("dialog-error");
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].str("reason"), "control " + std::to_string(kLabel) + " of class " +
+                                                   phone::to_utf8(c.cls) + " cannot be created");
+        } else {
+            EXPECT_TRUE(log.of("dialog-error").empty());
+        }
+        auto exits = log.of("exit");
+        ASSERT_EQ(exits.size(), 1u);
+        EXPECT_EQ(exits[0].num("gdi"), 0) << "the dialog's font went with it";
+    }
+}
+
+}  // namespace
