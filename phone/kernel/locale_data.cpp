@@ -172,7 +172,9 @@ std::optional<std::u16string> LocaleData::item(LCTYPE type, bool user_settings) 
         case LOCALE_SENGLANGUAGE:
             return english_language_;
         case LOCALE_STIME:
-            return traits.separator;
+            // In the picture's own quoting: fr-CA's " h " is " 'h' ", so that a picture
+            // built from it reads the h as text.
+            return quoted_literal(traits.separator);
         case LOCALE_ITIME:
             return traits.twelve_hour ? u"0" : u"1";
         case LOCALE_ITLZERO:
