@@ -10,6 +10,7 @@
 #include <aygshell.h>
 #include <tpcshell.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "phone/programs/programs.h"
 #include "phone/programs/settings_resources.h"
 #include "phone/programs/settings_pages.h"
+#include "phone/user/scroll_bar.h"
 
 namespace phone {
 
@@ -321,20 +323,31 @@ void SettingsProgram::paint(ListScreen &s) {
     SetBkMode(dc, TRANSPARENT);
     HBRUSH highlight = CreateSolidBrush(kHighlight);
     int height = row_height(s);
+    // Whole rows only; a list longer than the page shows where it is on a scroll bar at the
+    // right, as the phone's scrolling dialogs do.
+    std::size_t visible = static_cast<std::size_t>(std::max(1, static_cast<int>(client.bottom) / height));
+    int right = client.right;
+    if (s.rows.size() > visible) {
+        RECT bar{client.right - GetSystemMetrics(SM_CXVSCROLL), 0, client.right, client.bottom};
+        paint_vertical_scroll_bar(dc, bar,
+                                  ScrollPosition{static_cast<int>(s.cursor.top()), static_cast<int>(visible),
+                                                 static_cast<int>(s.rows.size())});
+        right = bar.left;
+    }
     int y = 0;
-    for (std::size_t i = s.cursor.top(); i < s.rows.size() && y < client.bottom; ++i, y += height) {
+    for (std::size_t i = s.cursor.top(); i < s.rows.size() && i < s.cursor.top() + visible; ++i, y += height) {
         const Setting &row = s.rows[i];
         bool selected = i == s.cursor.selected();
-        RECT r{0, y, client.right, y + height};
+        RECT r{0, y, right, y + height};
         if (selected) FillRect(dc, &r, highlight);
-        RECT label{6, y + kRowPadding / 2, client.right - 6, y + kRowPadding / 2 + line_height_};
+        RECT label{6, y + kRowPadding / 2, right - 6, y + kRowPadding / 2 + line_height_};
         SetTextColor(dc, selected ? kHighlightText : kText);
         DrawTextW(dc, row.label.c_str(), static_cast<int>(row.label.size()), &label, DT_SINGLELINE | DT_NOPREFIX);
         if (!s.two_lines) continue;
         std::u16string value = row.value();
         // The selected setting shows the arrows of the phone's spin boxes.
         if (selected && row.changeable()) value = u"\u25C4 " + value + u" \u25BA";
-        RECT v{14, label.bottom, client.right - 6, label.bottom + line_height_};
+        RECT v{14, label.bottom, right - 6, label.bottom + line_height_};
         SetTextColor(dc, selected ? kHighlightText : kValueText);
         DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &v, DT_SINGLELINE | DT_NOPREFIX);
     }

@@ -7,6 +7,7 @@
 #include <tpcshell.h>
 
 #include "phone/device/phone.h"
+#include "phone/device/screen.h"
 #include "phone/kernel/utf.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
@@ -132,6 +133,61 @@ TEST_F(SettingsProgramTest, SoundsListsTheSoundSettingsAndUpAndDownMoveItsSelect
     EXPECT_GT(SendMessageW(sounds, LB_GETTOPINDEX, 0, 0), 0);
     for (int i = 0; i < count; ++i) phone.press(VK_UP);
     EXPECT_EQ(SendMessageW(sounds, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+// The rows of the selection's highlight in a column of the screen: [first, end).
+std::pair<int, int> highlight_rows(const phone::Surface &screen, int x) {
+    constexpr COLORREF kSelected = RGB(0x31, 0x6A, 0xC5);
+    int first = -1, end = -1;
+    for (int y = 0; y < screen.height(); ++y)
+        if (screen.pixel(x, y) == kSelected) {
+            if (first < 0) first = y;
+            end = y + 1;
+        }
+    return {first, end};
+}
+
+TEST_F(SettingsProgramTest, ALongPageShowsWholeRowsAndWhereItIsOnAScrollBar) {
+    phone.launch("settings", u"sounds.cpl.xml");
+    HWND sounds = page();
+    ASSERT_NE(sounds, nullptr);
+    phone::Screen screen(phone.kernel());
+    const RECT r = phone.window(sounds)->rect;
+    const int bottom = std::min<int>(r.bottom, screen.height() - phone.kernel().windows().soft_key_bar_height());
+    const int bar_x = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    auto bar_column = [&] {
+        std::vector<COLORREF> column;
+        for (int y = r.top; y < bottom; ++y) column.push_back(screen.surface().pixel(bar_x, y));
+        return column;
+    };
+
+    screen.update();
+    auto [first_top, first_end] = highlight_rows(screen.surface(), 3);
+    ASSERT_GT(first_end, first_top);
+    const int row = first_end - first_top;
+    std::vector<COLORREF> at_top = bar_column();
+    EXPECT_NE(std::count(at_top.begin(), at_top.end(), RGB(255, 255, 255)), static_cast<long>(at_top.size()))
+        << "a scroll bar at the right edge";
+    EXPECT_NE(screen.surface().pixel(bar_x, (first_top + first_end) / 2), RGB(0x31, 0x6A, 0xC5))
+        << "the highlight stops at the scroll bar";
+
+    int count = static_cast<int>(SendMessageW(sounds, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) phone.press(VK_DOWN);
+    screen.update();
+    auto [last_top, last_end] = highlight_rows(screen.surface(), 3);
+    EXPECT_EQ(last_end - last_top, row) << "the last row is whole";
+    EXPECT_LE(last_end, bottom) << "and above the soft keys";
+    EXPECT_NE(bar_column(), at_top) << "the thumb moved down";
+
+    // A page that fits has no scroll bar.
+    phone.press(VK_TBACK);
+    phone.launch("settings", u"clock.cpl.xml");
+    screen.update();
+    std::vector<COLORREF> short_page = bar_column();
+    std::size_t white = static_cast<std::size_t>(std::count(short_page.begin(), short_page.end(), RGB(255, 255, 255)));
+    std::size_t highlighted =
+        static_cast<std::size_t>(std::count(short_page.begin(), short_page.end(), RGB(0x31, 0x6A, 0xC5)));
+    EXPECT_EQ(white + highlighted, short_page.size());
 }
 
 TEST_F(SettingsProgramTest, ASecondStartHandsItsPageToTheRunningInstance) {
