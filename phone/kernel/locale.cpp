@@ -6,10 +6,21 @@
 #include <unicode/uloc.h>
 
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/registry.h"
 
 namespace phone {
 
-Locale::Locale(Kernel &kernel) : kernel_(kernel), data_(kernel.config().locale) {}
+Locale::Locale(Kernel &kernel) : kernel_(kernel), data_(kernel.config().locale) {
+    // The 12- or 24-hour clock the Date and Time settings chose, as they keep it: "iTime",
+    // "0" or "1". Anything else leaves the locale's own clock.
+    const RegValue *clock = kernel.registry().value(kHourClockKey, u"iTime");
+    std::u16string text;
+    if (clock && clock->type == REG_SZ)
+        for (std::size_t i = 0; i + 1 < clock->data.size(); i += 2)
+            text += static_cast<char16_t>(clock->data[i] | clock->data[i + 1] << 8);
+    while (!text.empty() && text.back() == 0) text.pop_back();
+    if (text == u"0" || text == u"1") data_.set_hour_clock(text == u"1");
+}
 
 Locale::~Locale() = default;
 

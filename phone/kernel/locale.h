@@ -17,6 +17,9 @@ namespace phone {
 
 class Kernel;
 
+// Where the Settings program keeps the user's 12- or 24-hour clock, read at boot.
+inline constexpr std::u16string_view kHourClockKey = u"HKEY_CURRENT_USER\\ControlPanel\\International";
+
 class Locale {
 public:
     // The locale of the kernel's config; an unknown name throws std::invalid_argument.
@@ -54,6 +57,7 @@ public:
     std::u16string date(int year, int month, int day, bool long_form) const {
         return data_.date(year, month, day, long_form);
     }
+    std::u16string short_date_picture() const { return data_.short_date_picture(); }
 
 private:
     void broadcast_change();

@@ -152,6 +152,14 @@ std::u16string LocaleData::date(int year, int month, int day, bool long_form) co
     return from_icu(text);
 }
 
+std::u16string LocaleData::short_date_picture() const {
+    auto *simple = dynamic_cast<const icu::SimpleDateFormat *>(static_cast<const icu::DateFormat *>(short_date_.get()));
+    if (!simple) return u"M/d/yyyy";
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    return date_picture_from_icu(from_icu(pattern));
+}
+
 void LocaleData::set_hour_clock(bool twenty_four) {
     if (traits_of(own_picture_).twelve_hour == !twenty_four)
         picture_ = own_picture_;

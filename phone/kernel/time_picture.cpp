@@ -286,6 +286,57 @@ TimePicture picture_from_icu(std::u16string_view s) {
     return result;
 }
 
+std::u16string date_picture_from_icu(std::u16string_view s) {
+    static constexpr std::u16string_view kIcuLetters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Piece {
+        std::u16string text;  // a field's letters, or literal text
+        bool field = false;
+    };
+    std::vector<Piece> pieces;
+    for (const PictureRun &r : split_picture(s, kIcuLetters)) {
+        switch (r.letter) {
+            case 0:
+                if (!pieces.empty() && !pieces.back().field)
+                    pieces.back().text += r.text;
+                else
+                    pieces.push_back({r.text, false});
+                break;
+            case u'd':
+                pieces.push_back({std::u16string(std::min(r.count, 2), u'd'), true});
+                break;
+            case u'M':
+            case u'L':
+                pieces.push_back({std::u16string(std::min(r.count, 2), u'M'), true});
+                break;
+            case u'y':
+            case u'Y':
+            case u'u':
+                pieces.push_back({u"yyyy", true});
+                break;
+            default:
+                // A dropped field takes the literal before it along, unless it came first.
+                if (!pieces.empty() && !pieces.back().field) pieces.pop_back();
+                break;
+        }
+    }
+    while (!pieces.empty() && !pieces.front().field) pieces.erase(pieces.begin());
+    while (!pieces.empty() && !pieces.back().field &&
+           pieces.back().text.find_first_not_of(u" ,") == std::u16string::npos)
+        pieces.pop_back();
+    std::u16string out;
+    for (const Piece &p : pieces) {
+        if (p.field) {
+            out += p.text;
+            continue;
+        }
+        std::u16string text = p.text;
+        std::replace_if(
+            text.begin(), text.end(), [](char16_t c) { return c == u'\u202F' || c == u'\u00A0'; }, u' ');
+        out += quoted_literal(text);
+    }
+    return out;
+}
+
 PictureTraits traits_of(const TimePicture &p) {
     PictureTraits traits;
     auto hour = std::find_if(p.begin(), p.end(), is_hour);

@@ -57,6 +57,12 @@ std::u16string format_time(const TimePicture &picture, const SYSTEMTIME &time, c
 // fractions) are dropped. No-break spaces become plain spaces, as in the device's pictures.
 TimePicture picture_from_icu(std::u16string_view pattern);
 
+// Converts an ICU short date pattern into a date picture of the date and time picker's
+// letters for typing a date: d and dd the day, M and MM the month (a month's name becomes
+// its number), the year always yyyy; other fields (weekdays, eras) are dropped with the
+// text that led to them. "M/d/yy" is "M/d/yyyy", "dd.MM.yy" "dd.MM.yyyy".
+std::u16string date_picture_from_icu(std::u16string_view pattern);
+
 struct PictureTraits {
     bool twelve_hour = false;
     bool leading_zero = false;
