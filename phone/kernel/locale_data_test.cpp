@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataHourClock,
                                     (i.param.twenty_four ? "_24_hours" : "_12_hours");
                          });
 
+TEST(LocaleData, ShortDatePictureForTyping) {
+    EXPECT_EQ(LocaleData("en_US").short_date_picture(), u"M/d/yyyy");
+    EXPECT_EQ(LocaleData("de_DE").short_date_picture(), u"dd.MM.yyyy");
+    EXPECT_EQ(LocaleData("fr_CA").short_date_picture(), u"yyyy-MM-dd");
+}
+
 TEST(LocaleData, ClockChoiceGoesBackToTheLocalesOwn) {
     LocaleData d("ko_KR");
     d.set_hour_clock(true);

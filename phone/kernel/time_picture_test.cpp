@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "phone/kernel/utf.h"
 #include "phone/testing/case_name.h"
 
 namespace phone {
@@ -195,6 +196,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondsCase{"unit_after_the_time", u"HH:mm:ss 'Uhr'", u"HH:mm"},
                       SecondsCase{"no_seconds", u"H.mm", u"H.mm"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DatePictureFromIcu, TypesTheDayTheMonthAndTheWholeYear) {
+    struct Case {
+        std::u16string pattern, picture;
+    };
+    const Case cases[] = {
+        {u"M/d/yy", u"M/d/yyyy"},        // en_US
+        {u"dd.MM.yy", u"dd.MM.yyyy"},    // de_DE
+        {u"y-MM-dd", u"yyyy-MM-dd"},     // fr_CA
+        {u"yy. M. d.", u"yyyy. M. d."},  // ko_KR
+        {u"d MMM y", u"d MM yyyy"},      // a month's name becomes its number
+        {u"EEE, d/M/y", u"d/M/yyyy"},    // the weekday goes with its comma
+        {u"d/M/y G", u"d/M/yyyy"},       // so does an era
+        {u"d 'de' MMMM 'de' y", u"d 'de' MM 'de' yyyy"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(date_picture_from_icu(c.pattern), c.picture) << to_utf8(c.pattern);
+}
 
 TEST(FormatTime, FillsTheFieldsAndKeepsTheLiterals) {
     SYSTEMTIME t{};
