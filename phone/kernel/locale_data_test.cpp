@@ -174,7 +174,8 @@ TEST(LocaleData, ClockChoiceGoesBackToTheLocalesOwn) {
 // Every locale the phone accepts, on both clocks: its time picture, its separator in the
 // picture the alarm screen builds from it ("HH" separator "mm", as the editor does), and the
 // title bar's clock show 13:47 (or 1:47) with the separator's text and no letter of the
-// picture language left over as a field: fr-CA's " h " once read "13 1 47".
+// picture language left over as a field: fr-CA's " h " once read "13 1 47". Its short date
+// picture, which the Date and Time settings type into, has its three fields.
 TEST(LocaleData, EveryLocalesTimeShowsItsDigitsAndNoStrayField) {
     std::vector<std::string> names;
     int32_t count = 0;
@@ -189,15 +190,26 @@ TEST(LocaleData, EveryLocalesTimeShowsItsDigitsAndNoStrayField) {
     t.wMinute = 47;
     t.wSecond = 29;
     // Unquoted text of a picture may hold no Latin letter but the fields' own.
-    auto stray_letter = [](std::u16string_view picture) {
+    auto stray_letter = [](std::u16string_view picture, std::u16string_view fields = u"hHmst") {
         static constexpr std::u16string_view kLetters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
         for (const PictureRun &run : split_picture(picture, kLetters))
-            if (run.letter && std::u16string_view(u"hHmst").find(run.letter) == std::u16string_view::npos) return true;
+            if (run.letter && fields.find(run.letter) == std::u16string_view::npos) return true;
         return false;
     };
     int failures = 0;
     for (const std::string &name : names) {
         LocaleData d(name);
+        // The Date and Time settings type the date through the short date's picture: a day,
+        // a month and a year, each once, and no other letter unquoted.
+        std::u16string date = d.short_date_picture();
+        std::size_t days = 0, months = 0, years = 0;
+        for (const PictureRun &run : split_picture(date, u"dMy")) {
+            days += run.letter == u'd';
+            months += run.letter == u'M';
+            years += run.letter == u'y' && run.count == 4;
+        }
+        if ((days != 1 || months != 1 || years != 1 || stray_letter(date, u"dMy")) && ++failures <= 20)
+            ADD_FAILURE() << name << ": date picture \"" << to_utf8(date) << "\"";
         bool own_twelve = d.item(LOCALE_ITIME) == u"0";
         for (bool twelve : {own_twelve, !own_twelve}) {
             d.set_hour_clock(!twelve);
