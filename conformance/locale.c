@@ -1,5 +1,6 @@
-/* Locale: the items the alarm screen and the day list read, their sizes, and what a
- * buffer that is too small gets. */
+/* Locale: the items the alarm screen and the day list read, their sizes, what a buffer
+ * that is too small gets, and the time items of French (Canada), another locale than the
+ * user's, whose separator holds a letter of the picture language. */
 #include "probe.h"
 
 static const struct {
@@ -22,6 +23,21 @@ static const struct {
     {"senglanguage", LOCALE_SENGLANGUAGE},
 };
 
+/* French (Canada): MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH_CANADIAN), SORT_DEFAULT */
+#define FRENCH_CANADA 0x0c0c
+/* The short time picture of later desktop versions; the device's platform has none. */
+#define SHORT_TIME_ITEM 0x79
+
+static const struct {
+    const char *name;
+    LCTYPE type;
+} french_canada_items[] = {
+    {"stime", LOCALE_STIME},         {"stimeformat", LOCALE_STIMEFORMAT},
+    {"itime", LOCALE_ITIME},         {"itlzero", LOCALE_ITLZERO},
+    {"s1159", LOCALE_S1159},         {"s2359", LOCALE_S2359},
+    {"sdayname1", LOCALE_SDAYNAME1}, {"sshorttime", SHORT_TIME_ITEM},
+};
+
 int WINAPI PROBE_MAIN(HINSTANCE instance, HINSTANCE prev, LPWSTR cmdline, int show) {
     WCHAR text[80];
     char label[80];
@@ -38,6 +54,12 @@ int WINAPI PROBE_MAIN(HINSTANCE instance, HINSTANCE prev, LPWSTR cmdline, int sh
     }
     probe_int("locale.system_default.sdayname2", GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_SDAYNAME2, text, 80));
     probe_text("locale.system_default.sdayname2_text", text);
+
+    for (i = 0; i < sizeof french_canada_items / sizeof french_canada_items[0]; ++i) {
+        n = GetLocaleInfoW(FRENCH_CANADA, french_canada_items[i].type, text, 80);
+        sprintf(label, "locale.fr_ca.%s", french_canada_items[i].name);
+        probe_text(label, n ? text : TEXT("<none>"));
+    }
 
     /* "Monday" into room for three characters */
     memset(text, 0, sizeof text);

@@ -9,7 +9,7 @@ kind=${1:-release}
 # Why each one is there: README.md, "Packages".
 packages=(build-essential cmake pkg-config llvm libgtest-dev libicu-dev libcairo2-dev
           libpango1.0-dev libsdl2-dev libx11-dev nlohmann-json3-dev libcli11-dev
-          fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei xvfb xauth xdotool jq sox)
+          fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei fonts-noto-color-emoji xvfb xauth xdotool jq sox)
 # The conformance suite (tests only): its probes built as 64-bit Windows programs with
 # mingw-w64 and run under Wine, without Wine's long list of recommended packages.
 conformance_packages=(gcc-mingw-w64-x86-64 wine wine64)

@@ -34,53 +34,11 @@ RECT clipped(RECT r, int width, int height) {
     return r;
 }
 
-// A clock field: "hh" and "mm" always two digits, "h" and "m" as many as needed.
-std::u16string number(int n, int width) {
-    std::u16string out;
-    if (n >= 10 || width >= 2) out += static_cast<char16_t>(u'0' + n / 10 % 10);
-    out += static_cast<char16_t>(u'0' + n % 10);
-    return out;
-}
-
 }  // namespace
 
 std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, std::u16string_view am,
                           std::u16string_view pm) {
-    TimePicture tokens;
-    for (const PictureToken &t : picture) {
-        if (t.kind == PictureToken::Kind::Second) {
-            // The seconds go with the separator that leads to them.
-            if (!tokens.empty() && tokens.back().kind == PictureToken::Kind::Literal) tokens.pop_back();
-            continue;
-        }
-        tokens.push_back(t);
-    }
-    const int hour = time.wHour;
-    std::u16string out;
-    for (const PictureToken &t : tokens) {
-        switch (t.kind) {
-            case PictureToken::Kind::Hour12:
-                out += number(hour % 12 == 0 ? 12 : hour % 12, t.width);
-                break;
-            case PictureToken::Kind::Hour24:
-                out += number(hour, t.width);
-                break;
-            case PictureToken::Kind::Minute:
-                out += number(time.wMinute, t.width);
-                break;
-            case PictureToken::Kind::Second:
-                break;
-            case PictureToken::Kind::Designator: {
-                std::u16string_view d = hour < 12 ? am : pm;
-                // "t" is the designator's first letter, "tt" all of it.
-                out += t.width == 1 ? d.substr(0, 1) : d;
-                break;
-            }
-            case PictureToken::Kind::Literal:
-                out += t.text;
-                break;
-        }
-    }
+    std::u16string out = format_time(without_seconds(picture), time, std::u16string(am), std::u16string(pm));
     // A locale without designators leaves the blank that would have led to one.
     while (!out.empty() && out.back() == u' ') out.pop_back();
     while (!out.empty() && out.front() == u' ') out.erase(out.begin());

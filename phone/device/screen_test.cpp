@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortTime,
                                            ClockCase{"german", u"HH:mm:ss", 9, 5, u"09:05"},
                                            ClockCase{"no_leading_zero", u"H:mm:ss", 9, 5, u"9:05"},
                                            ClockCase{"quoted_literal", u"HH'h'mm", 7, 30, u"07h30"},
+                                           ClockCase{"french_canadian_units", u"HH 'h' mm 'min' ss 's'", 9, 5,
+                                                     u"09 h 05"},
                                            ClockCase{"without_seconds_already", u"H.mm", 23, 59, u"23.59"}),
                          [](const auto &info) { return std::string(info.param.name); });
 

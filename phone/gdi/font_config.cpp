@@ -15,9 +15,16 @@ constexpr const char *kFontFolders[] = {
     "/usr/share/fonts/dejavu-sans-fonts", "/usr/share/fonts/wqy-microhei", "/usr/share/fonts/TTF",
 };
 
+// The colour emoji face, for the pictographs no other face has. Its folder holds the other
+// Noto faces of whatever packages are installed: only this file of it is taken, so that the
+// phone's text looks the same whichever of them a host has.
+constexpr const char *kEmojiFolders[] = {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/google-noto-emoji"};
+constexpr const char *kEmojiFile = "NotoColorEmoji.ttf";
+
 // The rules of a stock configuration that touch these faces: hinting off below 7.5 pixels
 // for DejaVu Sans (its hints are wrong there), slight hinting and antialiasing unless the
-// caller says otherwise, and slanted or emboldened stand-ins for a style a family lacks.
+// caller says otherwise, slanted or emboldened stand-ins for a style a family lacks, and
+// the emoji face's bitmaps (it has no outlines) scaled to the size asked for.
 // The caches are the system's, written when the fonts were installed, else the user's.
 constexpr const char *kRules = R"(
   <cachedir>/var/cache/fontconfig</cachedir>
@@ -42,6 +49,20 @@ constexpr const char *kRules = R"(
     <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
   </match>
   <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><name>pixelsizefixupfactor</name><double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times>
+    </edit>
+    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
+  </match>
+  <match target="font">
     <test name="weight" compare="less_eq"><const>medium</const></test>
     <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
     <edit name="embolden" mode="assign"><bool>true</bool></edit>
@@ -59,6 +80,14 @@ FcConfig *make_config() {
         xml += std::string("  <dir>") + folder + "</dir>\n";
     }
     if (!dejavu) return nullptr;
+    for (const char *folder : kEmojiFolders) {
+        std::string emoji = std::string(folder) + "/" + kEmojiFile;
+        if (!std::filesystem::is_regular_file(emoji, ec)) continue;
+        xml += std::string("  <dir>") + folder + "</dir>\n";
+        xml += std::string("  <selectfont><acceptfont><glob>") + emoji + "</glob></acceptfont>";
+        xml += std::string("<rejectfont><glob>") + folder + "/*</glob></rejectfont></selectfont>\n";
+        break;
+    }
     xml += kRules;
     xml += "</fontconfig>\n";
     FcConfig *config = FcConfigCreate();

@@ -1,6 +1,7 @@
 // The phone's own fontconfig configuration: just the font folders of the phone's faces
-// (DejaVu, and WenQuanYi Micro Hei for the scripts DejaVu lacks) and the few rules that
-// say how they are drawn, instead of the host's whole configuration. The faces and their
+// (DejaVu, WenQuanYi Micro Hei for the scripts DejaVu lacks, Noto Color Emoji for
+// pictographs) and the few rules that say how they are drawn, instead of the host's whole
+// configuration. The faces and their
 // rendering stay what the host's defaults give; reading a few cache files instead of the
 // host's many configuration files is most of what a phone's start saves.
 #pragma once

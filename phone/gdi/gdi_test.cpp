@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "phone/gdi/surface.h"
+#include "phone/kernel/utf.h"
 #include "phone/testing/scratch_folder.h"
 
 namespace phone::gdi {
@@ -715,6 +716,31 @@ TEST_F(GdiTest, OpaqueModeFillsTheTextBackground) {
         } else {
             EXPECT_EQ(red, 0);
         }
+    }
+}
+
+// A pictograph that no text face has (an alarm clock, a bell, a sunrise) comes from the
+// colour emoji face, not as the box of hex digits that stands for a missing glyph, which
+// is drawn in the text colour. One DejaVu has (a smiling face) keeps DejaVu's.
+TEST_F(GdiTest, AnEmojiDrawsInColour) {
+    gdi.select_object(dc, font(-24));
+    gdi.set_bk_mode(dc, TRANSPARENT);
+    gdi.set_text_colour(dc, RGB(0, 0, 0));
+    for (std::u16string emoji : {u"\u23F0", u"\U0001F514", u"\U0001F305"}) {
+        SCOPED_TRACE(to_utf8(emoji));
+        screen.clear(kWhite);
+        ASSERT_TRUE(gdi.ext_text_out(dc, 5, 5, 0, nullptr, emoji.c_str(), static_cast<int>(emoji.size()), nullptr));
+        int coloured = 0;
+        for (auto [x, y] : painted()) {
+            COLORREF c = screen.pixel(x, y);
+            int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80;
+        }
+        EXPECT_GT(coloured, 40) << "the emoji is drawn from a colour face";
+        // Its bitmaps are scaled to the font's size, not drawn at the size they are stored in.
+        Box b = ink();
+        EXPECT_LE(b.bottom - b.top, 30);
+        EXPECT_LE(b.right - b.left, 32);
     }
 }
 

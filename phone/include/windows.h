@@ -571,6 +571,7 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18, "DLGITEMTEMPLATE is 18 bytes");
 #define WM_SYSCOLORCHANGE 0x0015
 #define WM_SHOWWINDOW 0x0018
 #define WM_WININICHANGE 0x001A
+#define WM_TIMECHANGE 0x001E
 #define WM_SETTINGCHANGE WM_WININICHANGE
 #define WM_DRAWITEM 0x002B
 #define WM_SETFONT 0x0030
@@ -995,6 +996,7 @@ void WINAPI Sleep(DWORD dwMilliseconds);
 DWORD WINAPI GetTickCount(void);
 void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime);
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime);
+BOOL WINAPI SetLocalTime(const SYSTEMTIME *lpSystemTime);
 BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 #define GetVersionEx GetVersionExW
 

@@ -474,6 +474,11 @@ void Kernel::set_local_time(int year, int month, int day, int hour, int minute) 
     boot_epoch_ms_ = epoch_ms_from_civil(year, month, day, hour, minute) - static_cast<std::int64_t>(now_ms());
 }
 
+void Kernel::set_local_time(const SYSTEMTIME &st) {
+    boot_epoch_ms_ = epoch_ms_from_civil(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute) + st.wSecond * 1000LL +
+                     st.wMilliseconds - static_cast<std::int64_t>(now_ms());
+}
+
 // ---------------------------------------------------------------- handles
 
 HANDLE Kernel::create_mutex(std::u16string_view name, bool &already_exists) {

@@ -194,6 +194,9 @@ public:
     // The local time as milliseconds since 1970-01-01 00:00 (as if it were UTC).
     std::int64_t local_epoch_ms() const { return boot_epoch_ms_ + static_cast<std::int64_t>(now_ms()); }
     void set_local_time(int year, int month, int day, int hour, int minute);
+    // Moves the clock to a local time to the millisecond, as SetLocalTime does: timers keep
+    // their waits, notifications come due by the new time.
+    void set_local_time(const SYSTEMTIME &st);
 
     // ---- handles and named objects
     HANDLE create_mutex(std::u16string_view name, bool &already_exists);

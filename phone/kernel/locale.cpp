@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <unicode/uloc.h>
+
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/registry.h"
 
 namespace phone {
 
-Locale::Locale(Kernel &kernel) : kernel_(kernel), data_(kernel.config().locale) {}
+Locale::Locale(Kernel &kernel) : kernel_(kernel), data_(kernel.config().locale) {
+    // The 12- or 24-hour clock the Date and Time settings chose, as they keep it: "iTime",
+    // "0" or "1". Anything else leaves the locale's own clock.
+    const RegValue *clock = kernel.registry().value(kHourClockKey, u"iTime");
+    std::u16string text;
+    if (clock && clock->type == REG_SZ)
+        for (std::size_t i = 0; i + 1 < clock->data.size(); i += 2)
+            text += static_cast<char16_t>(clock->data[i] | clock->data[i + 1] << 8);
+    while (!text.empty() && text.back() == 0) text.pop_back();
+    if (text == u"0" || text == u"1") data_.set_hour_clock(text == u"1");
+}
 
 Locale::~Locale() = default;
 
@@ -34,18 +47,35 @@ void Locale::set_override(LCTYPE type, std::u16string value) {
 void Locale::clear_overrides() { overrides_.clear(); }
 
 std::optional<std::u16string> Locale::lookup(LCID lcid, LCTYPE type) const {
-    // 0 is the neutral locale, which stands for the user's.
-    if (lcid != 0 && lcid != LOCALE_USER_DEFAULT && lcid != LOCALE_SYSTEM_DEFAULT &&
-        (data_.lcid() == 0 || lcid != data_.lcid()))
-        return std::nullopt;
-    bool user_settings = (type & LOCALE_NOUSEROVERRIDE) == 0;
     LCTYPE item = type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE);
     if (!LocaleData::answers(item)) return std::nullopt;
+    // 0 is the neutral locale, which stands for the user's.
+    if (lcid != 0 && lcid != LOCALE_USER_DEFAULT && lcid != LOCALE_SYSTEM_DEFAULT &&
+        (data_.lcid() == 0 || lcid != data_.lcid())) {
+        const LocaleData *other = other_locale(lcid);
+        if (!other) return std::nullopt;
+        return other->item(item, false);
+    }
+    bool user_settings = (type & LOCALE_NOUSEROVERRIDE) == 0;
     if (user_settings) {
         auto it = overrides_.find(item);
         if (it != overrides_.end()) return it->second;
     }
     return data_.item(item, user_settings);
+}
+
+const LocaleData *Locale::other_locale(LCID lcid) const {
+    auto it = others_.find(lcid);
+    if (it == others_.end()) {
+        std::unique_ptr<LocaleData> data;
+        char name[ULOC_FULLNAME_CAPACITY] = {};
+        UErrorCode status = U_ZERO_ERROR;
+        uloc_getLocaleForLCID(lcid, name, sizeof name, &status);
+        if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING && LocaleData::known(name))
+            data = std::make_unique<LocaleData>(name);
+        it = others_.emplace(lcid, std::move(data)).first;
+    }
+    return it->second.get();
 }
 
 void Locale::broadcast_change() {

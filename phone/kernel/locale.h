@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 namespace phone {
 
 class Kernel;
+
+// Where the Settings program keeps the user's 12- or 24-hour clock, read at boot.
+inline constexpr std::u16string_view kHourClockKey = u"HKEY_CURRENT_USER\\ControlPanel\\International";
 
 class Locale {
 public:
@@ -41,8 +45,9 @@ public:
     void set_override(LCTYPE type, std::u16string value);
     void clear_overrides();
 
-    // The answer for a GetLocaleInfoW query; nullopt for a locale other than the phone's
-    // or an item the phone does not know.
+    // The answer for a GetLocaleInfoW query; nullopt for a locale ICU has no data for or
+    // an item the phone does not know. Another locale than the phone's answers its own
+    // settings: the user's choices and the overrides are the phone's locale's only.
     std::optional<std::u16string> lookup(LCID lcid, LCTYPE type) const;
 
     // Called after every change of locale or clock.
@@ -52,13 +57,16 @@ public:
     std::u16string date(int year, int month, int day, bool long_form) const {
         return data_.date(year, month, day, long_form);
     }
+    std::u16string short_date_picture() const { return data_.short_date_picture(); }
 
 private:
     void broadcast_change();
+    const LocaleData *other_locale(LCID lcid) const;
 
     Kernel &kernel_;
     LocaleData data_;
     std::map<LCTYPE, std::u16string> overrides_;
+    mutable std::map<LCID, std::unique_ptr<LocaleData>> others_;  // made when first asked for; null: no data
     std::vector<std::function<void()>> on_change_;
 };
 

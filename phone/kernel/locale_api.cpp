@@ -25,49 +25,6 @@ namespace {
 
 bool valid_clock(const SYSTEMTIME &t) { return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60; }
 
-std::u16string two_digits(int n, int width) {
-    std::u16string out;
-    if (width == 2 && n < 10) out += u'0';
-    for (char c : std::to_string(n)) out += static_cast<char16_t>(c);
-    return out;
-}
-
-// The time in a picture of the platform's letters.
-std::u16string format_time(const phone::TimePicture &picture, const SYSTEMTIME &t, bool seconds,
-                           const std::u16string &am, const std::u16string &pm) {
-    std::u16string out;
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        const phone::PictureToken &token = picture[i];
-        using Kind = phone::PictureToken::Kind;
-        // Without seconds the seconds go, with the separator before them.
-        if (!seconds && token.kind == Kind::Literal && i + 1 < picture.size() && picture[i + 1].kind == Kind::Second)
-            continue;
-        switch (token.kind) {
-            case Kind::Hour12:
-                out += two_digits(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.width);
-                break;
-            case Kind::Hour24:
-                out += two_digits(t.wHour, token.width);
-                break;
-            case Kind::Minute:
-                out += two_digits(t.wMinute, token.width);
-                break;
-            case Kind::Second:
-                if (seconds) out += two_digits(t.wSecond, token.width);
-                break;
-            case Kind::Designator: {
-                const std::u16string &designator = t.wHour < 12 ? am : pm;
-                out += token.width == 1 ? designator.substr(0, 1) : designator;
-                break;
-            }
-            case Kind::Literal:
-                out += token.text;
-                break;
-        }
-    }
-    return out;
-}
-
 int hand_out(const std::u16string &answer, LPWSTR buffer, int capacity) {
     DWORD error = ERROR_SUCCESS;
     int result = phone::copy_locale_answer(answer, buffer, capacity, error);
@@ -90,8 +47,9 @@ int WINAPI GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpTime, 
     }
     std::u16string am = locale.lookup(Locale, LOCALE_S1159).value_or(u"AM");
     std::u16string pm = locale.lookup(Locale, LOCALE_S2359).value_or(u"PM");
-    std::u16string text = format_time(phone::parse_picture(lpFormat ? phone::from_wide(lpFormat) : *picture), t,
-                                      !(dwFlags & TIME_NOSECONDS), am, pm);
+    phone::TimePicture tokens = phone::parse_picture(lpFormat ? phone::from_wide(lpFormat) : *picture);
+    if (dwFlags & TIME_NOSECONDS) tokens = phone::without_seconds(tokens);
+    std::u16string text = phone::format_time(tokens, t, am, pm);
     return hand_out(text, lpTimeStr, cchTime);
 }
 

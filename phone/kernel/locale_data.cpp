@@ -152,6 +152,14 @@ std::u16string LocaleData::date(int year, int month, int day, bool long_form) co
     return from_icu(text);
 }
 
+std::u16string LocaleData::short_date_picture() const {
+    auto *simple = dynamic_cast<const icu::SimpleDateFormat *>(static_cast<const icu::DateFormat *>(short_date_.get()));
+    if (!simple) return u"M/d/yyyy";
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    return date_picture_from_icu(from_icu(pattern));
+}
+
 void LocaleData::set_hour_clock(bool twenty_four) {
     if (traits_of(own_picture_).twelve_hour == !twenty_four)
         picture_ = own_picture_;
@@ -172,7 +180,9 @@ std::optional<std::u16string> LocaleData::item(LCTYPE type, bool user_settings) 
         case LOCALE_SENGLANGUAGE:
             return english_language_;
         case LOCALE_STIME:
-            return traits.separator;
+            // In the picture's own quoting: fr-CA's " h " is " 'h' ", so that a picture
+            // built from it reads the h as text.
+            return quoted_literal(traits.separator);
         case LOCALE_ITIME:
             return traits.twelve_hour ? u"0" : u"1";
         case LOCALE_ITLZERO:

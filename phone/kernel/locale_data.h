@@ -37,6 +37,9 @@ public:
     // A date in the locale's long form ("Friday, December 18, 2026") or its short one;
     // empty for a date ICU cannot format.
     std::u16string date(int year, int month, int day, bool long_form) const;
+    // The short date as a picture of the date and time picker's letters, for typing a date
+    // ("M/d/yyyy").
+    std::u16string short_date_picture() const;
 
 private:
     std::string name_;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <unicode/locid.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "phone/kernel/utf.h"
 #include "phone/testing/case_name.h"
 
 namespace phone {
@@ -48,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataReal,
                                            RealLocale{"de_DE", u"Montag", u"Mo.", u"Sonntag", u"1", u"1", u":",
                                                       u"HH:mm:ss", u"0", u"AM", u"0", u"German"},
                                            RealLocale{"fr_FR", u"lundi", u"lun.", u"dimanche", u"1", u"1", u":",
-                                                      u"HH:mm:ss", u"0", u"AM", u"0", u"French"}),
+                                                      u"HH:mm:ss", u"0", u"AM", u"0", u"French"},
+                                           // Letters in a separator are quoted, as the platform writes them.
+                                           RealLocale{"fr_CA", u"lundi", u"lun.", u"dimanche", u"1", u"1", u" 'h' ",
+                                                      u"HH 'h' mm 'min' ss 's'", u"0", u"a.m.", u"6", u"French"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LocaleData, DaysRunMondayToSunday) {
@@ -150,11 +158,100 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleDataHourClock,
                                     (i.param.twenty_four ? "_24_hours" : "_12_hours");
                          });
 
+TEST(LocaleData, ShortDatePictureForTyping) {
+    EXPECT_EQ(LocaleData("en_US").short_date_picture(), u"M/d/yyyy");
+    EXPECT_EQ(LocaleData("de_DE").short_date_picture(), u"dd.MM.yyyy");
+    EXPECT_EQ(LocaleData("fr_CA").short_date_picture(), u"yyyy-MM-dd");
+}
+
 TEST(LocaleData, ClockChoiceGoesBackToTheLocalesOwn) {
     LocaleData d("ko_KR");
     d.set_hour_clock(true);
     d.set_hour_clock(false);
     EXPECT_EQ(d.item(LOCALE_STIMEFORMAT), u"tt h:mm:ss");
+}
+
+// Every locale the phone accepts, on both clocks: its time picture, its separator in the
+// picture the alarm screen builds from it ("HH" separator "mm", as the editor does), and the
+// title bar's clock show 13:47 (or 1:47) with the separator's text and no letter of the
+// picture language left over as a field: fr-CA's " h " once read "13 1 47". Its short date
+// picture, which the Date and Time settings type into, has its three fields.
+TEST(LocaleData, EveryLocalesTimeShowsItsDigitsAndNoStrayField) {
+    std::vector<std::string> names;
+    int32_t count = 0;
+    const icu::Locale *available = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i)
+        if (LocaleData::known(available[i].getName())) names.push_back(available[i].getName());
+    ASSERT_GT(names.size(), 300u) << "ICU lists the locales the phone knows";
+    ASSERT_NE(std::find(names.begin(), names.end(), "fr_CA"), names.end());
+
+    SYSTEMTIME t{};
+    t.wHour = 13;
+    t.wMinute = 47;
+    t.wSecond = 29;
+    // Unquoted text of a picture may hold no Latin letter but the fields' own.
+    auto stray_letter = [](std::u16string_view picture, std::u16string_view fields = u"hHmst") {
+        static constexpr std::u16string_view kLetters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        for (const PictureRun &run : split_picture(picture, kLetters))
+            if (run.letter && fields.find(run.letter) == std::u16string_view::npos) return true;
+        return false;
+    };
+    int failures = 0;
+    for (const std::string &name : names) {
+        LocaleData d(name);
+        // The Date and Time settings type the date through the short date's picture: a day,
+        // a month and a year, each once, and no other letter unquoted.
+        std::u16string date = d.short_date_picture();
+        std::size_t days = 0, months = 0, years = 0;
+        for (const PictureRun &run : split_picture(date, u"dMy")) {
+            days += run.letter == u'd';
+            months += run.letter == u'M';
+            years += run.letter == u'y' && run.count == 4;
+        }
+        if ((days != 1 || months != 1 || years != 1 || stray_letter(date, u"dMy")) && ++failures <= 20)
+            ADD_FAILURE() << name << ": date picture \"" << to_utf8(date) << "\"";
+        bool own_twelve = d.item(LOCALE_ITIME) == u"0";
+        for (bool twelve : {own_twelve, !own_twelve}) {
+            d.set_hour_clock(!twelve);
+            SCOPED_TRACE(name + (twelve ? " on 12 hours" : " on 24 hours"));
+            std::u16string picture = *d.item(LOCALE_STIMEFORMAT), separator = *d.item(LOCALE_STIME);
+            std::u16string am = *d.item(LOCALE_S1159), pm = *d.item(LOCALE_S2359);
+            bool zero = d.item(LOCALE_ITLZERO) == u"1";
+            std::u16string hour = twelve ? (zero ? u"01" : u"1") : u"13";
+
+            TimePicture tokens = parse_picture(picture);
+            auto fields = [&](PictureToken::Kind kind) {
+                return std::count_if(tokens.begin(), tokens.end(),
+                                     [&](const PictureToken &k) { return k.kind == kind; });
+            };
+            bool sound = !stray_letter(picture) && format_picture(tokens) == picture &&
+                         fields(twelve ? PictureToken::Kind::Hour12 : PictureToken::Kind::Hour24) == 1 &&
+                         fields(PictureToken::Kind::Minute) == 1 && fields(PictureToken::Kind::Second) == 1;
+            std::u16string shown = format_time(tokens, t, am, pm);
+            sound = sound && shown.find(hour) != std::u16string::npos && shown.find(u"47") != std::u16string::npos &&
+                    shown.find(u"29") != std::u16string::npos;
+
+            // The separator is text only, and reads as it stands between the hour and the minutes.
+            TimePicture separator_tokens = parse_picture(separator);
+            std::u16string separator_text;
+            for (const PictureToken &k : separator_tokens) {
+                if (k.kind != PictureToken::Kind::Literal) sound = false;
+                separator_text += k.text;
+            }
+            sound = sound && !stray_letter(separator);
+            std::u16string alarm_picture = (twelve ? (zero ? u"hh" : u"h") : (zero ? u"HH" : u"H")) + separator + u"mm";
+            sound = sound && format_time(parse_picture(alarm_picture), t, am, pm) == hour + separator_text + u"47";
+
+            std::u16string title = format_time(without_seconds(tokens), t, am, pm);
+            sound = sound && title.find(hour) != std::u16string::npos && title.find(u"47") != std::u16string::npos &&
+                    title.find(u"29") == std::u16string::npos;
+            if (!sound && ++failures <= 20)
+                ADD_FAILURE() << "picture \"" << to_utf8(picture) << "\" shows \"" << to_utf8(shown)
+                              << "\", separator \"" << to_utf8(separator) << "\", title bar \"" << to_utf8(title)
+                              << "\"";
+        }
+    }
+    EXPECT_EQ(failures, 0) << "of " << names.size() << " locales";
 }
 
 }  // namespace

@@ -87,8 +87,20 @@ TEST_F(LocaleTest, TheDefaultLocalesAndThePhonesOwnAnswer) {
     for (LCID lcid : {LCID{0}, LCID{LOCALE_USER_DEFAULT}, LCID{LOCALE_SYSTEM_DEFAULT}, LCID{0x0409}})
         EXPECT_EQ(query(LOCALE_SDAYNAME1, lcid), u"Monday") << lcid;
     SetLastError(0);
-    EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x0407), u"<failed>");  // German is not the phone's
+    EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x7F7F), u"<failed>");  // no locale has that number
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(LocaleTest, AnotherLocaleAnswersItsOwnSettingsNotTheUsers) {
+    EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x0407), u"Montag");
+    EXPECT_EQ(query(LOCALE_STIME, 0x0c0c), u" 'h' ");
+    EXPECT_EQ(query(LOCALE_STIMEFORMAT, 0x0c0c), u"HH 'h' mm 'min' ss 's'");
+    locale().set_override(LOCALE_SDAYNAME1, u"Moonday");
+    locale().set_hour_clock(true);
+    EXPECT_EQ(query(LOCALE_SDAYNAME1), u"Moonday");
+    EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x0407), u"Montag") << "an override is the user's locale's only";
+    EXPECT_EQ(query(LOCALE_ITIME, 0x0809), u"1") << "en-GB keeps its own clock";
+    EXPECT_EQ(query(LOCALE_ITIME, 0x1009), u"0") << "en-CA keeps its own clock";
 }
 
 TEST_F(LocaleTest, SizeAskedIsWhatAFullQueryReturns) {
@@ -128,7 +140,7 @@ TEST_F(LocaleTest, SetLocaleChangesEveryAnswer) {
     EXPECT_EQ(query(LOCALE_STIMEFORMAT), u"H.mm.ss");
     EXPECT_EQ(query(LOCALE_ITLZERO), u"0");
     EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x040B), u"maanantai");
-    EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x0409), u"<failed>");
+    EXPECT_EQ(query(LOCALE_SDAYNAME1, 0x0409), u"Monday") << "English is another locale now, with its own answers";
 }
 
 TEST_F(LocaleTest, UnknownLocaleIsRefusedAndTheLocaleStays) {

@@ -47,6 +47,59 @@ TimePicture merged(const TimePicture &p) {
 
 bool is_hour(const PictureToken &t) { return t.kind == Kind::Hour12 || t.kind == Kind::Hour24; }
 
+bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+}  // namespace
+
+std::u16string quoted_literal(std::u16string_view text) {
+    // Every run of Latin letters goes in quotes, as the platform writes "HH 'h' mm": the
+    // time picture has five letters and the date picker's pictures more, and no reader
+    // takes a quoted letter for a field. A quotation mark is doubled, inside the quotes of
+    // the letters it touches ("'o''clock'"), so that two quoted runs never meet.
+    auto quotable = [](char16_t c) { return is_letter(c) || c == u'\''; };
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!quotable(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t j = i;
+        bool letters = false;
+        while (j < text.size() && quotable(text[j])) letters |= is_letter(text[j++]);
+        if (letters) out += u'\'';
+        for (; i < j; ++i) {
+            out += text[i];
+            if (text[i] == u'\'') out += u'\'';
+        }
+        if (letters) out += u'\'';
+    }
+    return out;
+}
+
+namespace {
+
+// The seconds and the text that belongs to them: the separator before them (after them
+// when they come first), and a unit after them that ends the picture (" s").
+TimePicture drop_seconds(const TimePicture &p) {
+    TimePicture out;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i].kind != Kind::Second) {
+            out.push_back(p[i]);
+            continue;
+        }
+        bool field_before = false;
+        if (!out.empty() && out.back().kind == Kind::Literal) {
+            field_before = out.size() >= 2;
+            if (field_before) out.pop_back();
+        } else {
+            field_before = !out.empty();
+        }
+        bool last_field = i + 1 == p.size() || (i + 2 == p.size() && p[i + 1].kind == Kind::Literal);
+        if (i + 1 < p.size() && p[i + 1].kind == Kind::Literal && (!field_before || last_field)) ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<PictureRun> split_picture(std::u16string_view s, std::u16string_view field_letters) {
@@ -141,22 +194,53 @@ std::u16string format_picture(const TimePicture &p) {
             case Kind::Designator:
                 letter = u't';
                 break;
-            case Kind::Literal: {
-                bool quote = t.text.find_first_of(u"hHmst'") != std::u16string::npos;
-                if (!quote) {
-                    out += t.text;
-                    break;
-                }
-                out += u'\'';
-                for (char16_t c : t.text) {
-                    out += c;
-                    if (c == u'\'') out += u'\'';
-                }
-                out += u'\'';
+            case Kind::Literal:
+                out += quoted_literal(t.text);
                 break;
-            }
         }
         if (letter) out.append(t.width >= 2 ? 2 : 1, letter);
+    }
+    return out;
+}
+
+TimePicture without_seconds(const TimePicture &picture) {
+    TimePicture result = merged(drop_seconds(picture));
+    trim_ends(result);
+    return result;
+}
+
+std::u16string format_time(const TimePicture &picture, const SYSTEMTIME &t, const std::u16string &am,
+                           const std::u16string &pm) {
+    auto number = [](int n, int width) {
+        std::u16string digits;
+        if (width >= 2 && n < 10) digits += u'0';
+        for (char c : std::to_string(n)) digits += static_cast<char16_t>(c);
+        return digits;
+    };
+    std::u16string out;
+    for (const PictureToken &token : picture) {
+        switch (token.kind) {
+            case Kind::Hour12:
+                out += number(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.width);
+                break;
+            case Kind::Hour24:
+                out += number(t.wHour, token.width);
+                break;
+            case Kind::Minute:
+                out += number(t.wMinute, token.width);
+                break;
+            case Kind::Second:
+                out += number(t.wSecond, token.width);
+                break;
+            case Kind::Designator: {
+                const std::u16string &designator = t.wHour < 12 ? am : pm;
+                out += token.width == 1 ? designator.substr(0, 1) : designator;
+                break;
+            }
+            case Kind::Literal:
+                out += token.text;
+                break;
+        }
     }
     return out;
 }
@@ -200,6 +284,57 @@ TimePicture picture_from_icu(std::u16string_view s) {
     TimePicture result = merged(out);
     trim_ends(result);
     return result;
+}
+
+std::u16string date_picture_from_icu(std::u16string_view s) {
+    static constexpr std::u16string_view kIcuLetters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Piece {
+        std::u16string text;  // a field's letters, or literal text
+        bool field = false;
+    };
+    std::vector<Piece> pieces;
+    for (const PictureRun &r : split_picture(s, kIcuLetters)) {
+        switch (r.letter) {
+            case 0:
+                if (!pieces.empty() && !pieces.back().field)
+                    pieces.back().text += r.text;
+                else
+                    pieces.push_back({r.text, false});
+                break;
+            case u'd':
+                pieces.push_back({std::u16string(std::min(r.count, 2), u'd'), true});
+                break;
+            case u'M':
+            case u'L':
+                pieces.push_back({std::u16string(std::min(r.count, 2), u'M'), true});
+                break;
+            case u'y':
+            case u'Y':
+            case u'u':
+                pieces.push_back({u"yyyy", true});
+                break;
+            default:
+                // A dropped field takes the literal before it along, unless it came first.
+                if (!pieces.empty() && !pieces.back().field) pieces.pop_back();
+                break;
+        }
+    }
+    while (!pieces.empty() && !pieces.front().field) pieces.erase(pieces.begin());
+    while (!pieces.empty() && !pieces.back().field &&
+           pieces.back().text.find_first_not_of(u" ,") == std::u16string::npos)
+        pieces.pop_back();
+    std::u16string out;
+    for (const Piece &p : pieces) {
+        if (p.field) {
+            out += p.text;
+            continue;
+        }
+        std::u16string text = p.text;
+        std::replace_if(
+            text.begin(), text.end(), [](char16_t c) { return c == u'\u202F' || c == u'\u00A0'; }, u' ');
+        out += quoted_literal(text);
+    }
+    return out;
 }
 
 PictureTraits traits_of(const TimePicture &p) {

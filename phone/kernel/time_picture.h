@@ -3,6 +3,8 @@
 // about the clock: 12 or 24 hours, leading zero, separator, designator first or last.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,14 +36,32 @@ std::vector<PictureRun> split_picture(std::u16string_view picture, std::u16strin
 // Reads a picture in the platform's letters. Runs of more than two letters count as two.
 TimePicture parse_picture(std::u16string_view picture);
 
-// Writes a picture in the platform's letters. Literals that hold one of the platform's
-// letters or a quotation mark are quoted, all others stand as they are.
+// Writes a picture in the platform's letters. In literals every run of Latin letters is
+// quoted ("HH 'h' mm"), a quotation mark is doubled, all else stands as it is.
 std::u16string format_picture(const TimePicture &picture);
+// One literal as format_picture writes it: " h " is " 'h' ".
+std::u16string quoted_literal(std::u16string_view text);
+
+// The picture without its seconds: they go with the separator that leads to them (the one
+// after them when they come first) and with a unit that follows them at the end, so that
+// "HH 'h' mm 'min' ss 's'" becomes "HH 'h' mm" and "h:mm:ss tt" "h:mm tt".
+TimePicture without_seconds(const TimePicture &picture);
+
+// A time through a picture: "h" and "m" as many digits as needed, "hh" and "mm" two, "t"
+// the designator's first letter, "tt" all of it.
+std::u16string format_time(const TimePicture &picture, const SYSTEMTIME &time, const std::u16string &am,
+                           const std::u16string &pm);
 
 // Converts an ICU (CLDR) time pattern. h and K become the 12-hour hour, H and k the
 // 24-hour hour, a, b and B the designator tt; fields the platform's pictures lack (zones,
 // fractions) are dropped. No-break spaces become plain spaces, as in the device's pictures.
 TimePicture picture_from_icu(std::u16string_view pattern);
+
+// Converts an ICU short date pattern into a date picture of the date and time picker's
+// letters for typing a date: d and dd the day, M and MM the month (a month's name becomes
+// its number), the year always yyyy; other fields (weekdays, eras) are dropped with the
+// text that led to them. "M/d/yy" is "M/d/yyyy", "dd.MM.yy" "dd.MM.yyyy".
+std::u16string date_picture_from_icu(std::u16string_view pattern);
 
 struct PictureTraits {
     bool twelve_hour = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "phone/kernel/utf.h"
 #include "phone/testing/case_name.h"
 
 namespace phone {
@@ -41,25 +42,23 @@ TEST_P(PictureFromIcu, SpeaksThePlatformsLetters) {
     EXPECT_EQ(format_picture(picture_from_icu(GetParam().pattern)), GetParam().picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, PictureFromIcu,
-                         ::testing::Values(IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},  // en_US: narrow no-break space
-                                           IcuCase{u"h:mm:ss\u00A0a", u"h:mm:ss tt"},  // no-break space
-                                           IcuCase{u"a h:mm:ss", u"tt h:mm:ss"},       // ko_KR
-                                           IcuCase{u"HH:mm:ss", u"HH:mm:ss"},          // en_GB
-                                           IcuCase{u"H.mm.ss", u"H.mm.ss"},            // fi_FI
-                                           IcuCase{u"aK:mm:ss", u"tth:mm:ss"},         // ja_JP's 12-hour form
-                                           IcuCase{u"kk:mm", u"HH:mm"}, IcuCase{u"hh:mm:ss aaaa", u"hh:mm:ss tt"},
-                                           IcuCase{u"h:mm B", u"h:mm tt"},
-                                           IcuCase{u"HH:mm:ss z", u"HH:mm:ss"},  // zone dropped with its space
-                                           IcuCase{u"HH:mm:ss.SSS", u"HH:mm:ss."},
-                                           IcuCase{u"H 'h' mm", u"H' h 'mm"},  // quoted letter stays quoted
-                                           IcuCase{u"HH'h'mm", u"HH'h'mm"},
-                                           IcuCase{u"HH 'Uhr'", u"HH' Uhr'"},  // the h in it needs quotes
-                                           IcuCase{u"HH 'UTC'", u"HH UTC"},    // no platform letter: no quotes
-                                           IcuCase{u"H.mm 'o''clock'", u"H.mm' o''clock'"},
-                                           IcuCase{u"HH''mm", u"HH''''mm"},
-                                           IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}),
-                         [](const ::testing::TestParamInfo<IcuCase> &i) { return picture_name(i.param.pattern); });
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PictureFromIcu,
+    ::testing::Values(
+        IcuCase{u"h:mm:ss\u202Fa", u"h:mm:ss tt"},  // en_US: narrow no-break space
+        IcuCase{u"h:mm:ss\u00A0a", u"h:mm:ss tt"},  // no-break space
+        IcuCase{u"a h:mm:ss", u"tt h:mm:ss"},       // ko_KR
+        IcuCase{u"HH:mm:ss", u"HH:mm:ss"},          // en_GB
+        IcuCase{u"H.mm.ss", u"H.mm.ss"},            // fi_FI
+        IcuCase{u"aK:mm:ss", u"tth:mm:ss"},         // ja_JP's 12-hour form
+        IcuCase{u"kk:mm", u"HH:mm"}, IcuCase{u"hh:mm:ss aaaa", u"hh:mm:ss tt"}, IcuCase{u"h:mm B", u"h:mm tt"},
+        IcuCase{u"HH:mm:ss z", u"HH:mm:ss"},                                        // zone dropped with its space
+        IcuCase{u"HH:mm:ss.SSS", u"HH:mm:ss."}, IcuCase{u"H 'h' mm", u"H 'h' mm"},  // quoted letter stays quoted
+        IcuCase{u"HH'h'mm", u"HH'h'mm"}, IcuCase{u"HH 'Uhr'", u"HH 'Uhr'"},         // letters are quoted, the space not
+        IcuCase{u"HH 'UTC'", u"HH 'UTC'"},  // every Latin letter: the picker reads more
+        IcuCase{u"H.mm 'o''clock'", u"H.mm 'o''clock'"}, IcuCase{u"HH''mm", u"HH''mm"},
+        IcuCase{u"H\uC2DC m\uBD84 s\uCD08", u"H\uC2DC m\uBD84 s\uCD08"}),
+    [](const ::testing::TestParamInfo<IcuCase> &i) { return picture_name(i.param.pattern); });
 
 struct TraitsCase {
     std::u16string picture;
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureWithHourClock,
                          ::testing::Values(ClockCase{u"h:mm:ss tt", true, false, u"H:mm:ss"},
                                            ClockCase{u"hh:mm:ss tt", true, false, u"HH:mm:ss"},
                                            ClockCase{u"tt h:mm:ss", true, true, u"H:mm:ss"},
-                                           ClockCase{u"h:mm tt' Uhr'", true, false, u"H:mm' Uhr'"},
+                                           ClockCase{u"h:mm tt' Uhr'", true, false, u"H:mm 'Uhr'"},
                                            ClockCase{u"HH:mm:ss", false, false, u"hh:mm:ss tt"},
                                            ClockCase{u"H.mm.ss", false, false, u"h.mm.ss tt"},
                                            ClockCase{u"H:mm:ss", false, true, u"tt h:mm:ss"},
@@ -135,7 +134,7 @@ TEST(ParsePicture, QuotesAndLongRuns) {
     EXPECT_EQ(p[1].text, u" it's ");
     EXPECT_EQ(p[2].kind, PictureToken::Kind::Designator);
     EXPECT_EQ(p[2].width, 2);
-    EXPECT_EQ(format_picture(p), u"hh' it''s 'tt");
+    EXPECT_EQ(format_picture(p), u"hh 'it''s' tt");
 }
 
 TEST(ParsePicture, ADoubledQuoteOutsideQuotesIsOneQuotationMark) {
@@ -143,7 +142,7 @@ TEST(ParsePicture, ADoubledQuoteOutsideQuotesIsOneQuotationMark) {
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[1].kind, PictureToken::Kind::Literal);
     EXPECT_EQ(p[1].text, u"'");
-    EXPECT_EQ(format_picture(p), u"HH''''mm");
+    EXPECT_EQ(format_picture(p), u"HH''mm");
 }
 
 TEST(SplitPicture, FieldsAreRunsOfTheGivenLettersOnly) {
@@ -166,6 +165,63 @@ TEST(SplitPicture, FieldsAreRunsOfTheGivenLettersOnly) {
 
 TEST(ParsePicture, SingleDesignatorLetterStaysSingle) {
     EXPECT_EQ(format_picture(parse_picture(u"h:mm t")), u"h:mm t");
+}
+
+}  // namespace
+}  // namespace phone
+
+namespace phone {
+namespace {
+
+struct SecondsCase {
+    const char *name;
+    std::u16string picture, without;
+};
+void PrintTo(const SecondsCase &c, std::ostream *os) { *os << c.name; }
+
+class WithoutSeconds : public ::testing::TestWithParam<SecondsCase> {};
+
+// What is left must still read as the same picture: no separator left hanging, no unit
+// of the seconds left behind.
+TEST_P(WithoutSeconds, TheSecondsGoWithTheirSeparatorAndUnit) {
+    EXPECT_EQ(format_picture(without_seconds(parse_picture(GetParam().picture))), GetParam().without);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, WithoutSeconds,
+    ::testing::Values(SecondsCase{"us", u"h:mm:ss tt", u"h:mm tt"}, SecondsCase{"korean", u"tt h:mm:ss", u"tt h:mm"},
+                      SecondsCase{"german", u"HH:mm:ss", u"HH:mm"},
+                      SecondsCase{"french_canadian_units", u"HH 'h' mm 'min' ss 's'", u"HH 'h' mm"},
+                      SecondsCase{"seconds_first", u"ss:HH:mm", u"HH:mm"},
+                      SecondsCase{"unit_after_the_time", u"HH:mm:ss 'Uhr'", u"HH:mm"},
+                      SecondsCase{"no_seconds", u"H.mm", u"H.mm"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DatePictureFromIcu, TypesTheDayTheMonthAndTheWholeYear) {
+    struct Case {
+        std::u16string pattern, picture;
+    };
+    const Case cases[] = {
+        {u"M/d/yy", u"M/d/yyyy"},        // en_US
+        {u"dd.MM.yy", u"dd.MM.yyyy"},    // de_DE
+        {u"y-MM-dd", u"yyyy-MM-dd"},     // fr_CA
+        {u"yy. M. d.", u"yyyy. M. d."},  // ko_KR
+        {u"d MMM y", u"d MM yyyy"},      // a month's name becomes its number
+        {u"EEE, d/M/y", u"d/M/yyyy"},    // the weekday goes with its comma
+        {u"d/M/y G", u"d/M/yyyy"},       // so does an era
+        {u"d 'de' MMMM 'de' y", u"d 'de' MM 'de' yyyy"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(date_picture_from_icu(c.pattern), c.picture) << to_utf8(c.pattern);
+}
+
+TEST(FormatTime, FillsTheFieldsAndKeepsTheLiterals) {
+    SYSTEMTIME t{};
+    t.wHour = 21;
+    t.wMinute = 5;
+    t.wSecond = 9;
+    EXPECT_EQ(format_time(parse_picture(u"h:mm:ss tt"), t, u"AM", u"PM"), u"9:05:09 PM");
+    EXPECT_EQ(format_time(parse_picture(u"HH 'h' mm 'min' ss 's'"), t, u"a.m.", u"p.m."), u"21 h 05 min 09 s");
+    EXPECT_EQ(format_time(parse_picture(u"hh:m t"), t, u"AM", u"PM"), u"09:5 P");
 }
 
 }  // namespace

@@ -6,21 +6,33 @@
 // with. A choice list over a page closes on IDCANCEL and on Back without choosing. A page
 // started by name leaves the main window hidden, so closing it goes back to the program that
 // was in front before.
+//
+// The Date and Time page shows the phone's date (in the locale's long form) and time (its short
+// time), running with the clock; Left, Right and digits type a new one into the selected row's
+// fields, in the locale's short forms. Done or Back sets it (SetLocalTime, which tells every
+// program with WM_TIMECHANGE) and starts clocknot, which reschedules the alarms, as the Clock
+// does when the time changes; Cancel forgets it. Every choice of the pages is kept in the
+// registry under HKEY_CURRENT_USER as it is made, and read back when the program starts; the
+// 12- or 24-hour clock the phone reads at boot.
 #include <windows.h>
 #include <aygshell.h>
 #include <tpcshell.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
+#include "phone/kernel/time_picture.h"
 #include "phone/kernel/utf.h"
 #include "phone/programs/programs.h"
 #include "phone/programs/settings_resources.h"
 #include "phone/programs/settings_pages.h"
+#include "phone/user/scroll_bar.h"
 
 namespace phone {
 
@@ -39,6 +51,9 @@ constexpr UINT kShowPage = WM_APP + 2;
 // A page takes this long to load, on the phone's clock: whoever starts one has to wait
 // for it to come to the front.
 constexpr DWORD kPageLoadMs = 300;
+
+// The Date and Time page's tick: its date and time run with the clock.
+constexpr UINT_PTR kTickTimer = 1;
 
 constexpr COLORREF kHighlight = RGB(0x31, 0x6A, 0xC5);
 constexpr COLORREF kText = RGB(0, 0, 0);
@@ -82,7 +97,21 @@ private:
     void open_choice();
     void close_choice();
     void change_setting(std::size_t row, std::size_t choice);
+    // Writes a kept setting's choice to its registry value.
+    void keep(const Setting &setting);
+    // The choice the registry keeps for a setting, or the setting's own.
+    std::size_t kept_choice(const Setting &setting) const;
     std::vector<Setting> date_time_rows() const;
+    // ---- the Date and Time page's date and time
+    // The date and time it shows: the phone's clock and what the user typed.
+    SYSTEMTIME page_time() const;
+    void make_editors();
+    FieldEditor *editor_of(std::size_t row);
+    void edit_clock(WPARAM key_or_char, bool is_char);
+    void refresh_date_time();
+    void arm_tick();
+    // Sets the phone's clock to what was typed, and has the Clock reschedule.
+    void set_clock();
     std::vector<Setting> sound_rows() const;
     // The main screen's title and rows in the phone's language as it is now.
     void name_main();
@@ -106,7 +135,13 @@ private:
     unsigned major_version_ = 0;
     std::vector<std::size_t> sound_choices_;  // kept while the program runs, as the user set them
     int line_height_ = 16;
+    std::int64_t clock_shift_ms_ = 0;  // how far the typed date and time are from the phone's clock
+    bool clock_typed_ = false;
+    FieldEditor date_editor_, time_editor_;
+    dtp::Words clock_words_;
 };
+
+std::u16string locale_text(LCTYPE type);
 
 SettingsProgram *program_of(HWND h, UINT msg, LPARAM lp) {
     if (msg == WM_CREATE) {
@@ -149,7 +184,7 @@ bool SettingsProgram::create() {
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionExW(&version);
     major_version_ = version.dwMajorVersion;
-    for (const Setting &s : sound_settings(major_version_, words_)) sound_choices_.push_back(s.chosen);
+    for (const Setting &s : sound_settings(major_version_, words_)) sound_choices_.push_back(kept_choice(s));
 
     for (Page page : home_pages()) main_.rows.push_back({page_title(page, words_), {}});
     main_.cursor = ListCursor(main_.rows.size());
@@ -191,10 +226,126 @@ void SettingsProgram::show(Page page) {
 
 std::vector<Setting> SettingsProgram::date_time_rows() const {
     WCHAR itime[4] = {};
-    WCHAR picture[80] = {};
+    WCHAR date[80] = {};
+    WCHAR time[80] = {};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ITIME, itime, 4);
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, picture, 80);
-    return date_time_settings(itime[0] == u'1', picture, words_);
+    SYSTEMTIME now = page_time();
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, date, 80);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, time, 80);
+    return date_time_settings(itime[0] == u'1', date, time, words_);
+}
+
+SYSTEMTIME SettingsProgram::page_time() const {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    std::int64_t ms = epoch_ms_from_civil(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute) +
+                      now.wSecond * 1000LL + now.wMilliseconds + clock_shift_ms_;
+    SYSTEMTIME shown{};
+    civil_from_epoch_ms(ms, shown);
+    return shown;
+}
+
+std::size_t SettingsProgram::kept_choice(const Setting &setting) const {
+    if (setting.key.empty()) return setting.chosen;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, setting.key.c_str(), 0, 0, &key) != ERROR_SUCCESS) return setting.chosen;
+    WCHAR text[64] = {};
+    DWORD type = 0, size = sizeof text - sizeof(WCHAR);
+    LONG read =
+        RegQueryValueExW(key, setting.value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(text), &size);
+    RegCloseKey(key);
+    // A value that is not one of the choices (another tool's) is left as it is, unused.
+    if (read != ERROR_SUCCESS || type != REG_SZ) return setting.chosen;
+    return stored_choice(setting, text).value_or(setting.chosen);
+}
+
+void SettingsProgram::keep(const Setting &setting) {
+    if (setting.key.empty() || setting.chosen >= setting.stored.size()) return;
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, setting.key.c_str(), 0, nullptr, 0, 0, nullptr, &key, &disposition) !=
+        ERROR_SUCCESS)
+        return;
+    const std::u16string &name = setting.stored[setting.chosen];
+    RegSetValueExW(key, setting.value_name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(name.c_str()),
+                   static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+}
+
+void SettingsProgram::make_editors() {
+    std::u16string time = locale_text(LOCALE_STIMEFORMAT);
+    date_editor_ = FieldEditor(kernel().locale().short_date_picture());
+    time_editor_ = FieldEditor(format_picture(without_seconds(parse_picture(time))));
+    clock_words_.am = locale_text(LOCALE_S1159);
+    clock_words_.pm = locale_text(LOCALE_S2359);
+}
+
+FieldEditor *SettingsProgram::editor_of(std::size_t row) {
+    if (page_kind_ != Page::DateTime) return nullptr;
+    if (row == kDateRow) return &date_editor_;
+    if (row == kTimeRow) return &time_editor_;
+    return nullptr;
+}
+
+void SettingsProgram::edit_clock(WPARAM key_or_char, bool is_char) {
+    FieldEditor *editor = page_ ? editor_of(page_->cursor.selected()) : nullptr;
+    if (!editor) return;
+    if (!is_char) {
+        editor->move(key_or_char == VK_LEFT ? -1 : 1);
+        InvalidateRect(page_->hwnd, nullptr, TRUE);
+        return;
+    }
+    SYSTEMTIME shown = page_time();
+    auto c = static_cast<WCHAR>(key_or_char);
+    bool changed = c >= u'0' && c <= u'9' ? editor->digit(shown, c - u'0') : c == u'*' && editor->star(shown);
+    if (changed) {
+        // A typed time starts at its whole minute.
+        if (editor == &time_editor_) shown.wSecond = shown.wMilliseconds = 0;
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        auto ms = [](const SYSTEMTIME &t) {
+            return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000LL +
+                   t.wMilliseconds;
+        };
+        clock_shift_ms_ = ms(shown) - ms(now);
+        clock_typed_ = true;
+        refresh_date_time();
+    }
+    InvalidateRect(page_->hwnd, nullptr, TRUE);
+}
+
+void SettingsProgram::refresh_date_time() {
+    if (!page_ || page_kind_ != Page::DateTime) return;
+    std::vector<Setting> rows = date_time_rows();
+    for (std::size_t i = 0; i < rows.size() && i < page_->rows.size(); ++i) page_->rows[i].choices = rows[i].choices;
+    page_->rows[kClockRow].chosen = rows[kClockRow].chosen;
+    InvalidateRect(page_->hwnd, nullptr, TRUE);
+}
+
+void SettingsProgram::arm_tick() {
+    if (!page_ || page_kind_ != Page::DateTime) return;
+    SYSTEMTIME shown = page_time();
+    SetTimer(page_->hwnd, kTickTimer, (60 - shown.wSecond) * 1000u - shown.wMilliseconds, nullptr);
+}
+
+void SettingsProgram::set_clock() {
+    if (!clock_typed_) return;
+    SYSTEMTIME target = page_time();
+    clock_typed_ = false;
+    clock_shift_ms_ = 0;
+    if (!SetLocalTime(&target)) return;
+    // The Clock's alarms are due by the clock: a new time has them scheduled afresh.
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessW(u"clocknot", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+std::u16string locale_text(LCTYPE type) {
+    WCHAR text[80] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, type, text, 80);
+    return text;
 }
 
 std::vector<Setting> SettingsProgram::sound_rows() const {
@@ -212,6 +363,10 @@ void SettingsProgram::name_main() {
 
 void SettingsProgram::open_page(Page page) {
     ListScreen s;
+    clock_shift_ms_ = 0;
+    clock_typed_ = false;
+    page_kind_ = page;
+    if (page == Page::DateTime) make_editors();
     s.rows = page == Page::Sounds ? sound_rows() : date_time_rows();
     s.cursor = ListCursor(s.rows.size());
     s.two_lines = true;
@@ -228,6 +383,7 @@ void SettingsProgram::open_page(Page page) {
     }
     page_->hwnd = h;
     add_soft_keys(h);
+    arm_tick();
     // The page takes the keyboard before it comes to the front: keys pressed as soon as
     // it is in front must reach it, not the window that had the focus before.
     SetFocus(h);
@@ -293,6 +449,7 @@ void SettingsProgram::change_setting(std::size_t row, std::size_t choice) {
     if (choice == s.chosen || choice >= s.choices.size()) return;
     s.chosen = choice;
     if (page_kind_ == Page::Sounds && row < sound_choices_.size()) sound_choices_[row] = choice;
+    keep(s);
     // The phone's clock setting: the locale changes and every program hears of it. The
     // phone has no SetLocaleInfoW, so the Settings stand-in sets the locale directly.
     if (page_kind_ == Page::DateTime && row == kClockRow) kernel().locale().set_hour_clock(choice == 1);
@@ -321,22 +478,47 @@ void SettingsProgram::paint(ListScreen &s) {
     SetBkMode(dc, TRANSPARENT);
     HBRUSH highlight = CreateSolidBrush(kHighlight);
     int height = row_height(s);
+    // Whole rows only; a list longer than the page shows where it is on a scroll bar at the
+    // right, as the phone's scrolling dialogs do.
+    std::size_t visible = static_cast<std::size_t>(std::max(1, static_cast<int>(client.bottom) / height));
+    int right = client.right;
+    if (s.rows.size() > visible) {
+        RECT bar{client.right - GetSystemMetrics(SM_CXVSCROLL), 0, client.right, client.bottom};
+        paint_vertical_scroll_bar(dc, bar,
+                                  ScrollPosition{static_cast<int>(s.cursor.top()), static_cast<int>(visible),
+                                                 static_cast<int>(s.rows.size())});
+        right = bar.left;
+    }
     int y = 0;
-    for (std::size_t i = s.cursor.top(); i < s.rows.size() && y < client.bottom; ++i, y += height) {
+    for (std::size_t i = s.cursor.top(); i < s.rows.size() && i < s.cursor.top() + visible; ++i, y += height) {
         const Setting &row = s.rows[i];
         bool selected = i == s.cursor.selected();
-        RECT r{0, y, client.right, y + height};
+        RECT r{0, y, right, y + height};
         if (selected) FillRect(dc, &r, highlight);
-        RECT label{6, y + kRowPadding / 2, client.right - 6, y + kRowPadding / 2 + line_height_};
+        RECT label{6, y + kRowPadding / 2, right - 6, y + kRowPadding / 2 + line_height_};
         SetTextColor(dc, selected ? kHighlightText : kText);
         DrawTextW(dc, row.label.c_str(), static_cast<int>(row.label.size()), &label, DT_SINGLELINE | DT_NOPREFIX);
         if (!s.two_lines) continue;
         std::u16string value = row.value();
-        // The selected setting shows the arrows of the phone's spin boxes.
+        // The selected setting shows the arrows of the phone's spin boxes; a selected date or
+        // time its short form, with the field that takes the digits marked.
+        FieldEditor *editor = selected && page_ && &s == &*page_ ? editor_of(i) : nullptr;
+        dtp::Span field;
+        if (editor) value = editor->text(page_time(), clock_words_, &field);
         if (selected && row.changeable()) value = u"\u25C4 " + value + u" \u25BA";
-        RECT v{14, label.bottom, client.right - 6, label.bottom + line_height_};
+        RECT v{14, label.bottom, right - 6, label.bottom + line_height_};
         SetTextColor(dc, selected ? kHighlightText : kValueText);
         DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &v, DT_SINGLELINE | DT_NOPREFIX);
+        if (editor && field.length) {
+            SIZE before{}, width{};
+            GetTextExtentPoint32W(dc, value.c_str(), static_cast<int>(field.start), &before);
+            GetTextExtentPoint32W(dc, value.c_str() + field.start, static_cast<int>(field.length), &width);
+            RECT mark{v.left + before.cx - 1, v.top, v.left + before.cx + width.cx + 1, v.bottom};
+            FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
+            SetTextColor(dc, kHighlight);
+            ExtTextOutW(dc, v.left + before.cx, v.top, 0, nullptr, value.c_str() + field.start,
+                        static_cast<UINT>(field.length), nullptr);
+        }
     }
     DeleteObject(highlight);
     SelectObject(dc, old_font);
@@ -431,6 +613,10 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 case VK_RIGHT: {
                     std::size_t row = page_->cursor.selected();
                     if (row >= page_->rows.size()) return 0;
+                    if (editor_of(row)) {
+                        edit_clock(wp, false);
+                        return 0;
+                    }
                     Setting next = page_->rows[row];
                     next.step(wp == VK_RIGHT ? 1 : -1);
                     change_setting(row, next.chosen);
@@ -444,8 +630,22 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                     return 0;
             }
             break;
+        case WM_CHAR:
+            edit_clock(wp, true);
+            return 0;
+        case WM_TIMER:
+            if (wp == kTickTimer) {
+                refresh_date_time();
+                arm_tick();
+            }
+            return 0;
+        case WM_TIMECHANGE:
+            refresh_date_time();
+            arm_tick();
+            return 0;
         case WM_COMMAND:
             if (LOWORD(wp) == IDCANCEL) revert_page();
+            if (LOWORD(wp) == IDOK) set_clock();
             if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) close_page();
             return 0;
         case WM_CLOSE:
@@ -453,15 +653,15 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_WININICHANGE:
             if (page_kind_ == Page::DateTime) {
-                std::vector<Setting> rows = date_time_rows();
-                page_->rows = std::move(rows);
-                InvalidateRect(h, nullptr, TRUE);
+                make_editors();
+                refresh_date_time();
             }
             return 0;
         case WM_PAINT:
             paint(*page_);
             return 0;
         case WM_DESTROY:
+            KillTimer(h, kTickTimer);
             page_.reset();
             page_kind_ = Page::None;
             if (IsWindow(main_.hwnd)) EnableWindow(main_.hwnd, TRUE);

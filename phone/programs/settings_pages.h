@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "phone/controls/datetime_format.h"
 
 namespace phone::settings {
 
@@ -33,6 +36,10 @@ struct Setting {
     std::u16string label;
     std::vector<std::u16string> choices;
     std::size_t chosen = 0;
+    // Where the phone keeps the choice: a key under HKEY_CURRENT_USER and a text value in it
+    // that holds the choice's name in `stored`, the same in every language. No key: not kept.
+    std::u16string key, value_name;
+    std::vector<std::u16string> stored;
 
     bool changeable() const { return choices.size() >= 2; }
     std::u16string value() const { return chosen < choices.size() ? choices[chosen] : std::u16string(); }
@@ -44,10 +51,40 @@ struct Setting {
 // one by one, above the alarm's.
 std::vector<Setting> sound_settings(unsigned major_version, const Words &words);
 
-// The Date and Time page. `twenty_four` picks the clock's choice; `time_picture` is the
-// locale's time format as the page shows it.
-enum DateTimeRow : std::size_t { kClockRow = 0, kTimeFormatRow = 1 };
-std::vector<Setting> date_time_settings(bool twenty_four, std::u16string time_picture, const Words &words);
+// The choice a stored name names; nullopt for a name that is not one of them.
+std::optional<std::size_t> stored_choice(const Setting &setting, std::u16string_view name);
+
+// The Date and Time page: the clock's choice (`twenty_four`), then the phone's date and
+// time as the page shows them.
+enum DateTimeRow : std::size_t { kClockRow = 0, kDateRow = 1, kTimeRow = 2 };
+std::vector<Setting> date_time_settings(bool twenty_four, std::u16string date, std::u16string time, const Words &words);
+// Where the 12- or 24-hour clock is kept: "iTime", "0" or "1", as LOCALE_ITIME answers.
+inline constexpr std::u16string_view kInternationalKey = u"ControlPanel\\International";
+inline constexpr std::u16string_view kHourClockValue = u"iTime";
+
+// A date or a time typed in place, field by field, as the phone's date and time picker
+// takes it: Left and Right pick a field (round at the ends), digits type into it and a
+// complete field moves on, the star key switches the designator's half of the day.
+class FieldEditor {
+public:
+    // `picture` in the picker's letters ("M/d/yyyy", "h:mm tt").
+    explicit FieldEditor(std::u16string_view picture = {});
+
+    // The time through the picture; `field` gets where the selected field lies in it.
+    std::u16string text(const SYSTEMTIME &st, const dtp::Words &words, dtp::Span *field = nullptr) const;
+    void move(int delta);
+    // True when `st` changed.
+    bool digit(SYSTEMTIME &st, int d);
+    bool star(SYSTEMTIME &st);
+    // Back to the first field, with nothing typed.
+    void reset();
+
+private:
+    std::vector<dtp::Token> tokens_;
+    std::vector<std::size_t> fields_;  // the tokens that can be typed into
+    std::size_t selected_ = 0;         // into fields_
+    dtp::FieldTyping typing_;
+};
 
 // The pages the main screen lists, in its order.
 const std::vector<Page> &home_pages();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "phone/device/phone.h"
@@ -66,15 +67,103 @@ TEST(SettingsSounds, EveryVersionListsAtLeastTenChangeableSettingsOnce) {
     EXPECT_EQ(sound_settings(6, english.words).size(), sound_settings(5, english.words).size());
 }
 
-TEST(SettingsDateTime, TheClockRowFollowsTheLocaleAndTheFormatOnlyShows) {
+TEST(SettingsDateTime, TheClockRowFollowsTheLocaleAndTheDateAndTimeOnlyShow) {
     EnglishWords english;
-    auto twelve = date_time_settings(false, u"h:mm:ss tt", english.words);
-    auto twenty_four = date_time_settings(true, u"HH:mm:ss", english.words);
+    auto twelve = date_time_settings(false, u"Friday, December 18, 2026", u"9:00 AM", english.words);
+    auto twenty_four = date_time_settings(true, u"Friday, December 18, 2026", u"09:00", english.words);
     EXPECT_EQ(twelve[kClockRow].value(), u"12 hour");
     EXPECT_EQ(twenty_four[kClockRow].value(), u"24 hour");
     EXPECT_TRUE(twelve[kClockRow].changeable());
-    EXPECT_EQ(twelve[kTimeFormatRow].value(), u"h:mm:ss tt");
-    EXPECT_FALSE(twelve[kTimeFormatRow].changeable());
+    EXPECT_EQ(twelve[kDateRow].label, u"Date");
+    EXPECT_EQ(twelve[kDateRow].value(), u"Friday, December 18, 2026");
+    EXPECT_EQ(twelve[kTimeRow].label, u"Time");
+    EXPECT_EQ(twelve[kTimeRow].value(), u"9:00 AM");
+    EXPECT_FALSE(twelve[kDateRow].changeable()) << "typed into, not stepped through choices";
+    EXPECT_FALSE(twelve[kTimeRow].changeable());
+    // The clock is kept as LOCALE_ITIME answers it.
+    EXPECT_EQ(twenty_four[kClockRow].key, u"ControlPanel\\International");
+    EXPECT_EQ(twenty_four[kClockRow].value_name, u"iTime");
+    EXPECT_EQ(twenty_four[kClockRow].stored[twenty_four[kClockRow].chosen], u"1");
+}
+
+// Every setting of the Sounds page is kept under its own value, by names that are the same in
+// every language: a phone switched to German reads back what it chose in English.
+TEST(SettingsSounds, EveryChoiceIsKeptByALanguageNeutralName) {
+    EnglishWords english;
+    Words german = [&](unsigned id) { return u"de:" + english.words(id); };
+    for (unsigned major : {3u, 5u}) {
+        std::vector<Setting> list = sound_settings(major, english.words);
+        std::vector<Setting> in_german = sound_settings(major, german);
+        std::set<std::pair<std::u16string, std::u16string>> places;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Setting &s = list[i];
+            SCOPED_TRACE(std::string(s.label.begin(), s.label.end()));
+            EXPECT_EQ(s.key.rfind(u"ControlPanel\\Sounds\\", 0), 0u);
+            EXPECT_TRUE(places.insert({s.key, s.value_name}).second) << "each setting has a value of its own";
+            ASSERT_EQ(s.stored.size(), s.choices.size());
+            EXPECT_EQ(in_german[i].stored, s.stored);
+            EXPECT_EQ(std::set<std::u16string>(s.stored.begin(), s.stored.end()).size(), s.stored.size());
+            for (std::size_t c = 0; c < s.stored.size(); ++c) EXPECT_EQ(stored_choice(s, s.stored[c]), c);
+            EXPECT_FALSE(stored_choice(s, u"Klingelton").has_value());
+        }
+    }
+    std::vector<Setting> list = sound_settings(5, english.words);
+    auto alarm = std::find_if(list.begin(), list.end(), [](const Setting &s) { return s.label == u"Alarm clock"; });
+    ASSERT_NE(alarm, list.end());
+    EXPECT_EQ(alarm->key, u"ControlPanel\\Sounds\\Clock") << "the device's key for the alarm's sound";
+    EXPECT_EQ(alarm->value_name, u"Sound");
+    EXPECT_EQ(alarm->stored[alarm->chosen], u"Morning");
+}
+
+// The Date and Time page's fields, typed as the date and time picker takes them.
+TEST(SettingsFieldEditor, LeftAndRightPickAFieldAndDigitsTypeIntoIt) {
+    dtp::Words words;
+    SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 12;
+    st.wDay = 18;
+    st.wHour = 9;
+
+    FieldEditor date(u"M/d/yyyy");
+    dtp::Span field;
+    EXPECT_EQ(date.text(st, words, &field), u"12/18/2026");
+    EXPECT_EQ(field.start, 0u);
+    EXPECT_EQ(field.length, 2u) << "the month first";
+    EXPECT_TRUE(date.digit(st, 2));
+    EXPECT_EQ(st.wMonth, 2);
+    date.text(st, words, &field);
+    EXPECT_EQ(field.start, 2u) << "February is complete: on to the day";
+    EXPECT_EQ(st.wDay, 18);
+    EXPECT_TRUE(date.digit(st, 2));
+    EXPECT_TRUE(date.digit(st, 9));
+    EXPECT_EQ(st.wDay, 9) << "29 does not fit February 2026: the 9 starts the field afresh";
+    date.text(st, words, &field);
+    EXPECT_EQ(field.start, 4u) << "a 9 is a whole day: on to the year";
+    for (int d : {2, 0, 2, 8}) date.digit(st, d);
+    EXPECT_EQ(st.wYear, 2028);
+    EXPECT_EQ(date.text(st, words), u"2/9/2028");
+    date.move(1);
+    date.text(st, words, &field);
+    EXPECT_EQ(field.start, 0u) << "Right from the year goes round to the month";
+    date.move(-1);
+    date.text(st, words, &field);
+    EXPECT_EQ(field.start, 4u) << "and Left back to the year";
+
+    FieldEditor time(u"h:mm tt");
+    EXPECT_FALSE(time.star(st)) << "the star key only switches the designator";
+    time.move(2);
+    EXPECT_TRUE(time.star(st));
+    EXPECT_EQ(st.wHour, 21);
+    EXPECT_EQ(time.text(st, words), u"9:00 PM");
+    time.reset();
+    EXPECT_TRUE(time.digit(st, 7));
+    EXPECT_EQ(st.wHour, 19) << "the hour keeps its half of the day";
+
+    FieldEditor none(u"'no fields'");
+    EXPECT_FALSE(none.digit(st, 1));
+    none.move(1);
+    none.text(st, words, &field);
+    EXPECT_EQ(field.length, 0u);
 }
 
 TEST(SettingsSetting, StepsWrapRoundAndAFixedValueStays) {

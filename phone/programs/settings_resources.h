@@ -27,7 +27,8 @@
 #define IDS_WARNINGS 311
 #define IDS_CALL_CONNECTED 312
 #define IDS_CLOCK 313
-#define IDS_TIME_FORMAT 314
+#define IDS_DATE 315
+#define IDS_TIME 316
 
 // Their choices
 #define IDS_RING 400

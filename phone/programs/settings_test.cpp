@@ -2,14 +2,21 @@
 // one instance, the lists' keys, the choice lists, Cancel and Back, and the clock setting.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "phone/shell/shell.h"
 
 #include <tpcshell.h>
 
 #include "phone/device/phone.h"
+#include "phone/device/screen.h"
+#include "phone/kernel/notifications.h"
+#include "phone/kernel/registry.h"
 #include "phone/kernel/utf.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 
 namespace {
@@ -26,7 +33,9 @@ struct SettingsPhone {
     phone::Phone phone;
     LogCapture log{phone.kernel()};
 
-    SettingsPhone() { phone.add_program(phone::testing::front_program()); }
+    explicit SettingsPhone(phone::Config config = {}) : phone(std::move(config)) {
+        phone.add_program(phone::testing::front_program());
+    }
 
     HWND main() const { return phone.find_window(kMain); }
     HWND page() const { return phone.find_window(kPage); }
@@ -132,6 +141,61 @@ TEST_F(SettingsProgramTest, SoundsListsTheSoundSettingsAndUpAndDownMoveItsSelect
     EXPECT_GT(SendMessageW(sounds, LB_GETTOPINDEX, 0, 0), 0);
     for (int i = 0; i < count; ++i) phone.press(VK_UP);
     EXPECT_EQ(SendMessageW(sounds, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+// The rows of the selection's highlight in a column of the screen: [first, end).
+std::pair<int, int> highlight_rows(const phone::Surface &screen, int x) {
+    constexpr COLORREF kSelected = RGB(0x31, 0x6A, 0xC5);
+    int first = -1, end = -1;
+    for (int y = 0; y < screen.height(); ++y)
+        if (screen.pixel(x, y) == kSelected) {
+            if (first < 0) first = y;
+            end = y + 1;
+        }
+    return {first, end};
+}
+
+TEST_F(SettingsProgramTest, ALongPageShowsWholeRowsAndWhereItIsOnAScrollBar) {
+    phone.launch("settings", u"sounds.cpl.xml");
+    HWND sounds = page();
+    ASSERT_NE(sounds, nullptr);
+    phone::Screen screen(phone.kernel());
+    const RECT r = phone.window(sounds)->rect;
+    const int bottom = std::min<int>(r.bottom, screen.height() - phone.kernel().windows().soft_key_bar_height());
+    const int bar_x = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    auto bar_column = [&] {
+        std::vector<COLORREF> column;
+        for (int y = r.top; y < bottom; ++y) column.push_back(screen.surface().pixel(bar_x, y));
+        return column;
+    };
+
+    screen.update();
+    auto [first_top, first_end] = highlight_rows(screen.surface(), 3);
+    ASSERT_GT(first_end, first_top);
+    const int row = first_end - first_top;
+    std::vector<COLORREF> at_top = bar_column();
+    EXPECT_NE(std::count(at_top.begin(), at_top.end(), RGB(255, 255, 255)), static_cast<long>(at_top.size()))
+        << "a scroll bar at the right edge";
+    EXPECT_NE(screen.surface().pixel(bar_x, (first_top + first_end) / 2), RGB(0x31, 0x6A, 0xC5))
+        << "the highlight stops at the scroll bar";
+
+    int count = static_cast<int>(SendMessageW(sounds, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) phone.press(VK_DOWN);
+    screen.update();
+    auto [last_top, last_end] = highlight_rows(screen.surface(), 3);
+    EXPECT_EQ(last_end - last_top, row) << "the last row is whole";
+    EXPECT_LE(last_end, bottom) << "and above the soft keys";
+    EXPECT_NE(bar_column(), at_top) << "the thumb moved down";
+
+    // A page that fits has no scroll bar.
+    phone.press(VK_TBACK);
+    phone.launch("settings", u"clock.cpl.xml");
+    screen.update();
+    std::vector<COLORREF> short_page = bar_column();
+    std::size_t white = static_cast<std::size_t>(std::count(short_page.begin(), short_page.end(), RGB(255, 255, 255)));
+    std::size_t highlighted =
+        static_cast<std::size_t>(std::count(short_page.begin(), short_page.end(), RGB(0x31, 0x6A, 0xC5)));
+    EXPECT_EQ(white + highlighted, short_page.size());
 }
 
 TEST_F(SettingsProgramTest, ASecondStartHandsItsPageToTheRunningInstance) {
@@ -258,10 +322,198 @@ TEST_F(SettingsProgramTest, DateAndTimeSwitchesThePhoneBetweenTwelveAndTwentyFou
     EXPECT_EQ(log.of("broadcast").size(), 2u);
     EXPECT_EQ(selected(clock), 0);
 
-    // Up and Down only move; the format row cannot be changed.
+    // Up and Down only move; the date row is typed into, with no choice list.
     phone.press({VK_DOWN, VK_RIGHT, VK_TACTION});
     EXPECT_EQ(choice(), nullptr);
     EXPECT_EQ(log.of("broadcast").size(), 2u);
+}
+
+SYSTEMTIME phone_time() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now;
+}
+
+std::string text_of_time(const SYSTEMTIME &t) { return phone::format_time(t); }
+
+// The Date and Time page types a date and a time into its rows, field by field in the
+// locale's short forms (M/d/yyyy and h:mm tt in English), from the date and time it shows,
+// which runs with the phone's clock.
+TEST(SettingsProgram, DoneSetsTheTypedDateAndTimeAndTheClockReschedulesCancelForgetsThem) {
+    struct Case {
+        const char *how;
+        BYTE key;
+        std::u16string date, time;  // typed into the Date and Time rows; empty: not typed
+        const char *clock_after;
+    };
+    const Case cases[] = {
+        {"Done", VK_TSOFT1, u"12202026", u"0730", "2026-12-20 07:30:00"},
+        {"Back", VK_TBACK, u"", u"1145", "2026-12-18 11:45:00"},
+        {"a date only, after three minutes", VK_TSOFT1, u"01022027", u"", "2027-01-02 09:03:00"},
+        {"Cancel", VK_TSOFT2, u"12202026", u"0730", "2026-12-18 09:03:00"},
+        {"nothing typed", VK_TSOFT1, u"", u"", "2026-12-18 09:03:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        SettingsPhone on;
+        on.phone.launch("settings", u"clock.cpl.xml");
+        ASSERT_NE(on.page(), nullptr);
+        on.phone.advance(180000);  // the page's time runs on with the clock: 9:03
+        if (!c.date.empty()) {
+            on.phone.press(VK_DOWN);
+            on.phone.type(c.date);
+        }
+        if (!c.time.empty()) {
+            on.phone.press(c.date.empty() ? std::initializer_list<BYTE>{VK_DOWN, VK_DOWN}
+                                          : std::initializer_list<BYTE>{VK_DOWN});
+            on.phone.type(c.time);
+        }
+        EXPECT_EQ(text_of_time(phone_time()).substr(0, 16), "2026-12-18 09:03") << "nothing is set before Done";
+        on.log.clear();
+        on.phone.press(c.key);
+        EXPECT_EQ(on.page(), nullptr);
+        SYSTEMTIME now = phone_time();
+        EXPECT_EQ(text_of_time(now), c.clock_after);
+
+        bool set = c.key != VK_TSOFT2 && !(c.date.empty() && c.time.empty());
+        auto sets = on.log.of("time-set");
+        ASSERT_EQ(sets.size(), set ? 1u : 0u);
+        auto broadcasts = on.log.of("broadcast");
+        auto starts = on.log.of("start");
+        if (!set) {
+            EXPECT_TRUE(broadcasts.empty());
+            EXPECT_TRUE(starts.empty());
+            continue;
+        }
+        EXPECT_EQ(sets[0].str("time"), c.clock_after);
+        EXPECT_EQ(sets[0].str("from"), "settings");
+        ASSERT_EQ(broadcasts.size(), 1u);
+        EXPECT_EQ(broadcasts[0].num("message"), WM_TIMECHANGE);
+        ASSERT_EQ(starts.size(), 1u) << "the Clock reschedules";
+        EXPECT_EQ(starts[0].str("program"), "clocknot");
+        EXPECT_EQ(starts[0].str("cmdline"), "");
+    }
+}
+
+TEST(SettingsProgram, TheTimeRowTakesItsFieldsFromLeftAndRightAndTheStarKey) {
+    SettingsPhone on;
+    on.phone.launch("settings", u"clock.cpl.xml");
+    on.phone.press({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT});  // the time row's designator
+    on.phone.type(u"*");
+    on.phone.press({VK_LEFT, VK_LEFT});  // its hour
+    on.phone.type(u"4");                 // a whole hour: the minutes are next
+    on.phone.type(u"05");
+    on.phone.press(VK_TSOFT1);
+    EXPECT_EQ(text_of_time(phone_time()), "2026-12-18 16:05:00") << "4 PM, minute 05";
+}
+
+// The phone's clock moves with the platform's SetLocalTime, which tells every program.
+TEST(SetLocalTime, MovesTheClockAndRefusesATimeThatDoesNotExist) {
+    phone::Phone phone;
+    LogCapture log(phone.kernel());
+    SYSTEMTIME t{};
+    t.wYear = 2027;
+    t.wMonth = 2;
+    t.wDay = 28;
+    t.wHour = 23;
+    t.wMinute = 59;
+    t.wSecond = 30;
+    EXPECT_TRUE(SetLocalTime(&t));
+    EXPECT_EQ(text_of_time(phone_time()), "2027-02-28 23:59:30");
+    phone.advance(30000);
+    EXPECT_EQ(text_of_time(phone_time()), "2027-03-01 00:00:00");
+    auto sets = log.of("time-set");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].str("from"), "phone");
+    ASSERT_EQ(log.of("broadcast").size(), 1u);
+    EXPECT_EQ(log.of("broadcast")[0].num("message"), WM_TIMECHANGE);
+
+    SYSTEMTIME bad = t;
+    for (auto spoil : std::vector<std::function<void(SYSTEMTIME &)>>{
+             [](SYSTEMTIME &s) { s.wDay = 29; },  // 2027 is no leap year
+             [](SYSTEMTIME &s) { s.wMonth = 13; }, [](SYSTEMTIME &s) { s.wHour = 24; },
+             [](SYSTEMTIME &s) { s.wSecond = 60; }, [](SYSTEMTIME &s) { s.wYear = 1600; },
+             [](SYSTEMTIME &s) { s.wYear = 10000; },  // past what the phone's files write
+         }) {
+        bad = t;
+        spoil(bad);
+        SetLastError(0);
+        EXPECT_FALSE(SetLocalTime(&bad));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    EXPECT_FALSE(SetLocalTime(nullptr));
+    EXPECT_EQ(text_of_time(phone_time()), "2027-03-01 00:00:00") << "a refused time changes nothing";
+    EXPECT_EQ(log.of("time-set").size(), 1u);
+}
+
+// What the pages set is in the registry, committed with the phone's state, and a phone booted
+// again on the same data folder has it: the clock at boot, the sounds when Settings starts.
+TEST(SettingsProgram, ThePagesChoicesAreKeptAcrossBootsOnOneDataFolder) {
+    phone::testing::ScratchFolder folder("settings");
+    phone::Config config;
+    config.memory = false;
+    config.data_dir = folder.path();
+    auto alarm_tone = [](SettingsPhone &on) {
+        HWND sounds = on.page();
+        int count = static_cast<int>(SendMessageW(sounds, LB_GETCOUNT, 0, 0));
+        for (int row = 0; row < count; ++row)
+            if (SettingsPhone::label(sounds, row) == u"Alarm clock") SendMessageW(sounds, LB_SETCURSEL, row, 0);
+        on.phone.run();
+        on.phone.press(VK_TACTION);
+        int chosen = on.choice() ? SettingsPhone::selected(on.choice()) : -1;
+        on.phone.press(VK_TBACK);
+        return chosen;
+    };
+    {
+        SettingsPhone on(config);
+        on.phone.launch("settings", u"sounds.cpl.xml");
+        EXPECT_EQ(alarm_tone(on), 3) << "Morning, the phone's own choice";
+        on.phone.press(VK_RIGHT);  // Pulse
+        on.phone.press(VK_TSOFT1);
+        on.phone.launch("settings", u"clock.cpl.xml");
+        on.phone.press(VK_RIGHT);  // 24 hours
+        on.phone.press(VK_TSOFT1);
+        ASSERT_EQ(on.locale_item(LOCALE_ITIME), u"1");
+        auto *tone = on.phone.kernel().registry().value(u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Clock", u"Sound");
+        ASSERT_NE(tone, nullptr);
+        EXPECT_EQ(tone->type, static_cast<std::uint32_t>(REG_SZ));
+    }
+    SettingsPhone again(config);
+    EXPECT_EQ(again.locale_item(LOCALE_ITIME), u"1") << "the phone boots on the clock chosen";
+    EXPECT_EQ(again.locale_item(LOCALE_STIMEFORMAT), u"H:mm:ss");
+    again.phone.launch("settings", u"sounds.cpl.xml");
+    EXPECT_EQ(alarm_tone(again), 4) << "Pulse";
+    again.phone.launch("settings", u"clock.cpl.xml");
+    again.phone.press(VK_LEFT);  // back to 12 hours
+    again.phone.press(VK_TSOFT1);
+    auto *clock = again.phone.kernel().registry().value(u"HKEY_CURRENT_USER\\ControlPanel\\International", u"iTime");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->data, (std::vector<std::uint8_t>{'0', 0, 0, 0}));
+}
+
+// Values another tool wrote that are none of the choices: the phone shows its own choice and
+// writes nothing over them.
+TEST(SettingsProgram, AKeptValueThatIsNoChoiceIsLeftAsItIs) {
+    phone::testing::ScratchFolder folder("settings");
+    {
+        std::ofstream reg(folder / "registry.reg", std::ios::binary);
+        reg << "Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_CURRENT_USER\\ControlPanel\\International]\r\n\"iTime\"=dword:00000001\r\n\r\n"
+               "[HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Clock]\r\n\"Sound\"=\"\\\\Windows\\\\Tune.wma\"\r\n";
+    }
+    phone::Config config;
+    config.memory = false;
+    config.data_dir = folder.path();
+    SettingsPhone on(config);
+    EXPECT_EQ(on.locale_item(LOCALE_ITIME), u"0") << "a dword is not the text \"1\": the locale's own clock";
+    on.phone.launch("settings", u"sounds.cpl.xml");
+    ASSERT_NE(on.page(), nullptr);
+    on.phone.press(VK_TSOFT1);
+    auto *tone = on.phone.kernel().registry().value(u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Clock", u"Sound");
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(phone::to_utf8(
+                  std::u16string(reinterpret_cast<const char16_t *>(tone->data.data()), tone->data.size() / 2 - 1)),
+              "\\Windows\\Tune.wma");
 }
 
 TEST(SettingsProgram, DoneAndBackKeepAPagesChangesAndCancelPutsThemBack) {
