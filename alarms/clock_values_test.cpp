@@ -56,10 +56,10 @@ struct ClockValues {
         Reading r{};
         r.on = SendMessageW(item(dialog, IDC_ALARM_ENABLE), BM_GETCHECK, 0, 0) == BST_CHECKED;
         SYSTEMTIME t{};
-        r.minutes = SendMessageW(item(dialog, IDC_ALARM_TIME), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) ==
-                            GDT_VALID
-                        ? t.wHour * 60 + t.wMinute
-                        : -1;
+        r.minutes =
+            SendMessageW(item(dialog, IDC_ALARM_TIME), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) == GDT_VALID
+                ? t.wHour * 60 + t.wMinute
+                : -1;
         // The compact list shows every day as no day selected.
         HWND days = item(dialog, IDC_ALARM_DAYS);
         for (int day = 0; day < 7; ++day)
@@ -101,7 +101,11 @@ TEST(ClockValues, EveryStoredEncodingReadsAlikeOnTheScreenAndInTheSchedule) {
         {"flags empty", Bytes{}, at_0645, weekend, REG_BINARY, {false, 405, 0x60}},
         {"flags absent", std::nullopt, at_0645, weekend, REG_BINARY, {false, 405, 0x60}},
         {"time as a dword", on, Bytes{0x95, 0x01, 0, 0}, weekend, REG_DWORD, {true, 405, 0x60}},
-        {"time as a dword with more in its rest", on, Bytes{0x95, 0x01, 0x07, 0}, weekend, REG_DWORD,
+        {"time as a dword with more in its rest",
+         on,
+         Bytes{0x95, 0x01, 0x07, 0},
+         weekend,
+         REG_DWORD,
          {true, 405, 0x60}},
         {"time one byte short", on, Bytes{0x2D}, weekend, REG_BINARY, {true, 45, 0x60}},
         {"time empty", on, Bytes{}, weekend, REG_BINARY, {true, 480, 0x60}},
