@@ -146,8 +146,7 @@ int ring(HINSTANCE instance, RingRequest request) {
         kernel().log("ring-skipped", {{"slot", request.slot}, {"reason", reason}});
         return 0;
     }
-    AlarmKey key(request.slot);
-    Alarm alarm = read_alarm(key);
+    Alarm alarm = read_alarm(AlarmKey(request.slot));
     if (request.unanswered >= most_unanswered_rings) {
         // What a phone killed during the last ring kept: nobody answered that one either.
         log_missed(request.slot, alarm.minutes);
