@@ -125,14 +125,26 @@ const std::int64_t first_boot = *parse_local_time("2026-12-18 06:58");
     std::uniform_int_distribution<int> pick(0, 5);
     for (int day = 0; day < days_played; ++day) {
         phone.advance(static_cast<std::uint64_t>(first_boot + 2 * minute_ms + day * 24 * 60 * minute_ms -
-                                                  phone.kernel().local_epoch_ms()));
+                                                 phone.kernel().local_epoch_ms()));
         for (int step = 0; step < 8; ++step) switch (pick(random)) {
-                case 0: phone.press(VK_TSOFT1); break;  // Dismiss
-                case 1: phone.press(VK_TSOFT2); break;  // Snooze
-                case 2: phone.press(VK_TBACK); break;   // snoozes too
-                case 3: phone.advance(minute_ms); break;
-                case 4: phone.advance(5 * minute_ms); break;  // unanswered
-                default: phone.advance(12 * minute_ms); break;
+                case 0:
+                    phone.press(VK_TSOFT1);
+                    break;  // Dismiss
+                case 1:
+                    phone.press(VK_TSOFT2);
+                    break;  // Snooze
+                case 2:
+                    phone.press(VK_TBACK);
+                    break;  // snoozes too
+                case 3:
+                    phone.advance(minute_ms);
+                    break;
+                case 4:
+                    phone.advance(5 * minute_ms);
+                    break;  // unanswered
+                default:
+                    phone.advance(12 * minute_ms);
+                    break;
             }
         // The rest of the morning unanswered.
         phone.advance(2 * 60 * minute_ms);
@@ -151,8 +163,8 @@ const std::int64_t first_boot = *parse_local_time("2026-12-18 06:58");
         int scheduled = 0, snoozes = 0;
         for (const Notification &n : phone.kernel().notifications().list())
             if (auto r = parse_ring_request(n.arguments); r && r->slot == slot) (r->snooze ? snoozes : scheduled)++;
-        std::string line = "0 store " + std::to_string(slot) + " " + std::to_string(scheduled) + " " +
-                           std::to_string(snoozes) + "\n";
+        std::string line =
+            "0 store " + std::to_string(slot) + " " + std::to_string(scheduled) + " " + std::to_string(snoozes) + "\n";
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
     }
     log_to(phone.kernel(), fd);

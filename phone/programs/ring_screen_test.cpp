@@ -286,6 +286,12 @@ TEST_F(Ringing, APhoneSwitchedOffWhileRingingKeepsTheAlarmAsASnooze) {
     ASSERT_EQ(snooze.size(), 2u) << "the alarm that rang and the one waiting behind it";
     EXPECT_EQ(snooze[0].str("until"), "2026-12-18 09:20:00");
     EXPECT_EQ(snooze[1].num("slot"), 1);
+    // Each in place of the ring it kept, not beside it.
+    std::vector<std::string> snoozes;
+    for (const std::string &args : pending())
+        if (args.starts_with("snooze")) snoozes.push_back(args);
+    EXPECT_EQ(snoozes, (std::vector<std::string>{"snooze 0 09:10 0 2026-12-18T09:20:00",
+                                                 "snooze 1 09:10 0 2026-12-18T09:20:00"}));
 }
 
 TEST_F(Ringing, OneBackPressSnoozesOnlyTheFirstOfTwoAlarmsAtOneMinute) {
