@@ -39,6 +39,9 @@ namespace phone {
 
 namespace {
 
+// A ring this late or later was missed: the phone was off, or clocknot could not start.
+constexpr std::int64_t kMissedAfterMs = 60 * 1000;
+
 HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
 
 // The next time, after `now`, that falls on the weekday of `day_bit` (0 Monday .. 6
@@ -154,7 +157,7 @@ int ring(HINSTANCE instance, RingRequest request) {
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    if (auto due = due_of(request, alarm, now)) request.missed = epoch_ms(now) - epoch_ms(*due) >= 60 * 1000;
+    if (auto due = due_of(request, alarm, now)) request.missed = epoch_ms(now) - epoch_ms(*due) >= kMissedAfterMs;
     // Kept before anything can fail: nobody answers it, it rings again.
     DWORD kept = keep_ring(0, request.slot, alarm.minutes, request.unanswered, now);
     if (!request.snooze) reschedule(request.slot, now);
