@@ -41,6 +41,14 @@ shots 'soft2 3 3 down down action shot:about-browser.png back back soft2 4'
     --import "$root/examples/clock-alarms.reg" \
     --keys 'down text:", then take the recycling bins out to the kerb before the lorry comes" soft1
             at:"2026-12-18 07:00" shot:ringing-long.png soft1')
+# A missed alarm: a phone with the example alarms switched off before Friday's 7:00 and on
+# again at 7:30, when it rings at boot.
+data="$(mktemp -d)"
+"$root/build/release/velun-alarms" --data "$data" --time "2026-12-18 06:00" --import "$root/examples/clock-alarms.reg" \
+    --keys 'start:clocknot close:"Velun Alarms"'
+(cd "$out" && "$root/build/release/velun-alarms" --data "$data" --time "2026-12-18 07:30" \
+    --keys 'shot:missed.png soft1 close:"Velun Alarms"')
+rm -rf "$data"
 # In two of the phone's languages, on a phone whose alarms were never set, with the
 # menu's Settings open.
 shots --fresh --locale de_DE 'soft2 3 shot:alarm-german.png back back soft2 4'

@@ -20,6 +20,8 @@
 namespace phone {
 
 namespace {
+// A notification whose application could not start fires again this much later.
+constexpr std::int64_t kRetryStartMs = 60 * 1000;
 // Every kernel that lives, in the order they were made; the last is the running phone.
 std::vector<Kernel *> g_kernels;
 thread_local Thread *t_current = nullptr;
@@ -349,7 +351,13 @@ bool Kernel::fire_due_notification() {
                               {"application", to_utf8(n.application)},
                               {"arguments", to_utf8(n.arguments)},
                               {"time", format_time(n.start)}});
-    start(to_utf8(n.application), n.arguments);
+    if (!start(to_utf8(n.application), n.arguments)) {
+        // An application that cannot start would lose what the notification was for (an
+        // alarm): it stays, with its handle, and fires again a minute later.
+        SYSTEMTIME retry{};
+        civil_from_epoch_ms(local_epoch_ms() + kRetryStartMs, retry);
+        notifications_->put_back(std::move(n), retry);
+    }
     return true;
 }
 

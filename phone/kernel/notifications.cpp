@@ -194,6 +194,14 @@ std::string format_time(const SYSTEMTIME &t) {
     return buf;
 }
 
+namespace {
+
+std::int64_t epoch_ms_of(const SYSTEMTIME &t) {
+    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
+}
+
+}  // namespace
+
 bool valid_time(const SYSTEMTIME &t) {
     return t.wYear >= 1601 && t.wYear <= 30827 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
 }
@@ -290,6 +298,20 @@ const Notification *Notifications::next_due() const {
 
 bool Notifications::take(std::uint32_t handle) {
     if (!store_.erase(handle)) return false;
+    changed_ = true;
+    return true;
+}
+
+bool Notifications::put_back(Notification n, const SYSTEMTIME &when) {
+    if (n.handle == 0 || n.handle >= next_ || store_.count(n.handle) || !valid_time(when)) return false;
+    // The same span from its new start; a time notification's end is its start.
+    std::int64_t shift = epoch_ms_of(when) - epoch_ms_of(n.start);
+    civil_from_epoch_ms(epoch_ms_of(n.end) + shift, n.end);
+    n.start = when;
+    n.start.wMilliseconds = n.end.wMilliseconds = 0;
+    set_day_of_week(n.start);
+    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(n.handle)}, {"time", format_time(n.start)}});
+    store_[n.handle] = std::move(n);
     changed_ = true;
     return true;
 }

@@ -69,6 +69,9 @@ public:
     const Notification *next_due() const;
     // Removes a notification that fires: the phone runs its application now.
     bool take(std::uint32_t handle);
+    // Puts a notification that was taken back with its handle, due at `when`: its
+    // application could not start. False when the handle is in the store or was never given.
+    bool put_back(Notification n, const SYSTEMTIME &when);
 
     // The store as its file holds it.
     std::string text() const;

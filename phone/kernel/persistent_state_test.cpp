@@ -201,16 +201,6 @@ TEST_F(PersistentStateTest, FlushingAKeyCommitsTheWholeStateAtOnce) {
     EXPECT_NE(read_whole_file(dir_ / "notifications.txt").value_or("").find("2026-12-30"), std::string::npos);
 }
 
-// True once this process runs one thread alone (a phone's threads may take a moment to
-// end after it has gone).
-bool single_threaded() {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()) == 1) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // A phone making save sessions one after another, killed at random moments until
 // every window of a commit was hit: the next phone always finds one whole session.
 // (This process boots no phone itself: a fork while a phone's thread holds a lock
@@ -227,7 +217,8 @@ TEST_F(PersistentStateTest, KilledPhoneLeavesTheStateOfAWholeRun) {
     constexpr int wanted = 5, most_kills = 400;
     while (kills < most_kills &&
            (hits[testing::Outside] < wanted || hits[testing::Writing] < wanted || hits[testing::Renaming] < wanted)) {
-        ASSERT_TRUE(single_threaded()) << "another thread runs; a fork now could leave the child waiting on its lock";
+        ASSERT_TRUE(testing::single_threaded())
+            << "another thread runs; a fork now could leave the child waiting on its lock";
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();

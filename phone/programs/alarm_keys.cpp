@@ -2,7 +2,13 @@
 
 #include <notify.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "phone/kernel/calendar.h"
+#include "phone/kernel/notifications.h"
 
 namespace phone {
 
@@ -27,13 +33,34 @@ std::u16string AlarmKey::read_text(const WCHAR *name) const {
     return std::u16string(text.data());
 }
 
+std::vector<BYTE> AlarmKey::read_bytes(const WCHAR *name) const {
+    // A value that grows between asking its size and reading it is asked for again.
+    DWORD size = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (RegQueryValueExW(key_, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0) return {};
+        std::vector<BYTE> bytes(size);
+        LONG result = RegQueryValueExW(key_, name, nullptr, nullptr, bytes.data(), &size);
+        if (result == ERROR_SUCCESS) {
+            bytes.resize(size);
+            return bytes;
+        }
+        if (result != ERROR_MORE_DATA) return {};
+    }
+    return {};
+}
+
+bool AlarmKey::read_number(const WCHAR *name, void *field, std::size_t size) const {
+    std::vector<BYTE> bytes = read_bytes(name);
+    if (bytes.empty()) return false;
+    std::memset(field, 0, size);
+    std::memcpy(field, bytes.data(), std::min(size, bytes.size()));
+    return true;
+}
+
 HandleList AlarmKey::handles() const {
     HandleList out{};
-    DWORD size = 0;
-    if (RegQueryValueExW(key_, u"AlarmHandle", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0)
-        return out;
-    std::vector<BYTE> bytes(size);
-    if (RegQueryValueExW(key_, u"AlarmHandle", nullptr, nullptr, bytes.data(), &size) != ERROR_SUCCESS) return out;
+    std::vector<BYTE> bytes = read_bytes(u"AlarmHandle");
+    std::size_t size = bytes.size();
     for (std::size_t i = 0; i < out.size() && 4 * i + 4 <= size; ++i)
         out[i] = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | DWORD(bytes[4 * i + 3]) << 24;
     return out;
@@ -56,20 +83,84 @@ Alarm read_alarm(const AlarmKey &key) {
     return a;
 }
 
-std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
-    while (!cmdline.empty() && cmdline.front() == u' ') cmdline.remove_prefix(1);
-    while (!cmdline.empty() && cmdline.back() == u' ') cmdline.remove_suffix(1);
-    RingRequest r;
-    if (cmdline.starts_with(u"alarm "))
-        cmdline.remove_prefix(6);
-    else if (cmdline.starts_with(u"snooze "))
-        cmdline.remove_prefix(7), r.snooze = true;
-    else
+namespace {
+
+// The words of a command line, split at blanks.
+std::vector<std::string> words_of(std::u16string_view cmdline) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char16_t c : cmdline) {
+        if (c == u' ') {
+            if (!word.empty()) out.push_back(std::move(word));
+            word.clear();
+        } else {
+            // Anything beyond ASCII is no part of a ring request.
+            word.push_back(c < 0x80 ? static_cast<char>(c) : '\x7f');
+        }
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    return out;
+}
+
+// The number of the digits at [at, at + count) of `word`, or -1 when one is no digit.
+int digits(const std::string &word, std::size_t at, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (i >= word.size() || word[i] < '0' || word[i] > '9') return -1;
+        n = n * 10 + (word[i] - '0');
+    }
+    return n;
+}
+
+// "HH:MM" as minutes past midnight; -1 for anything else.
+int minutes_of(const std::string &word) {
+    int h = digits(word, 0, 2), m = digits(word, 3, 2);
+    if (word.size() != 5 || word[2] != ':' || h < 0 || h > 23 || m < 0 || m > 59) return -1;
+    return h * 60 + m;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", a real date and time.
+std::optional<SYSTEMTIME> time_of(const std::string &word) {
+    if (word.size() != 19 || word[4] != '-' || word[7] != '-' || word[10] != 'T' || word[13] != ':' || word[16] != ':')
         return std::nullopt;
-    while (!cmdline.empty() && cmdline.front() == u' ') cmdline.remove_prefix(1);
-    if (cmdline.size() != 1 || cmdline[0] < u'0' || cmdline[0] >= u'0' + alarm_slots) return std::nullopt;
-    r.slot = cmdline[0] - u'0';
+    int fields[] = {digits(word, 0, 4),  digits(word, 5, 2),  digits(word, 8, 2),
+                    digits(word, 11, 2), digits(word, 14, 2), digits(word, 17, 2)};
+    if (std::find(std::begin(fields), std::end(fields), -1) != std::end(fields)) return std::nullopt;
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(fields[0]), t.wMonth = static_cast<WORD>(fields[1]);
+    t.wDay = static_cast<WORD>(fields[2]), t.wHour = static_cast<WORD>(fields[3]);
+    t.wMinute = static_cast<WORD>(fields[4]), t.wSecond = static_cast<WORD>(fields[5]);
+    if (!valid_time(t)) return std::nullopt;
+    set_day_of_week(t);
+    return t;
+}
+
+}  // namespace
+
+std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
+    std::vector<std::string> words = words_of(cmdline);
+    if (words.size() < 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] >= '0' + alarm_slots)
+        return std::nullopt;
+    RingRequest r;
+    r.slot = words[1][0] - '0';
+    if (words[0] == "alarm") return words.size() == 2 ? std::optional(r) : std::nullopt;
+    if (words[0] != "snooze" || words.size() > 5) return std::nullopt;
+    r.snooze = true;
+    if (words.size() > 2 && (r.minutes = minutes_of(words[2])) < 0) return std::nullopt;
+    if (words.size() > 3) {
+        if (words[3].size() > 2 || (r.unanswered = digits(words[3], 0, words[3].size())) < 0) return std::nullopt;
+    }
+    if (words.size() > 4 && !(r.due = time_of(words[4]))) return std::nullopt;
     return r;
+}
+
+std::u16string snooze_arguments(int slot, int minutes, int unanswered, const SYSTEMTIME &due) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "snooze %d %02d:%02d %d %04u-%02u-%02uT%02u:%02u:%02u", slot, minutes / 60,
+                  minutes % 60, unanswered, due.wYear, due.wMonth, due.wDay, due.wHour, due.wMinute, due.wSecond);
+    std::u16string out;
+    for (const char *c = buffer; *c; ++c) out.push_back(static_cast<char16_t>(*c));
+    return out;
 }
 
 std::vector<ClockNotification> clock_notifications() {

@@ -27,15 +27,13 @@ public:
 
     explicit operator bool() const { return key_ != nullptr; }
 
-    // A value of exactly sizeof(T) bytes, or the fallback.
+    // A number by the alarm editor's rule, so that both read one value alike: a value longer
+    // than T gives its leading bytes, a shorter one T's low bytes with the rest zero; an
+    // empty or missing value gives the fallback.
     template <class T>
     T read(const WCHAR *name, T fallback) const {
-        T out = fallback;
-        DWORD size = sizeof(T);
-        if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE *>(&out), &size) != ERROR_SUCCESS ||
-            size != sizeof(T))
-            return fallback;
-        return out;
+        T out{};
+        return read_number(name, &out, sizeof out) ? out : fallback;
     }
     // A text value up to its first NUL; empty when it is missing.
     std::u16string read_text(const WCHAR *name) const;
@@ -45,6 +43,12 @@ public:
     void write_handles(const HandleList &list);
 
 private:
+    // Fills `size` bytes at `field` (zeroed first) from the value; false when it is empty
+    // or missing, and the field is then left alone.
+    bool read_number(const WCHAR *name, void *field, std::size_t size) const;
+    // The value's bytes, whatever its size; empty when it is missing.
+    std::vector<BYTE> read_bytes(const WCHAR *name) const;
+
     HKEY key_ = nullptr;
 };
 
@@ -60,13 +64,23 @@ struct Alarm {
 
 Alarm read_alarm(const AlarmKey &key);
 
-// The slot of a command line "alarm N" or "snooze N" (N from 0 to 2), with which of the
-// two it is; nullopt for anything else.
+// What a command line "alarm N" or "snooze N HH:MM U YYYY-MM-DDTHH:MM:SS" (N from 0 to 2)
+// asks clocknot to ring. A snooze says the alarm time it rings for, how many rings before
+// it nobody answered and when it was due; "snooze N" of an older store says none of them,
+// and any leading part of the long form is read too.
 struct RingRequest {
     int slot = 0;
     bool snooze = false;
+    int minutes = -1;    // the alarm time a snooze rings for, -1 when it does not say
+    int unanswered = 0;  // rings of this alarm before this one that nobody answered
+    std::optional<SYSTEMTIME> due;
+    // Not in the arguments: the ring came due a minute or more before it rang (the phone
+    // was off, or clocknot could not start).
+    bool missed = false;
 };
 std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline);
+// The arguments of a snooze of `slot` for the alarm time `minutes`, due at `due`.
+std::u16string snooze_arguments(int slot, int minutes, int unanswered, const SYSTEMTIME &due);
 
 // A notification of the store that starts clocknot with a ring request.
 struct ClockNotification {

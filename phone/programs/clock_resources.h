@@ -10,6 +10,8 @@
 #define IDS_RING_SNOOZE 204
 // The title when the phone has no system resource library to give its word for an alarm.
 #define IDS_RING_TITLE 205
+// The line of an alarm that rings late: "Missed at 7:00 AM", %s the alarm's time.
+#define IDS_RING_MISSED 206
 
 // The home screen: Alarms on the left soft key starts the alarm editor.
 #define IDR_HOME_MENUBAR 300

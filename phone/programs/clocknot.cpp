@@ -8,25 +8,39 @@
 // next time on that day and lists their handles in AlarmHandle (unused places 0), as the
 // Clock does. Keys that do not exist are left alone.
 //
+// A pending snooze stays when its alarm is still on at the time it rang for (the snooze's
+// arguments say which); one whose alarm is off, at another time or without its key goes.
+//
 // Started by its own notification with "alarm N" it rings alarm N and reschedules that slot
-// alone (the same weekday comes again next week); with "snooze N" it rings without
-// rescheduling. A disabled alarm or a missing key rings nothing.
+// alone (the same weekday comes again next week); with "snooze N ..." it rings without
+// rescheduling. A disabled alarm or a missing key rings nothing. Before the ringing screen
+// is made, the ring is kept in the store as the snooze that five unanswered minutes would
+// make, so that a phone killed while it rings, or a screen that cannot be made, rings it
+// again; the ringing screen replaces it when the alarm is answered. A snooze that comes after
+// three unanswered rings rings no more: the alarm is missed.
 #include <notify.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
 #include "phone/programs/alarm_keys.h"
+#include "phone/programs/clock_text.h"
 #include "phone/programs/programs.h"
 #include "phone/programs/ring_screen.h"
 
 namespace phone {
 
 namespace {
+
+// A ring this late or later was missed: the phone was off, or clocknot could not start.
+constexpr std::int64_t kMissedAfterMs = 60 * 1000;
 
 HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
 
@@ -51,15 +65,26 @@ SYSTEMTIME next_occurrence(const SYSTEMTIME &now, int day_bit, int minutes) {
     return t;
 }
 
+// A snooze of `alarm` rings on: the alarm is still on at the time the snooze rang for.
+bool snooze_stays(const RingRequest &snooze, const Alarm &alarm) {
+    return snooze.snooze && alarm.rings() && snooze.minutes == alarm.minutes;
+}
+
 void reschedule(int slot, const SYSTEMTIME &now) {
     AlarmKey key(slot);
-    if (!key) return;
+    if (!key) {
+        // A slot without its key rings nothing: its snoozes go, the rest is left alone.
+        for (const ClockNotification &n : clock_notifications())
+            if (n.request.slot == slot && n.request.snooze) CeClearUserNotification(as_handle(n.handle));
+        return;
+    }
+    Alarm alarm = read_alarm(key);
 
     // What the Clock listed before and what else of this slot's the store still holds go
     // first: a snooze the user no longer wants, and alarms a crash left unlisted.
     std::vector<DWORD> clear;
     for (const ClockNotification &n : clock_notifications())
-        if (n.request.slot == slot) clear.push_back(n.handle);
+        if (n.request.slot == slot && !snooze_stays(n.request, alarm)) clear.push_back(n.handle);
     for (DWORD h : key.handles())
         if (h != 0 && std::find(clear.begin(), clear.end(), h) == clear.end()) {
             DWORD needed = 0;
@@ -70,7 +95,6 @@ void reschedule(int slot, const SYSTEMTIME &now) {
     for (DWORD h : clear) CeClearUserNotification(as_handle(h));
 
     HandleList list{};
-    Alarm alarm = read_alarm(key);
     if (alarm.rings()) {
         std::u16string application = u"clocknot";
         std::u16string arguments = u"alarm ";
@@ -100,19 +124,51 @@ std::string reason_not_to_ring(int slot) {
     return {};
 }
 
+std::int64_t epoch_ms(const SYSTEMTIME &t) {
+    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
+}
+
+// When the ring came due: a snooze says so; an alarm was due at the last time its days and
+// time had it ring.
+std::optional<SYSTEMTIME> due_of(const RingRequest &request, const Alarm &alarm, const SYSTEMTIME &now) {
+    if (request.snooze) return request.due;
+    SYSTEMTIME latest{};
+    std::int64_t latest_ms = INT64_MIN;
+    for (int day_bit = 0; day_bit < 7; ++day_bit) {
+        if (!(alarm.days & (1u << day_bit))) continue;
+        // The first after a week ago is the last at or before now.
+        SYSTEMTIME t = next_occurrence(add_minutes(now, -7 * 24 * 60), day_bit, alarm.minutes);
+        if (epoch_ms(t) <= epoch_ms(now) && epoch_ms(t) > latest_ms) latest = t, latest_ms = epoch_ms(t);
+    }
+    if (latest_ms == INT64_MIN) return std::nullopt;
+    return latest;
+}
+
 int ring(HINSTANCE instance, RingRequest request) {
     if (std::string reason = reason_not_to_ring(request.slot); !reason.empty()) {
         kernel().log("ring-skipped", {{"slot", request.slot}, {"reason", reason}});
         return 0;
     }
+    Alarm alarm = read_alarm(AlarmKey(request.slot));
+    if (request.unanswered >= most_unanswered_rings) {
+        // What a phone killed during the last ring kept: nobody answered that one either.
+        log_missed(request.slot, alarm.minutes);
+        return 0;
+    }
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    // An alarm that rings already takes this one after it; otherwise this one rings.
-    bool handed_over = hand_ring_to_running_screen(request);
-    RingScreen screen(instance);
-    if (!handed_over && !screen.show(request)) return 1;
+    if (auto due = due_of(request, alarm, now)) request.missed = epoch_ms(now) - epoch_ms(*due) >= kMissedAfterMs;
+    // Kept before anything can fail: nobody answers it, it rings again.
+    DWORD kept = keep_ring(0, request.slot, alarm.minutes, request.unanswered, now);
     if (!request.snooze) reschedule(request.slot, now);
-    return handed_over ? 0 : screen.run();
+    // An alarm that rings already takes this one after it; otherwise this one rings.
+    if (hand_ring_to_running_screen(request, kept)) return 0;
+    RingScreen screen(instance);
+    if (std::string reason = screen.show(request, kept); !reason.empty()) {
+        kernel().log("ring-failed", {{"slot", request.slot}, {"reason", reason}});
+        return 1;
+    }
+    return screen.run();
 }
 
 }  // namespace

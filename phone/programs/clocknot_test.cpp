@@ -3,10 +3,13 @@
 #include <notify.h>
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "phone/device/phone.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
+#include "phone/programs/alarm_keys.h"
 
 namespace phone {
 namespace {
@@ -159,7 +162,7 @@ TEST_F(Clocknot, AnEveryDayAlarmLeavesNoStaleNotificationOnReschedule) {
 
 TEST_F(Clocknot, ClearsItsOwnNotificationsOfASlotThatAlarmHandleDoesNotList) {
     // What a phone killed between saving the store and the registry leaves: notifications
-    // of clocknot's own that no AlarmHandle lists, a snooze, and others' notifications.
+    // of clocknot's own that no AlarmHandle lists, snoozes, and others' notifications.
     auto add = [](const char16_t *application, const char16_t *arguments) {
         std::u16string app = application, args = arguments;
         CE_NOTIFICATION_TRIGGER t{};
@@ -176,13 +179,68 @@ TEST_F(Clocknot, ClearsItsOwnNotificationsOfASlotThatAlarmHandleDoesNotList) {
     add(u"clocknot", u"alarm 0");
     add(u"clocknot", u"snooze 1");
     add(u"clocknot", u"alarm 1");
-    std::uint32_t other_slot = add(u"clocknot", u"alarm 2");  // slot 2 has no key: left alone
+    std::uint32_t other_slot = add(u"clocknot", u"alarm 2");    // slot 2 has no key: left alone
+    add(u"clocknot", u"snooze 2 07:30 0 2026-12-21T07:30:00");  // but a snooze of it rings no more
     std::uint32_t others = add(u"tmail", u"alarm 0");
+    // Alarm 0 is still on at 07:30: a snooze that rang for 07:30 stays, one for another time
+    // or one that does not say its time goes.
+    std::uint32_t snoozed = add(u"clocknot", u"snooze 0 07:30 1 2026-12-21T07:30:00");
+    add(u"clocknot", u"snooze 0 07:31 0 2026-12-21T07:30:00");
+    add(u"clocknot", u"snooze 0");
     run_clocknot();
     std::vector<std::uint32_t> left;
     for (const Notification &n : store().list()) left.push_back(n.handle);
-    EXPECT_EQ(left, (std::vector<std::uint32_t>{other_slot, others, handles(0)[0]}));
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{other_slot, others, snoozed, handles(0)[0]}));
     EXPECT_EQ(scheduled(0), std::vector<std::string>{"2026-12-21 07:30:00"});
+}
+
+TEST(RingRequests, ReadTheAlarmsAndSnoozesOfEveryFormAndNothingElse) {
+    struct Case {
+        const char16_t *cmdline;
+        std::optional<std::string> request;  // "slot snooze minutes unanswered due"
+    } cases[] = {
+        {u"alarm 2", "2 alarm -1 0 -"},
+        {u"  alarm   0 ", "0 alarm -1 0 -"},
+        {u"snooze 1", "1 snooze -1 0 -"},  // an older store's form
+        {u"snooze 1 07:05", "1 snooze 425 0 -"},
+        {u"snooze 1 07:05 2", "1 snooze 425 2 -"},
+        {u"snooze 0 23:59 1 2026-12-18T09:25:30", "0 snooze 1439 1 2026-12-18 09:25:30"},
+        {u"snooze 0 00:00 0 2028-02-29T00:00:00", "0 snooze 0 0 2028-02-29 00:00:00"},
+        {u"", std::nullopt},
+        {u"alarm", std::nullopt},
+        {u"alarm 3", std::nullopt},
+        {u"alarm 12", std::nullopt},
+        {u"alarm 0 07:00", std::nullopt},
+        {u"Alarm 0", std::nullopt},
+        {u"snooze -1", std::nullopt},
+        {u"snooze 0 24:00", std::nullopt},
+        {u"snooze 0 7:05", std::nullopt},
+        {u"snooze 0 +7:05", std::nullopt},
+        {u"snooze 0 07:05 x", std::nullopt},
+        {u"snooze 0 07:05 100", std::nullopt},
+        {u"snooze 0 07:05 1 2026-12-18 09:25:30", std::nullopt},
+        {u"snooze 0 07:05 1 2026-02-29T09:25:30", std::nullopt},
+        {u"snooze 0 07:05 1 2026-12-18T09:25", std::nullopt},
+        {u"snooze 0 07:05 1 2026-12-18T09:25:30 more", std::nullopt},
+        {u"snooze \u0660", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        std::u16string_view cmdline(c.cmdline);
+        SCOPED_TRACE(std::string(cmdline.begin(), cmdline.end()));
+        std::optional<RingRequest> r = parse_ring_request(cmdline);
+        ASSERT_EQ(r.has_value(), c.request.has_value());
+        if (!r) continue;
+        std::string got = std::to_string(r->slot) + (r->snooze ? " snooze " : " alarm ") + std::to_string(r->minutes) +
+                          " " + std::to_string(r->unanswered) + " " + (r->due ? format_time(*r->due) : "-");
+        EXPECT_EQ(got, *c.request);
+        EXPECT_FALSE(r->missed);
+    }
+    // What clocknot writes, it reads back.
+    SYSTEMTIME due{2026, 12, 5, 18, 9, 25, 30, 0};
+    std::optional<RingRequest> back = parse_ring_request(snooze_arguments(2, 7 * 60 + 5, 1, due));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(snooze_arguments(back->slot, back->minutes, back->unanswered, *back->due),
+              u"snooze 2 07:05 1 2026-12-18T09:25:30");
 }
 
 }  // namespace

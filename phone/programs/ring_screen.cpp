@@ -4,6 +4,7 @@
 #include <notify.h>
 #include <tpcshell.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace phone {
 namespace {
 
 constexpr const WCHAR *kRingClass = u"ClockRing";
-// wParam the slot, lParam 1 for a snooze: one more alarm to ring after the current one.
+// One more alarm to ring after the current one: wParam its request (queue_word), lParam the
+// handle of the snooze that keeps it.
 constexpr UINT kQueueRing = WM_APP + 1;
 constexpr UINT_PTR kUnansweredTimer = 1;
 constexpr UINT kUnansweredMs = 5 * 60 * 1000;
@@ -28,6 +30,7 @@ constexpr WORD kSystemAlarmWord = 25003;  // the system library's word for an al
 constexpr int kTextId = 1;
 constexpr int kTimeId = 2;
 constexpr int kDateId = 3;
+constexpr int kMissedId = 4;
 
 // Both halves set: the key loses its default action and is reported as WM_HOTKEY.
 constexpr LPARAM kTakeOverKey = MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY);
@@ -47,12 +50,53 @@ std::string hh_mm(int minutes) {
     return buffer;
 }
 
+HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
+
+// A request as kQueueRing's wParam: the slot, the snooze and missed bits, the count of
+// unanswered rings.
+WPARAM queue_word(const RingRequest &r) {
+    return static_cast<WPARAM>(r.slot) | (r.snooze ? 0x10 : 0) | (r.missed ? 0x20 : 0) |
+           static_cast<WPARAM>(r.unanswered) << 8;
+}
+RingRequest request_of(WPARAM w) {
+    RingRequest r;
+    r.slot = static_cast<int>(w & 0x0F);
+    r.snooze = (w & 0x10) != 0;
+    r.missed = (w & 0x20) != 0;
+    r.unanswered = static_cast<int>((w >> 8) & 0xFF);
+    return r;
+}
+
+// Schedules "clocknot snooze ..." at `due` in place of `kept`, or as a new notification
+// when the store no longer has that one (a Done cleared it); its handle, 0 when refused.
+DWORD set_snooze(DWORD kept, int slot, int minutes, int unanswered, const SYSTEMTIME &due) {
+    std::u16string application = u"clocknot";
+    std::u16string arguments = snooze_arguments(slot, minutes, unanswered, due);
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_TIME;
+    trigger.lpszApplication = application.data();
+    trigger.lpszArguments = arguments.data();
+    trigger.stStartTime = due;
+    trigger.stEndTime = due;
+    HANDLE h = kept != 0 ? CeSetUserNotificationEx(as_handle(kept), &trigger, nullptr) : nullptr;
+    if (!h) h = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
+    return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(h));
+}
+
 }  // namespace
 
-bool hand_ring_to_running_screen(const RingRequest &request) {
+DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, const SYSTEMTIME &now) {
+    SYSTEMTIME due = add_minutes(now, kUnansweredMs / 60000 + kSnoozeMinutes);
+    return set_snooze(kept, slot, minutes, unanswered + 1, due);
+}
+
+void log_missed(int slot, int minutes) { kernel().log("missed", {{"slot", slot}, {"time", hh_mm(minutes)}}); }
+
+bool hand_ring_to_running_screen(const RingRequest &request, DWORD kept) {
     HWND ringing = FindWindowW(kRingClass, nullptr);
     if (!ringing) return false;
-    return PostMessageW(ringing, kQueueRing, static_cast<WPARAM>(request.slot), request.snooze ? 1 : 0) != FALSE;
+    return PostMessageW(ringing, kQueueRing, queue_word(request), static_cast<LPARAM>(kept)) != FALSE;
 }
 
 RingScreen::~RingScreen() {
@@ -68,18 +112,21 @@ LRESULT CALLBACK RingScreen::WindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
     return screen ? screen->message(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
 }
 
-bool RingScreen::show(const RingRequest &request) {
+std::string RingScreen::show(const RingRequest &request, DWORD kept) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance_;
     wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
     wc.lpszClassName = kRingClass;
-    if (!RegisterClassW(&wc)) return false;
+    if (!RegisterClassW(&wc)) return "RegisterClassW failed";
     std::u16string title = system_alarm_word(instance_);
     // The default place and size: the screen between the title bar and the soft keys.
     window_ = CreateWindowExW(0, kRingClass, title.c_str(), 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, nullptr, nullptr, instance_, this);
-    if (!window_) return false;
+    if (!window_) {
+        UnregisterClassW(kRingClass, instance_);
+        return "CreateWindowExW failed";
+    }
 
     big_ = make_font(24, true);
     medium_ = make_font(18, false);
@@ -87,6 +134,7 @@ bool RingScreen::show(const RingRequest &request) {
     add_label(window_, instance_, kTextId, SS_CENTER, 16, 2 * line_height(big_), big_);
     add_label(window_, instance_, kTimeId, SS_CENTER, 96, 32, big_);
     add_label(window_, instance_, kDateId, SS_CENTER, 136, line_height(medium_), medium_);
+    add_label(window_, instance_, kMissedId, SS_CENTER, 164, line_height(medium_), medium_);
 
     SHMENUBARINFO mbi{};
     mbi.cbSize = sizeof mbi;
@@ -96,10 +144,10 @@ bool RingScreen::show(const RingRequest &request) {
     if (SHCreateMenuBar(&mbi)) SendMessageW(mbi.hwndMB, SHCMBM_OVERRIDEKEY, VK_TBACK, kTakeOverKey);
 
     // Its texts are in place before it shows, so it paints once.
-    ring(request);
+    ring(Ring{request, kept}, false);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
-    return true;
+    return {};
 }
 
 int RingScreen::run() {
@@ -112,18 +160,26 @@ int RingScreen::run() {
     return static_cast<int>(msg.wParam);
 }
 
-void RingScreen::ring(const RingRequest &request) {
-    current_ = request;
-    fill_texts();
+void RingScreen::ring(const Ring &ring, bool from_queue) {
+    current_ = ring;
+    const RingRequest &request = ring.request;
     AlarmKey key(request.slot);
     Alarm alarm = key ? read_alarm(key) : Alarm{};
+    minutes_ = alarm.minutes;
+    if (from_queue) {
+        // It waited behind another: its five minutes start now.
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, now);
+    }
+    fill_texts();
     kernel().log("ring", {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", hh_mm(alarm.minutes)}});
     SetTimer(window_, kUnansweredTimer, kUnansweredMs, nullptr);
     PlaySoundW(u"Alarm", nullptr, SND_ALIAS | SND_ASYNC | SND_LOOP);
 }
 
 void RingScreen::fill_texts() {
-    AlarmKey key(current_.slot);
+    AlarmKey key(current_.request.slot);
     Alarm alarm = key ? read_alarm(key) : Alarm{};
     SYSTEMTIME at{};
     at.wYear = 2000, at.wMonth = 1, at.wDay = 1;
@@ -134,35 +190,41 @@ void RingScreen::fill_texts() {
     SetDlgItemTextW(window_, kTextId, fit_text(GetDlgItem(window_, kTextId), alarm.text).c_str());
     SetDlgItemTextW(window_, kTimeId, short_time(at).c_str());
     SetDlgItemTextW(window_, kDateId, fit_date(GetDlgItem(window_, kDateId), today).c_str());
+    std::u16string missed;
+    if (current_.request.missed) {
+        missed = load_text(instance_, IDS_RING_MISSED);
+        if (auto at_time = missed.find(u"%s"); at_time != std::u16string::npos)
+            missed.replace(at_time, 2, short_time(at));
+    }
+    SetDlgItemTextW(window_, kMissedId, fit_text(GetDlgItem(window_, kMissedId), missed).c_str());
 }
 
-void RingScreen::snooze() {
+void RingScreen::snooze(int unanswered) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     SYSTEMTIME until = add_minutes(now, kSnoozeMinutes);
-    std::u16string application = u"clocknot";
-    std::u16string arguments = u"snooze ";
-    arguments += static_cast<char16_t>(u'0' + current_.slot);
-    CE_NOTIFICATION_TRIGGER trigger{};
-    trigger.dwSize = sizeof trigger;
-    trigger.dwType = CNT_TIME;
-    trigger.lpszApplication = application.data();
-    trigger.lpszArguments = arguments.data();
-    trigger.stStartTime = until;
-    trigger.stEndTime = until;
-    CeSetUserNotificationEx(nullptr, &trigger, nullptr);
-    kernel().log("snooze", {{"slot", current_.slot}, {"until", format_time(until)}});
+    current_.kept = set_snooze(current_.kept, current_.request.slot, minutes_, unanswered, until);
+    kernel().log("snooze", {{"slot", current_.request.slot}, {"until", format_time(until)}});
 }
 
-void RingScreen::answer(bool snoozed) {
-    if (snoozed)
-        snooze();
-    else
-        kernel().log("dismiss", {{"slot", current_.slot}});
+void RingScreen::answer(Answer how) {
+    int slot = current_.request.slot;
+    int unanswered = current_.request.unanswered + 1;
+    if (how == Answer::Snooze) {
+        snooze(0);
+    } else if (how == Answer::Unanswered && unanswered < most_unanswered_rings) {
+        snooze(unanswered);
+    } else {
+        if (current_.kept != 0) CeClearUserNotification(as_handle(current_.kept));
+        if (how == Answer::Dismiss)
+            kernel().log("dismiss", {{"slot", slot}});
+        else
+            log_missed(slot, minutes_);
+    }
     if (!queued_.empty()) {
-        RingRequest next = queued_.front();
+        Ring next = queued_.front();
         queued_.pop_front();
-        ring(next);
+        ring(next, true);
         return;
     }
     KillTimer(window_, kUnansweredTimer);
@@ -173,30 +235,31 @@ LRESULT RingScreen::message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
             if (LOWORD(wp) == IDM_RING_DISMISS || LOWORD(wp) == IDM_RING_SNOOZE) {
-                answer(LOWORD(wp) == IDM_RING_SNOOZE);
+                answer(LOWORD(wp) == IDM_RING_SNOOZE ? Answer::Snooze : Answer::Dismiss);
                 return 0;
             }
             break;
         case WM_HOTKEY:
             // Back snoozes, once a press.
-            if (HIWORD(lp) == VK_TBACK && !(LOWORD(lp) & MOD_KEYUP)) answer(true);
+            if (HIWORD(lp) == VK_TBACK && !(LOWORD(lp) & MOD_KEYUP)) answer(Answer::Snooze);
             return 0;
         case WM_TIMER:
-            if (wp == kUnansweredTimer) answer(true);
+            if (wp == kUnansweredTimer) answer(Answer::Unanswered);
             return 0;
         case kQueueRing:
-            queued_.push_back(RingRequest{static_cast<int>(wp), lp != 0});
+            queued_.push_back(Ring{request_of(wp), static_cast<DWORD>(lp)});
             return 0;
         case WM_WININICHANGE:
             fill_texts();
             return 0;
         case WM_CLOSE:
             // The phone is switched off while it rings: what rings, and what waits, comes
-            // back as snoozes.
-            snooze();
+            // back as snoozes; an interrupted ring is not one nobody answered.
+            snooze(current_.request.unanswered);
             for (; !queued_.empty(); queued_.pop_front()) {
                 current_ = queued_.front();
-                snooze();
+                if (AlarmKey key(current_.request.slot); key) minutes_ = read_alarm(key).minutes;
+                snooze(current_.request.unanswered);
             }
             KillTimer(h, kUnansweredTimer);
             DestroyWindow(h);

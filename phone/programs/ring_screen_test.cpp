@@ -16,10 +16,12 @@
 #include "phone/kernel/registry.h"
 #include "phone/kernel/sound.h"
 #include "phone/kernel/calendar.h"
+#include "phone/kernel/data_folder.h"
 #include "phone/kernel/utf.h"
 #include "phone/testing/byte_builder.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/scratch_folder.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {
@@ -132,22 +134,26 @@ TEST(RingingAnswers, EachAnswerButDismissSnoozesTenMinutesAndTheSnoozeRingsAgain
     struct Case {
         const char *answer;
         const char *until;
+        const char *snooze;  // its arguments: the alarm's time, the rings nobody answered, when it is due
     };
-    for (const Case &c : {Case{"soft2", "2026-12-18 09:20:00"}, Case{"back", "2026-12-18 09:20:00"},
-                          Case{"wait:300000", "2026-12-18 09:25:00"}}) {
+    for (const Case &c : {Case{"soft2", "2026-12-18 09:20:00", "snooze 0 09:10 0 2026-12-18T09:20:00"},
+                          Case{"back", "2026-12-18 09:20:00", "snooze 0 09:10 0 2026-12-18T09:20:00"},
+                          Case{"wait:300000", "2026-12-18 09:25:00", "snooze 0 09:10 1 2026-12-18T09:25:00"}}) {
         SCOPED_TRACE(c.answer);
         ClockPhone p;
         p.put({0, 1, 9 * 60 + 10, 0x10, u"Coffee"});  // Fridays, 09:10
         p.schedule();
         p.play("at:\"2026-12-18 09:10\"");
         ASSERT_NE(p.ring_window(), nullptr);
+        // While it rings, the store keeps it as the snooze five unanswered minutes make.
+        EXPECT_EQ(p.pending(), (std::vector<std::string>{"snooze 0 09:10 1 2026-12-18T09:25:00", "alarm 0"}));
         p.play(c.answer);
         EXPECT_EQ(p.ring_window(), nullptr) << "answered";
         auto snooze = p.log_.of("snooze");
         ASSERT_EQ(snooze.size(), 1u);
         EXPECT_EQ(snooze[0].num("slot"), 0);
         EXPECT_EQ(snooze[0].str("until"), c.until);
-        EXPECT_EQ(p.pending(), (std::vector<std::string>{"alarm 0", "snooze 0"}));
+        EXPECT_EQ(p.pending(), (std::vector<std::string>{c.snooze, "alarm 0"})) << "the kept ring, moved";
 
         p.play(std::string("at:\"") + std::string(c.until).substr(0, 16) + "\"");
         ASSERT_NE(p.ring_window(), nullptr) << "the snooze rings";
@@ -160,16 +166,43 @@ TEST(RingingAnswers, EachAnswerButDismissSnoozesTenMinutesAndTheSnoozeRingsAgain
     }
 }
 
-TEST_F(Ringing, ADoneWhileSnoozedClearsTheSnooze) {
-    put({0, 1, 9 * 60 + 10, 0x7F, u"Coffee"});
-    schedule();
-    play("at:\"2026-12-18 09:10\" soft2");
-    ASSERT_EQ(pending().size(), 8u);
-    // What the editor's Done starts.
-    play("start:clocknot at:\"2026-12-18 09:30\"");
-    EXPECT_EQ(rings().size(), 1u) << "the snooze is gone";
-    std::vector<std::string> expected(7, "alarm 0");
-    EXPECT_EQ(pending(), expected);
+// The clocknot that the editor's Done starts keeps a snooze only while its alarm stays on at
+// the time it rang for.
+TEST(RingingDone, KeepsASnoozeWhoseAlarmStaysOnAtItsTime) {
+    struct Case {
+        const char *what;
+        AlarmSetting saved;  // what the Done leaves in the key
+        const char *fault;   // or the key cannot be opened: it is gone for clocknot
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing changed", {0, 1, 9 * 60 + 10, 0x7F, u"Coffee"}, nullptr, true},
+        {"other days, same time", {0, 1, 9 * 60 + 10, 0x01, u"Tea"}, nullptr, true},
+        {"switched off", {0, 0, 9 * 60 + 10, 0x7F, u"Coffee"}, nullptr, false},
+        {"another time", {0, 1, 9 * 60 + 11, 0x7F, u"Coffee"}, nullptr, false},
+        {"its key gone",
+         {0, 1, 9 * 60 + 10, 0x7F, u"Coffee"},
+         "RegOpenKeyExW:HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\0",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClockPhone p;
+        p.put({0, 1, 9 * 60 + 10, 0x7F, u"Coffee"});
+        p.schedule();
+        p.play("at:\"2026-12-18 09:10\" soft2 at:\"2026-12-18 09:13\"");
+        p.put(c.saved);
+        if (c.fault) p.phone_.kernel().set_fault(c.fault, true);
+        p.play("start:clocknot");
+        if (c.fault) p.phone_.kernel().set_fault(c.fault, false);
+        std::vector<std::string> snoozes;
+        for (const std::string &args : p.pending())
+            if (args.starts_with("snooze")) snoozes.push_back(args);
+        EXPECT_EQ(snoozes, c.kept ? std::vector<std::string>{"snooze 0 09:10 0 2026-12-18T09:20:00"}
+                                  : std::vector<std::string>{});
+        p.play("at:\"2026-12-18 09:21\"");
+        EXPECT_EQ(p.rings().size(), c.kept ? 2u : 1u);
+    }
 }
 
 TEST_F(Ringing, ADisabledOrMissingAlarmRingsNothing) {
@@ -220,8 +253,9 @@ TEST(RingingScreen, IsInFrontWithTheAlarmAndRingsUntilAnswered) {
         std::u16string title;
         std::vector<std::u16string> texts;
     };
-    for (const Case &c : {Case{"en_US", u"Alarm", {u"Wake up", u"9:10 AM", u"Fri, December 18, 2026"}},
-                          Case{"de_DE", u"Wecker", {u"Wake up", u"09:10", u"Fr., 18. Dezember 2026"}}}) {
+    // The last line is only for an alarm that rings late.
+    for (const Case &c : {Case{"en_US", u"Alarm", {u"Wake up", u"9:10 AM", u"Fri, December 18, 2026", u""}},
+                          Case{"de_DE", u"Wecker", {u"Wake up", u"09:10", u"Fr., 18. Dezember 2026", u""}}}) {
         SCOPED_TRACE(c.locale);
         ClockPhone p;
         p.play(std::string("locale:") + c.locale + " start:front");
@@ -252,6 +286,177 @@ TEST_F(Ringing, APhoneSwitchedOffWhileRingingKeepsTheAlarmAsASnooze) {
     ASSERT_EQ(snooze.size(), 2u) << "the alarm that rang and the one waiting behind it";
     EXPECT_EQ(snooze[0].str("until"), "2026-12-18 09:20:00");
     EXPECT_EQ(snooze[1].num("slot"), 1);
+    // Each in place of the ring it kept, not beside it.
+    std::vector<std::string> snoozes;
+    for (const std::string &args : pending())
+        if (args.starts_with("snooze")) snoozes.push_back(args);
+    EXPECT_EQ(snoozes, (std::vector<std::string>{"snooze 0 09:10 0 2026-12-18T09:20:00",
+                                                 "snooze 1 09:10 0 2026-12-18T09:20:00"}));
+}
+
+TEST_F(Ringing, OneBackPressSnoozesOnlyTheFirstOfTwoAlarmsAtOneMinute) {
+    put({0, 1, 9 * 60 + 10, 0x10, u"First"});
+    put({1, 1, 9 * 60 + 10, 0x10, u"Second"});
+    schedule();
+    play("at:\"2026-12-18 09:10\"");
+    // The one waiting is kept too, as the snooze five minutes after it came due would make.
+    EXPECT_EQ(pending(), (std::vector<std::string>{"snooze 0 09:10 1 2026-12-18T09:25:00", "alarm 0",
+                                                   "snooze 1 09:10 1 2026-12-18T09:25:00", "alarm 1"}));
+    play("back");
+    ASSERT_EQ(log_.of("snooze").size(), 1u) << "the key's release answers nothing";
+    EXPECT_EQ(log_.of("snooze")[0].num("slot"), 0);
+    EXPECT_EQ(ring_texts().at(0), u"Second") << "the second rings on";
+    EXPECT_EQ(rings().size(), 2u);
+}
+
+TEST_F(Ringing, AnAlarmNobodyAnswersRingsThreeTimesAndIsMissed) {
+    put({0, 1, 9 * 60 + 10, 0x10, u"Coffee"});
+    schedule();
+    play("at:\"2026-12-18 12:00\"");
+    EXPECT_EQ(rings(), (std::vector<std::string>{"2026-12-18 09:10:00 0 Coffee", "2026-12-18 09:25:00 0 Coffee",
+                                                 "2026-12-18 09:40:00 0 Coffee"}));
+    EXPECT_EQ(log_.of("snooze").size(), 2u);
+    auto missed = log_.of("missed");
+    ASSERT_EQ(missed.size(), 1u);
+    EXPECT_EQ(local(missed[0]), "2026-12-18 09:45:00");
+    EXPECT_EQ(missed[0].num("slot"), 0);
+    EXPECT_EQ(missed[0].str("time"), "09:10");
+    EXPECT_EQ(ring_window(), nullptr);
+    EXPECT_EQ(pending(), std::vector<std::string>{"alarm 0"}) << "nothing left of it but next week's";
+}
+
+TEST_F(Ringing, ASnoozeStartsTheCountOfUnansweredRingsAgain) {
+    put({0, 1, 9 * 60 + 10, 0x10, u"Coffee"});
+    schedule();
+    // Unanswered once, then snoozed by hand at 09:26: three more unanswered rings follow.
+    play("at:\"2026-12-18 09:26\" soft2 at:\"2026-12-18 12:00\"");
+    std::vector<std::string> times;
+    for (const std::string &ring : rings()) times.push_back(ring.substr(11, 5));
+    EXPECT_EQ(times, (std::vector<std::string>{"09:10", "09:25", "09:36", "09:51", "10:06"}));
+    ASSERT_EQ(log_.of("missed").size(), 1u);
+    EXPECT_EQ(local(log_.of("missed")[0]), "2026-12-18 10:11:00");
+}
+
+TEST_F(Ringing, AKeptRingAfterTheThirdUnansweredOneIsMissedWithoutRinging) {
+    // What a phone killed while the third ring rang kept.
+    put({2, 1, 7 * 60, 0x7F, u"Early"});
+    play("start:clocknot:\"snooze 2 07:00 3 2026-12-18T07:45:00\"");
+    EXPECT_EQ(ring_window(), nullptr);
+    EXPECT_TRUE(rings().empty());
+    ASSERT_EQ(log_.of("missed").size(), 1u);
+    EXPECT_EQ(log_.of("missed")[0].num("slot"), 2);
+    EXPECT_EQ(log_.of("missed")[0].str("time"), "07:00");
+    EXPECT_TRUE(pending().empty());
+}
+
+// A phone that was off when its alarm came due rings it at boot, saying that it rings late.
+TEST(RingingLate, AnAlarmThatRingsAtBootSaysItWasMissed) {
+    struct Case {
+        const char *locale;
+        std::u16string missed;
+    };
+    for (const Case &c : {Case{"en_US", u"Missed at 7:00 AM"}, Case{"de_DE", u"Verpasst um 07:00"},
+                          Case{"ja_JP", u"不在アラーム 7:00"}}) {
+        SCOPED_TRACE(c.locale);
+        testing::ScratchFolder folder("ring-late");
+        Config config;
+        config.memory = false;
+        config.data_dir = folder.path();
+        config.locale = c.locale;
+        config.hour = 6;
+        {
+            ClockPhone p(config);
+            p.put({0, 1, 7 * 60, 0x7F, u"Get up"});
+            p.schedule();
+            p.phone_.kernel().power_off();
+        }
+        config.hour = 8;
+        ClockPhone p(config);
+        p.play("start:home");
+        ASSERT_NE(p.ring_window(), nullptr) << "rung at boot";
+        EXPECT_EQ(p.ring_texts().at(3), c.missed);
+        EXPECT_EQ(p.rings().size(), 1u);
+        // Its snooze is no longer late: it rings on time.
+        p.play("soft2 wait:600000");
+        ASSERT_EQ(p.rings().size(), 2u);
+        EXPECT_EQ(p.ring_texts().at(3), u"");
+    }
+}
+
+TEST(RingingFailed, AScreenThatCannotBeMadeReschedulesAndKeepsTheAlarm) {
+    for (const char *fault : {"CreateWindowExW:ClockRing", "RegisterClassW"}) {
+        SCOPED_TRACE(fault);
+        ClockPhone p;
+        p.put({0, 1, 9 * 60 + 10, 0x10, u"Coffee"});  // Fridays
+        p.schedule();
+        p.phone_.kernel().set_fault(fault, true);
+        p.play("at:\"2026-12-18 09:10\"");
+        EXPECT_EQ(p.ring_window(), nullptr);
+        auto failed = p.log_.of("ring-failed");
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].num("slot"), 0);
+        EXPECT_EQ(failed[0].str("reason"), std::string(fault).substr(0, std::string(fault).find(':')) + " failed");
+        EXPECT_TRUE(p.rings().empty());
+        // Next Friday is scheduled, and this one is kept.
+        EXPECT_EQ(p.pending(), (std::vector<std::string>{"snooze 0 09:10 1 2026-12-18T09:25:00", "alarm 0"}));
+        EXPECT_EQ(format_time(p.phone_.kernel().notifications().list()[1].start), "2026-12-25 09:10:00");
+        // Once the screen can be made, it rings.
+        p.phone_.kernel().set_fault(fault, false);
+        p.play("at:\"2026-12-18 09:25\"");
+        EXPECT_EQ(p.rings(), std::vector<std::string>{"2026-12-18 09:25:00 0 Coffee"});
+    }
+}
+
+TEST_F(Ringing, AClocknotThatCannotStartWhenItsAlarmComesDueKeepsTheNotification) {
+    put({0, 1, 9 * 60 + 10, 0x7F, u"Coffee"});
+    schedule();
+    std::uint32_t due = phone_.kernel().notifications().next_due()->handle;
+    phone_.kernel().set_fault("start:clocknot", true);
+    play("at:\"2026-12-18 09:12\"");
+    EXPECT_EQ(log_.of("notification-fire").size(), 3u) << "at 09:10, and again each minute";
+    const Notification *kept = phone_.kernel().notifications().find(due);
+    ASSERT_NE(kept, nullptr) << "the store has it, with its handle";
+    EXPECT_EQ(format_time(kept->start), "2026-12-18 09:13:00");
+    EXPECT_EQ(to_utf8(kept->arguments), "alarm 0");
+    phone_.kernel().set_fault("start:clocknot", false);
+    play("at:\"2026-12-18 09:13\"");
+    EXPECT_EQ(rings(), std::vector<std::string>{"2026-12-18 09:13:00 0 Coffee"});
+    EXPECT_EQ(ring_texts().at(3), u"Missed at 9:10 AM");
+}
+
+// What a ring took from the store is gone from its file too, whatever else the ring changed.
+TEST(RingingFile, ASnoozeThatFiredIsGoneFromTheFileAfterPowerOff) {
+    struct Case {
+        const char *what;
+        std::uint8_t flags;
+        const char *answer;
+    };
+    for (const Case &c :
+         {Case{"rung and dismissed", 1, "soft1"}, Case{"its alarm switched off: nothing rings", 0, ""}}) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchFolder folder("ring-file");
+        Config config;
+        config.memory = false;
+        config.data_dir = folder.path();
+        ClockPhone p(config);
+        p.put({1, c.flags, 9 * 60 + 10, 0x7F, u"Coffee"});
+        std::u16string app = u"clocknot", args = u"snooze 1";  // an older store's form
+        CE_NOTIFICATION_TRIGGER t{};
+        t.dwSize = sizeof t;
+        t.dwType = CNT_TIME;
+        t.lpszApplication = app.data();
+        t.lpszArguments = args.data();
+        t.stStartTime = t.stEndTime = SYSTEMTIME{2026, 12, 5, 18, 9, 20, 0, 0};
+        ASSERT_NE(CeSetUserNotificationEx(nullptr, &t, nullptr), nullptr);
+        p.phone_.run();
+        const fs::path file = folder / "notifications.txt";
+        ASSERT_NE(read_whole_file(file).value_or("").find("snooze 1"), std::string::npos);
+        p.play("at:\"2026-12-18 09:20\" " + std::string(c.answer));
+        EXPECT_EQ(p.rings().size(), c.flags ? 1u : 0u);
+        p.phone_.kernel().power_off();
+        std::string text = read_whole_file(file).value_or("");
+        EXPECT_EQ(text.find("snooze"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
