@@ -192,8 +192,9 @@ private:
             if (out.file.empty()) continue;
             for (const Input &in : inputs)
                 if (same_file(out.file, in.file))
-                    return fail(std::string(out.option) + ": " + out.file.string() + " is " + in.what + " " +
-                                    in.file.string() + ", which it would overwrite; nothing was touched",
+                    return fail(std::string(out.option) + ": " + out.file.string() + " is " + in.what +
+                                    (out.file == in.file ? std::string() : " " + in.file.string()) +
+                                    ", which it would overwrite; nothing was touched",
                                 kExitUsage);
         }
         if (!cl_.log.empty() && !cl_.screenshot.empty() && same_file(cl_.log, cl_.screenshot))

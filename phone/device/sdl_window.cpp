@@ -42,8 +42,8 @@ bool SdlWindow::start_video(std::string &error, std::string_view asked_driver) {
     const std::string_view name = driver ? driver : "";
     if ((name == "offscreen" || name == "dummy" || name == "evdev") && name != asked_driver) {
         sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "no display answers; SDL's only video driver is \"" + std::string(name) +
-                "\", which shows nothing (set SDL_VIDEODRIVER=" + std::string(name) + " to use it anyway)";
+        error = "no display answers: SDL's only video driver here is \"" + std::string(name) +
+                "\", which shows nothing; SDL_VIDEODRIVER=" + std::string(name) + " uses it anyway";
         return false;
     }
     return true;
