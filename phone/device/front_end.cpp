@@ -198,7 +198,8 @@ private:
                                 kExitUsage);
         }
         if (!cl_.log.empty() && !cl_.screenshot.empty() && same_file(cl_.log, cl_.screenshot))
-            return fail("--log and --screenshot name the same file " + cl_.log.string(), kExitUsage);
+            return fail("--log and --screenshot name the same file " + cl_.log.string() + "; nothing was touched",
+                        kExitUsage);
         return 0;
     }
 
