@@ -541,7 +541,8 @@ TEST_F(VelunAlarms, AnOutputThatIsADataFileOrAnImportIsRefusedAndTouchesNothing)
         std::string told;
     };
     for (const Case &c : {
-             Case{{"--data", "data", "--log", "data/registry.reg"}, "--log: data/registry.reg is the phone's data file"},
+             Case{{"--data", "data", "--log", "data/registry.reg"},
+                  "--log: data/registry.reg is the phone's data file"},
              Case{{"--data", "data", "--log", file("data/notifications.txt").string()}, "the phone's data file"},
              Case{{"--data", "data", "--log", "data/../data/registry.reg"}, "the phone's data file"},
              Case{{"--data", "data", "--log", "link.jsonl"}, "--log: link.jsonl is the phone's data file"},
@@ -588,11 +589,12 @@ TEST_F(VelunAlarms, AKeysFileOrStandardInputHoldsAScriptLongerThanTheArgumentLim
         int code;
         std::string told;
     };
-    for (const Case &c : {Case{"--keys-file - < short.txt", 0, ""},
-                          Case{"--keys-file - < bad.txt", 2, "--keys-file (standard input): word 2 \"bogus\""},
-                          Case{"--keys-file bad.txt", 2, "--keys-file bad.txt: word 2 \"bogus\""},
-                          Case{"--keys-file missing.txt", 2, "--keys-file: cannot read missing.txt"},
-                          Case{"--keys-file short.txt --keys down", 2, "--keys and --keys-file cannot be used together"}}) {
+    for (const Case &c :
+         {Case{"--keys-file - < short.txt", 0, ""},
+          Case{"--keys-file - < bad.txt", 2, "--keys-file (standard input): word 2 \"bogus\""},
+          Case{"--keys-file bad.txt", 2, "--keys-file bad.txt: word 2 \"bogus\""},
+          Case{"--keys-file missing.txt", 2, "--keys-file: cannot read missing.txt"},
+          Case{"--keys-file short.txt --keys down", 2, "--keys and --keys-file cannot be used together"}}) {
         Outcome ran =
             run_program({"sh", "-c", "\"$0\" --memory --time '2026-12-18 09:00' " + c.command, VELUN_ALARMS_EXE});
         EXPECT_EQ(ran.code, c.code) << c.command << ": " << ran.err;

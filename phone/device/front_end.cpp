@@ -88,8 +88,7 @@ public:
                  << "  " << kName << " --memory --keys 'down down shot:alarms.png soft2 4' --screenshot last.png\n"
                  << "(a phone in memory: the two Down presses reach the first alarm's time, and Menu > 4\n"
                  << "cancels the editor, which then ends), or, to look at it and close it:\n"
-                 << "  " << kName << " --memory --keys 'shot:alarms.png close:\"" << program_.window_class
-                 << "\"'\n"
+                 << "  " << kName << " --memory --keys 'shot:alarms.png close:\"" << program_.window_class << "\"'\n"
                  << "See " << kName << " --help for the script's words.\n";
             return kExitUsage;
         }
@@ -250,7 +249,8 @@ private:
             } else if (fault.find(faults::kProgramMark) != std::string::npos) {
                 const faults::Named named = faults::split(fault);
                 const ProgramInfo *info = kernel.find_program(named.program);
-                if (!info) return fail("--fault: the phone has no program \"" + std::string(named.program) + "\"", kExitUsage);
+                if (!info)
+                    return fail("--fault: the phone has no program \"" + std::string(named.program) + "\"", kExitUsage);
                 // As the phone names it: "Home.exe" is "home".
                 kernel.set_fault(fault, false);
                 kernel.set_fault(faults::in(named.fault, info->name), true);

@@ -12,9 +12,9 @@ TEST(Legend, FollowsTheHostsLanguageWhereThePhoneHasTheWords) {
     const struct {
         const char *locale, *language;
     } cases[] = {
-        {"en_US", "en"}, {"de_DE", "de"}, {"de_AT", "de"},      {"fr_CA", "fr"},      {"es_419", "es"},
-        {"it", "it"},    {"nl_BE", "nl"}, {"fi_FI", "fi"},      {"ko_KR", "ko"},      {"ja_JP", "ja"},
-        {"zh_CN", "zh"}, {"zh_SG", "zh"}, {"zh_Hans_CN", "zh"}, {"zh_TW", "en"},      {"zh_Hant_TW", "en"},
+        {"en_US", "en"}, {"de_DE", "de"}, {"de_AT", "de"},      {"fr_CA", "fr"}, {"es_419", "es"},
+        {"it", "it"},    {"nl_BE", "nl"}, {"fi_FI", "fi"},      {"ko_KR", "ko"}, {"ja_JP", "ja"},
+        {"zh_CN", "zh"}, {"zh_SG", "zh"}, {"zh_Hans_CN", "zh"}, {"zh_TW", "en"}, {"zh_Hant_TW", "en"},
         {"zh_HK", "en"}, {"pt_BR", "en"}, {"sv_SE", "en"},      {"", "en"},
     };
     for (const auto &c : cases) EXPECT_EQ(legend_words(c.locale).language, c.language) << c.locale;

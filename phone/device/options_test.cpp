@@ -231,7 +231,8 @@ TEST(CommandLine, RefusesBadValuesWithOneLineNamingTheOption) {
         {{"--fault", "tapres:x"}, "--fault: \"tapres:x\""},
         {{"--fault="}, "--fault: \"\""},
         {{"--fault"}, "--fault needs a value"},
-        {{"--fault", "registry-save@alarms"}, "--fault: \"registry-save@alarms\": registry-save is a fault of the whole phone"},
+        {{"--fault", "registry-save@alarms"},
+         "--fault: \"registry-save@alarms\": registry-save is a fault of the whole phone"},
         {{"--fault", "RegisterClassW@"}, "--fault: \"RegisterClassW@\" names no program after @"},
         {{"--fault", "bogus@alarms"}, "--fault: \"bogus@alarms\" is not a fault of the phone"},
         {{"--keys", "up", "--keys-file", "s.txt"}, "--keys and --keys-file cannot be used together"},
@@ -374,8 +375,7 @@ TEST(Usage, MentionsEveryOption) {
     const std::string text = usage();
     for (const char *option : {"--data DIR", "--memory", "--import FILE.reg", "--screen WxH", "--dpi N", "--os N",
                                "--locale NAME", "--time", "--keys SCRIPT", "--screenshot FILE", "--log FILE",
-                               "--keys-file FILE", "--headless", "--zoom N", "--fault NAME", "--help",
-                               "--version"})
+                               "--keys-file FILE", "--headless", "--zoom N", "--fault NAME", "--help", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     // Every fault a person can give, by the name --fault takes.
     for (const char *fault :

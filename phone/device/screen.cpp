@@ -258,8 +258,7 @@ std::vector<std::string> Screen::unfit_bars(int dpi, const std::string &clock) c
         unfit.push_back("the title \"" + title + "\" beside the clock \"" + clock + "\"");
     for (const std::u16string *label : {&bars_.keys.left, &bars_.keys.right}) {
         const std::string text = to_utf8(*label);
-        if (text_width(cr, text, style) > width() / 2.0 - 2 * key_pad)
-            unfit.push_back("the soft key \"" + text + "\"");
+        if (text_width(cr, text, style) > width() / 2.0 - 2 * key_pad) unfit.push_back("the soft key \"" + text + "\"");
     }
     cairo_destroy(cr);
     return unfit;

@@ -34,8 +34,7 @@ struct Functions {
         if (xlib) {
             set_error_handler = reinterpret_cast<decltype(set_error_handler)>(dlsym(xlib, "XSetErrorHandler"));
             sync = reinterpret_cast<decltype(sync)>(dlsym(xlib, "XSync"));
-            set_io_error_handler =
-                reinterpret_cast<decltype(set_io_error_handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+            set_io_error_handler = reinterpret_cast<decltype(set_io_error_handler)>(dlsym(xlib, "XSetIOErrorHandler"));
             set_io_error_exit_handler =
                 reinterpret_cast<decltype(set_io_error_exit_handler)>(dlsym(xlib, "XSetIOErrorExitHandler"));
         }
