@@ -57,12 +57,19 @@ protected:
     fs::path file(const std::string &name) const { return dir_ / name; }
 
     // Runs a program with the host's environment less its display, HOME in the test's
-    // folder, and extra variables; gives up after two minutes.
+    // folder, and extra variables (which replace the host's of their names); gives up after
+    // two minutes.
     Outcome run_program(const std::vector<std::string> &argv, const std::vector<std::string> &extra_env = {}) {
         std::vector<std::string> env;
+        auto replaced = [&](const std::string &v) {
+            for (const std::string &x : extra_env)
+                if (v.starts_with(x.substr(0, x.find('=') + 1))) return true;
+            return false;
+        };
         for (char **e = environ; *e; ++e) {
             std::string v = *e;
             if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("HOME=")) continue;
+            if (replaced(v)) continue;
             env.push_back(v);
         }
         env.push_back("HOME=" + dir_.string());
@@ -655,7 +662,10 @@ TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverI
     int n = 900;
     while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
     const std::string display = "DISPLAY=:" + std::to_string(n);
-    Outcome r = run_program({VELUN_ALARMS_EXE, "--memory", "--log", "events.jsonl"}, {display});
+    // Nor a Wayland compositor: SDL looks for one in the runtime folder whatever the display.
+    fs::create_directories(file("runtime"));
+    const std::string runtime = "XDG_RUNTIME_DIR=" + file("runtime").string();
+    Outcome r = run_program({VELUN_ALARMS_EXE, "--memory", "--log", "events.jsonl"}, {display, runtime});
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_NE(r.err.find("no window can open"), std::string::npos) << r.err;
     EXPECT_TRUE(events(log_lines(file("events.jsonl")), "window").empty());
@@ -665,7 +675,8 @@ TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverI
         "\"$0\" --memory --log events.jsonl & pid=$!; "
         "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
         "sleep 0.1; done; kill -TERM $pid; wait $pid");
-    Outcome asked = run_program({"sh", "-c", script, VELUN_ALARMS_EXE}, {display, "SDL_VIDEODRIVER=offscreen"});
+    Outcome asked =
+        run_program({"sh", "-c", script, VELUN_ALARMS_EXE}, {display, runtime, "SDL_VIDEODRIVER=offscreen"});
     EXPECT_EQ(asked.code, 0) << asked.err;
     EXPECT_EQ(events(log_lines(file("events.jsonl")), "window").size(), 1u) << asked.err;
 }
