@@ -539,6 +539,7 @@ TEST_F(VelunAlarms, AnOutputThatIsADataFileOrAnImportIsRefusedAndTouchesNothing)
     fs::copy_file(examples, file("import.png"));
     fs::create_symlink(file("data/registry.reg"), file("link.jsonl"));
     fs::create_symlink(file("data/registry.reg"), file("link.png"));
+    fs::create_symlink(file("fresh/registry.reg"), file("fresh.jsonl"));  // a phone still to be made
     const std::string registry = read_file(file("data/registry.reg"));
     const std::string store = read_file(file("data/notifications.txt"));
     ASSERT_NE(registry.find("Clock"), std::string::npos);
@@ -554,6 +555,7 @@ TEST_F(VelunAlarms, AnOutputThatIsADataFileOrAnImportIsRefusedAndTouchesNothing)
              Case{{"--data", "data", "--log", "data/../data/registry.reg"}, "the phone's data file"},
              Case{{"--data", "data", "--log", "link.jsonl"}, "--log: link.jsonl is the phone's data file"},
              Case{{"--data", "data", "--screenshot", "link.png"}, "--screenshot: link.png is the phone's data file"},
+             Case{{"--data", "fresh", "--log", "fresh.jsonl"}, "--log: fresh.jsonl is the phone's data file"},
              Case{{"--memory", "--import", "alarms.reg", "--log", "./alarms.reg"}, "is the import alarms.reg"},
              Case{{"--memory", "--import", "import.png", "--screenshot", "import.png"}, "is the import"},
              Case{{"--memory", "--log", "same.png", "--screenshot", "same.png"}, "name the same file"},
@@ -570,6 +572,7 @@ TEST_F(VelunAlarms, AnOutputThatIsADataFileOrAnImportIsRefusedAndTouchesNothing)
     EXPECT_EQ(read_file(file("alarms.reg")), read_file(examples));
     EXPECT_EQ(read_file(file("import.png")), read_file(examples));
     EXPECT_TRUE(fs::is_symlink(file("link.png")));
+    EXPECT_FALSE(fs::exists(file("fresh/registry.reg")));
     EXPECT_FALSE(fs::exists(file("same.png")));
 }
 

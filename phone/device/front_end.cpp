@@ -5,7 +5,6 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,9 +35,16 @@ namespace fs = std::filesystem;
 bool same_file(const fs::path &a, const fs::path &b) {
     std::error_code ec;
     if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return !ca.empty() && ca == cb;
+    // A link to a file still to be made names the place it would be made.
+    auto place = [&ec](fs::path p) {
+        for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+            const fs::path target = fs::read_symlink(p, ec);
+            p = target.is_absolute() ? target : p.parent_path() / target;
+        }
+        return fs::weakly_canonical(fs::absolute(p, ec), ec);
+    };
+    const fs::path pa = place(a), pb = place(b);
+    return !pa.empty() && pa == pb;
 }
 
 class FrontEnd {
