@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine and configures and builds it.
-#   scripts/setup.sh [release|test|fuzz|bench]   (build folders: build/release, build/test,
-#   build/fuzz; bench is the release with key-latency-bench and what bench/run.sh needs)
+#   scripts/setup.sh [release|check|test|fuzz|bench]   (build folders: build/release,
+#   build/check, build/test, build/fuzz; check is the release built with warnings as errors
+#   in a folder of its own; bench is the release with key-latency-bench and what bench/run.sh
+#   needs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -61,6 +63,12 @@ elif [ "$kind" = fuzz ]; then
   cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
   cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
+elif [ "$kind" = check ]; then
+  # The optimised build finds warnings the other cannot. It has its own folder: with
+  # -Werror in build/release, a scripts/run.sh after it (or before) would switch the flag
+  # and rebuild every object.
+  cmake -S . -B build/check -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF -DVELUN_WERROR=ON >/dev/null
+  cmake --build build/check -j"$jobs" --target velun-alarms
 else
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF "${werror[@]}" >/dev/null
   targets=(velun-alarms)

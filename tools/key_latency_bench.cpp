@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "phone/device/options.h"
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
 #include "phone/device/sdl_library.h"
@@ -60,7 +61,9 @@ int main(int argc, char **argv) {
     phone.add_program(alarms_program());
     phone::Process *editor = phone.launch("alarms");
     phone::Screen screen(phone.kernel());
-    auto window = phone::SdlWindow::open(phone, screen, zoom, error);
+    // The legend in the host's language, as velun-alarms shows it.
+    auto window =
+        phone::SdlWindow::open(phone, screen, zoom, error, phone::host_locale(phone::HostEnvironment::current()));
     if (!editor || !window) {
         std::fprintf(stderr, "key-latency-bench: %s\n", window ? "the alarm editor did not start" : error.c_str());
         return 1;

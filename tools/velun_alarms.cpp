@@ -8,6 +8,6 @@
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const phone::FrontEndProgram editor{alarms_program(), "the alarm editor", "1.30"};
+    const phone::FrontEndProgram editor{alarms_program(), "the alarm editor", "1.30", "Velun Alarms"};
     return phone::run_front_end(args, editor, phone::HostEnvironment::current(), std::cout, std::cerr);
 }

@@ -57,12 +57,19 @@ protected:
     fs::path file(const std::string &name) const { return dir_ / name; }
 
     // Runs a program with the host's environment less its display, HOME in the test's
-    // folder, and extra variables; gives up after two minutes.
+    // folder, and extra variables (which replace the host's of their names); gives up after
+    // two minutes.
     Outcome run_program(const std::vector<std::string> &argv, const std::vector<std::string> &extra_env = {}) {
         std::vector<std::string> env;
+        auto replaced = [&](const std::string &v) {
+            for (const std::string &x : extra_env)
+                if (v.starts_with(x.substr(0, x.find('=') + 1))) return true;
+            return false;
+        };
         for (char **e = environ; *e; ++e) {
             std::string v = *e;
             if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("HOME=")) continue;
+            if (replaced(v)) continue;
             env.push_back(v);
         }
         env.push_back("HOME=" + dir_.string());
@@ -361,6 +368,15 @@ TEST_F(VelunAlarms, ASaveThatNeverSucceedsEndsWithFourAndSaysTheChangesAreLost) 
     EXPECT_EQ(r.code, 4) << r.err;
     EXPECT_NE(r.err.find("could not be saved and are lost"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(file("data/registry.reg")));
+
+    // Told once when saving starts to fail, not again at each save that tries again.
+    Outcome longer = velun({"--data", "more", "--time", "2026-12-18 09:00", "--fault", "registry-save", "--keys",
+                            "soft1 wait:1000 start:settings wait:1000 back wait:60000"});
+    EXPECT_EQ(longer.code, 4) << longer.err;
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = longer.err.find("are not being saved", at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, 1u) << longer.err;
+    EXPECT_NE(longer.err.find("cannot write " + std::string("more/registry.reg")), std::string::npos) << longer.err;
 }
 
 TEST_F(VelunAlarms, AScriptThatEndsTheEditorExitsWithItsCode) {
@@ -376,15 +392,21 @@ TEST_F(VelunAlarms, WithoutADisplayOrAScriptItSaysHowToRunOne) {
     Outcome r = velun(kBase);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    // The example it gives works as given.
-    const std::string example_at = "  velun-alarms ";
-    std::size_t at = r.err.find(example_at);
-    ASSERT_NE(at, std::string::npos) << r.err;
-    std::string example = r.err.substr(at + example_at.size(), r.err.find('\n', at) - at - example_at.size());
-    Outcome ran = run_program({"sh", "-c", "\"$0\" " + example, VELUN_ALARMS_EXE});
-    EXPECT_EQ(ran.code, 0) << example << ": " << ran.err;
-    EXPECT_TRUE(fs::exists(file("alarms.png"))) << example;
-    EXPECT_TRUE(fs::exists(file("last.png"))) << example;
+    // Each example it gives works as given, and ends the editor.
+    const std::string example_at = "\n  velun-alarms ";
+    int examples = 0;
+    for (std::size_t at = r.err.find(example_at); at != std::string::npos; at = r.err.find(example_at, at + 1)) {
+        ++examples;
+        fs::remove(file("alarms.png"));
+        const std::size_t from = at + example_at.size();
+        std::string example = r.err.substr(from, r.err.find('\n', from) - from);
+        Outcome ran = run_program({"sh", "-c", "\"$0\" " + example, VELUN_ALARMS_EXE});
+        EXPECT_EQ(ran.code, 0) << example << ": " << ran.err;
+        EXPECT_TRUE(fs::exists(file("alarms.png"))) << example;
+    }
+    EXPECT_GE(examples, 2) << r.err;
+    EXPECT_EQ(r.err.find("--headless"), std::string::npos) << "a run of the empty script ends with 3: " << r.err;
+    EXPECT_TRUE(fs::exists(file("last.png")));
     // --headless is a run of the empty script.
     Outcome headless = velun(with_base({"--headless"}));
     EXPECT_EQ(headless.code, 3) << headless.err;
@@ -558,6 +580,160 @@ TEST_F(VelunAlarms, AScreenOneOfWhoseControlsCannotBeMadeEndsWithOneAndSavesNoth
     EXPECT_EQ(exits[0]["handles"], 0);
 }
 
+TEST_F(VelunAlarms, AnOutputThatIsADataFileOrAnImportIsRefusedAndTouchesNothing) {
+    // A phone whose Clock has alarms, and an import of its own.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
+    ASSERT_EQ(setup.code, 0) << setup.err;
+    fs::copy_file(examples, file("alarms.reg"));
+    fs::copy_file(examples, file("import.png"));
+    fs::create_symlink(file("data/registry.reg"), file("link.jsonl"));
+    fs::create_symlink(file("data/registry.reg"), file("link.png"));
+    fs::create_symlink(file("fresh/registry.reg"), file("fresh.jsonl"));  // a phone still to be made
+    const std::string registry = read_file(file("data/registry.reg"));
+    const std::string store = read_file(file("data/notifications.txt"));
+    ASSERT_NE(registry.find("Clock"), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string told;
+    };
+    for (const Case &c : {
+             Case{{"--data", "data", "--log", "data/registry.reg"},
+                  "--log: data/registry.reg is the phone's data file"},
+             Case{{"--data", "data", "--log", file("data/notifications.txt").string()}, "the phone's data file"},
+             Case{{"--data", "data", "--log", "data/../data/registry.reg"}, "the phone's data file"},
+             Case{{"--data", "data", "--log", "link.jsonl"}, "--log: link.jsonl is the phone's data file"},
+             Case{{"--data", "data", "--screenshot", "link.png"}, "--screenshot: link.png is the phone's data file"},
+             Case{{"--data", "fresh", "--log", "fresh.jsonl"}, "--log: fresh.jsonl is the phone's data file"},
+             Case{{"--memory", "--import", "alarms.reg", "--log", "./alarms.reg"}, "is the import alarms.reg"},
+             Case{{"--memory", "--import", "import.png", "--screenshot", "import.png"}, "is the import"},
+             Case{{"--memory", "--log", "same.png", "--screenshot", "same.png"}, "name the same file"},
+         }) {
+        std::vector<std::string> args = {"--time", "2026-12-18 09:00", "--keys", "close:\"Velun Alarms\""};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = velun(args);
+        EXPECT_EQ(r.code, 2) << c.told << ": " << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was touched"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(file("data/registry.reg")), registry);
+    EXPECT_EQ(read_file(file("data/notifications.txt")), store);
+    EXPECT_EQ(read_file(file("alarms.reg")), read_file(examples));
+    EXPECT_EQ(read_file(file("import.png")), read_file(examples));
+    EXPECT_TRUE(fs::is_symlink(file("link.png")));
+    EXPECT_FALSE(fs::exists(file("fresh/registry.reg")));
+    EXPECT_FALSE(fs::exists(file("same.png")));
+}
+
+TEST_F(VelunAlarms, AKeysFileOrStandardInputHoldsAScriptLongerThanTheArgumentLimit) {
+    // Over 128 KB, which no single argument may be: 20000 waits of a millisecond, then a
+    // close request that ends the editor.
+    {
+        std::ofstream script(file("long.txt"));
+        for (int i = 0; i < 20000; ++i) script << "wait:1\n";
+        script << "shot:end.png close:\"Velun Alarms\"\n";
+    }
+    ASSERT_GT(fs::file_size(file("long.txt")), 128u * 1024);
+    Outcome r = velun(with_base({"--keys-file", "long.txt", "--log", "events.jsonl"}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto exit = events_of(log_lines(file("events.jsonl")), "exit", "alarms");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_GE(exit[0]["t"], 20000) << "every wait was played";
+    EXPECT_TRUE(fs::exists(file("end.png")));
+
+    std::ofstream(file("short.txt")) << "down close:\"Velun Alarms\"";
+    std::ofstream(file("bad.txt")) << "down\nbogus";
+    struct Case {
+        std::string command;  // after the executable
+        int code;
+        std::string told;
+    };
+    for (const Case &c :
+         {Case{"--keys-file - < short.txt", 0, ""},
+          Case{"--keys-file - < bad.txt", 2, "--keys-file (standard input): word 2 \"bogus\""},
+          Case{"--keys-file bad.txt", 2, "--keys-file bad.txt: word 2 \"bogus\""},
+          Case{"--keys-file missing.txt", 2, "--keys-file: cannot read missing.txt"},
+          Case{"--keys-file short.txt --keys down", 2, "--keys and --keys-file cannot be used together"}}) {
+        Outcome ran =
+            run_program({"sh", "-c", "\"$0\" --memory --time '2026-12-18 09:00' " + c.command, VELUN_ALARMS_EXE});
+        EXPECT_EQ(ran.code, c.code) << c.command << ": " << ran.err;
+        EXPECT_NE(ran.err.find(c.told), std::string::npos) << c.command << ": " << ran.err;
+    }
+}
+
+TEST_F(VelunAlarms, AFaultOfACallStrikesTheEditorUnlessNamedForAnotherProgram) {
+    // The classes of the top-level windows after the run.
+    auto classes = [&](const std::vector<std::string> &faults, int code) {
+        std::vector<std::string> args = with_base({"--keys", "dump:windows.json close:\"Velun Alarms\""});
+        for (const std::string &f : faults) args.insert(args.end(), {"--fault", f});
+        fs::remove(file("windows.json"));
+        Outcome r = velun(args);
+        EXPECT_EQ(r.code, code) << r.err;
+        std::set<std::string> out;
+        const Json dump = parse_json(read_file(file("windows.json")));
+        for (const Json &w : dump["windows"]) out.insert(w["class"]);
+        return out;
+    };
+    // The editor's window class cannot be registered: it fails (1), the home screen is up.
+    std::set<std::string> bare = classes({"RegisterClassW"}, 1);
+    EXPECT_TRUE(bare.count("ClockHome"));
+    EXPECT_FALSE(bare.count("Velun Alarms"));
+    EXPECT_EQ(classes({"RegisterClassW@alarms"}, 1), bare);
+    // Named for the home screen, it strikes that one; the editor runs and closes.
+    std::set<std::string> home = classes({"RegisterClassW@Home.exe"}, 0);
+    EXPECT_FALSE(home.count("ClockHome"));
+    EXPECT_TRUE(home.count("Velun Alarms"));
+
+    Outcome unknown = velun(with_base({"--fault", "SHInitDialog@nothere", "--keys", ""}));
+    EXPECT_EQ(unknown.code, 2) << unknown.err;
+    EXPECT_NE(unknown.err.find("no program \"nothere\""), std::string::npos) << unknown.err;
+}
+
+TEST_F(VelunAlarms, ADpiWhoseBarsCannotFitTheScreenIsRefusedNamingTheLargestThatFits) {
+    Outcome r = velun(with_base({"--dpi", "480", "--keys", "shot:a.png close:\"Velun Alarms\""}));
+    EXPECT_EQ(r.code, 2) << r.err;
+    for (const char *named : {"--dpi 480", "--screen 240x320", "the soft key \"Done\"", "at most --dpi "})
+        EXPECT_NE(r.err.find(named), std::string::npos) << named << ": " << r.err;
+    EXPECT_FALSE(fs::exists(file("a.png"))) << "no word of the script ran";
+    const std::size_t at = r.err.find("at most --dpi ");
+    ASSERT_NE(at, std::string::npos);
+    const int largest = std::atoi(r.err.c_str() + at + 14);
+    ASSERT_GT(largest, 131) << r.err;
+    // The largest runs, with every text of its bars whole; one more does not.
+    Outcome fits = velun(with_base({"--dpi", std::to_string(largest), "--keys", "close:\"Velun Alarms\""}));
+    EXPECT_EQ(fits.code, 0) << fits.err;
+    Outcome over = velun(with_base({"--dpi", std::to_string(largest + 1), "--keys", "close:\"Velun Alarms\""}));
+    EXPECT_EQ(over.code, 2) << over.err;
+    // A wider screen takes more.
+    Outcome wider = velun(with_base({"--screen", "480x640", "--dpi", "262", "--keys", "close:\"Velun Alarms\""}));
+    EXPECT_EQ(wider.code, 0) << wider.err;
+}
+
+TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverIsAskedFor) {
+    // A display number no X server has.
+    int n = 900;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    const std::string display = "DISPLAY=:" + std::to_string(n);
+    // Nor a Wayland compositor: SDL looks for one in the runtime folder whatever the display.
+    fs::create_directories(file("runtime"));
+    const std::string runtime = "XDG_RUNTIME_DIR=" + file("runtime").string();
+    Outcome r = run_program({VELUN_ALARMS_EXE, "--memory", "--log", "events.jsonl"}, {display, runtime});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("no window can open"), std::string::npos) << r.err;
+    EXPECT_TRUE(events(log_lines(file("events.jsonl")), "window").empty());
+
+    // Asked for by name, the offscreen driver is used: the window opens, and SIGTERM closes it.
+    const std::string script = std::string(
+        "\"$0\" --memory --log events.jsonl & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+        "sleep 0.1; done; kill -TERM $pid; wait $pid");
+    Outcome asked =
+        run_program({"sh", "-c", script, VELUN_ALARMS_EXE}, {display, runtime, "SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(asked.code, 0) << asked.err;
+    EXPECT_EQ(events(log_lines(file("events.jsonl")), "window").size(), 1u) << asked.err;
+}
+
 TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian's xvfb package has it)";
     // The window runs until it is closed; SIGTERM closes it as the window's close button does.
@@ -692,6 +868,95 @@ TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingIt
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
     EXPECT_EQ(png(file("last.png")).width, 240) << "the screenshot asked for is written";
+}
+
+TEST_F(VelunAlarms, KillingTheXServerPowersThePhoneOffAsClosingTheWindowDoes) {
+    if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb (Debian's xvfb)";
+    // An X server of the test's own, on the display number it picks.
+    const std::string script = std::string(
+        "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>/dev/null & x=$!; "
+        "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done; "
+        "DISPLAY=:$(cat display.txt) \"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl "
+        "--screenshot last.png & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+        "sleep 0.1; done; sleep 0.5; kill -KILL $x; "
+        "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
+    Outcome r = run_program({"sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("the display went away"), std::string::npos) << r.err;
+    std::vector<Json> lines = log_lines(file("events.jsonl"));
+    ASSERT_EQ(events(lines, "window").size(), 1u) << r.err;
+    auto off = events(lines, "power-off");
+    ASSERT_EQ(off.size(), 1u) << r.err;
+    EXPECT_EQ(off[0]["reason"], "window");
+    auto exit = events_of(lines, "exit", "alarms");
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0]["code"], 0) << "the editor ended on the power-off's WM_CLOSE";
+    EXPECT_EQ(png(file("last.png")).width, 240) << "the screenshot asked for is written";
+}
+
+TEST_F(VelunAlarms, AWindowLargerThanTheDisplayOpensAtTheLargestZoomThatFits) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
+    const std::string script = std::string(
+        "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --zoom 8 & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+        "sleep 0.1; done; kill -TERM $pid; wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto window = events(log_lines(file("events.jsonl")), "window");
+    ASSERT_EQ(window.size(), 1u) << r.err;
+    const int zoom = window[0]["zoom"];
+    EXPECT_EQ(zoom, 2) << "zoom 3 makes the screen alone 960 pixels high";
+    EXPECT_LE(window[0]["width"], 1024);
+    EXPECT_LE(window[0]["height"], 768);
+    EXPECT_NE(r.err.find("at --zoom 8 the window"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("it opens at --zoom " + std::to_string(zoom)), std::string::npos) << r.err;
+}
+
+TEST_F(VelunAlarms, TheWindowSaysWhileTheChangesAreNotBeingSaved) {
+    if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    // Done saves into a registry that cannot be written; the window's title says so.
+    const std::string script = std::string(
+        "\"$0\" --data data --time '2026-12-18 09:00' --log events.jsonl --fault registry-save & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
+        "sleep 0.1; done; sleep 0.5; "
+        "w=$(xdotool search --sync --pid $pid | head -1); xdotool getwindowname $w > before.txt; "
+        "xdotool windowfocus --sync $w; xdotool key --window $w F1; "
+        "for i in $(seq 100); do grep -q 'registry-save-failed' events.jsonl && break; sleep 0.1; done; "
+        "sleep 1; xdotool getwindowname $w > after.txt; kill -TERM $pid; wait $pid");
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_EQ(read_file(file("before.txt")), "Velun Alarms\n");
+    EXPECT_EQ(read_file(file("after.txt")), "Velun Alarms (Changes are not being saved)\n");
+    // A frame a save tries again, and only the first failure is told, then the loss at the end.
+    EXPECT_GT(events(log_lines(file("events.jsonl")), "registry-save-failed").size(), 1u);
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = r.err.find("are not being saved", at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, 1u) << r.err;
+    EXPECT_NE(r.err.find("could not be saved and are lost"), std::string::npos) << r.err;
+}
+
+TEST_F(VelunAlarms, AHostWithoutSoundRingsSilentlyAndSaysSoOnce) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
+    // Saturday's 09:30 alarm passed while the phone was off: it rings as the window opens,
+    // on an audio driver that finds no device here.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
+    ASSERT_EQ(setup.code, 0) << setup.err;
+    const std::string script = std::string(
+        "\"$0\" --data data --time '2026-12-19 09:35' --log events.jsonl & pid=$!; "
+        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; sleep 0.1; done; "
+        "sleep 1.5; kill -TERM $pid; wait $pid");
+    // ALSA with a configuration of no devices: there is no sound card on any host then.
+    std::ofstream(file("no-alsa.conf")).close();
+    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},
+                            {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + file("no-alsa.conf").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(events(log_lines(file("events.jsonl")), "ring").size(), 1u) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = r.err.find("no sound", at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, 1u) << r.err;
 }
 
 }  // namespace

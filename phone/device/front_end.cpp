@@ -1,8 +1,15 @@
 #include "phone/device/front_end.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
+#include <system_error>
 
 #include "phone/device/event_log.h"
 #include "phone/device/phone.h"
@@ -19,6 +26,26 @@ namespace phone {
 namespace {
 
 constexpr std::string_view kName = "velun-alarms";
+constexpr int kMinDpi = 48;  // as --dpi takes it
+
+namespace fs = std::filesystem;
+
+// Whether two paths name one file: the same file when both exist (through links too), or
+// the same place when one is still to be made.
+bool same_file(const fs::path &a, const fs::path &b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    // A link to a file still to be made names the place it would be made.
+    auto place = [&ec](fs::path p) {
+        for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+            const fs::path target = fs::read_symlink(p, ec);
+            p = target.is_absolute() ? target : p.parent_path() / target;
+        }
+        return fs::weakly_canonical(fs::absolute(p, ec), ec);
+    };
+    const fs::path pa = place(a), pb = place(b);
+    return !pa.empty() && pa == pb;
+}
 
 class FrontEnd {
 public:
@@ -38,22 +65,27 @@ public:
             return 0;
         }
         // Everything that can be wrong with the words is found before the phone boots.
+        if (!cl_.keys_file.empty()) {
+            if (int code = read_keys_file()) return code;
+        }
         if (cl_.keys) {
             ScriptResult script = parse_script(*cl_.keys);
-            if (script.error) return fail("--keys: " + script.error->message(), kExitUsage);
+            if (script.error) return fail(script_name() + ": " + script.error->message(), kExitUsage);
             words_ = std::move(script.words);
         }
+        if (int code = check_outputs()) return code;
         if (int code = choose_locale()) return code;
         if (!cl_.time_given) take_host_time();
+        aim_faults();
 
         bool window = cl_.wants_window(host_.has_display());
         std::string no_window;
         if (!host_.has_display()) no_window = "there is no display ($DISPLAY and $WAYLAND_DISPLAY are not set)";
-        if (window && !SdlWindow::start_video(no_window)) {
+        if (window && !SdlWindow::start_video(no_window, host_.sdl_video_driver)) {
             no_window = "no window can open (" + no_window + ")";
             window = false;
         }
-        if (!window && !cl_.keys && !cl_.headless && cl_.screenshot.empty()) {
+        if (!window && !cl_.has_script() && !cl_.headless && cl_.screenshot.empty()) {
             // A bad import is wrong with or without a window: it is told first.
             if (int code = check_imports()) return code;
             // Someone who expected a window: nothing useful can run, so say what can.
@@ -61,8 +93,8 @@ public:
                  << "Without a window the phone plays a key script on its own clock, for example:\n"
                  << "  " << kName << " --memory --keys 'down down shot:alarms.png soft2 4' --screenshot last.png\n"
                  << "(a phone in memory: the two Down presses reach the first alarm's time, and Menu > 4\n"
-                 << "cancels the editor, which then ends)\n"
-                 << "or boots, runs " << program_.title << " until idle and stops with --headless.\n"
+                 << "cancels the editor, which then ends), or, to look at it and close it:\n"
+                 << "  " << kName << " --memory --keys 'shot:alarms.png close:\"" << program_.window_class << "\"'\n"
                  << "See " << kName << " --help for the script's words.\n";
             return kExitUsage;
         }
@@ -86,7 +118,7 @@ public:
         screen_ = std::make_unique<Screen>(phone_->kernel());
 
         ScriptPlayer player(*phone_, *screen_, err_);
-        if (auto bad = player.check(words_)) return fail("--keys: " + bad->message(), kExitUsage);
+        if (auto bad = player.check(words_)) return fail(script_name() + ": " + bad->message(), kExitUsage);
 
         int code = 0;
         try {
@@ -111,6 +143,71 @@ private:
         return code;
     }
 
+    std::string script_name() const {
+        if (cl_.keys_file.empty()) return "--keys";
+        return "--keys-file " + (cl_.keys_file == "-" ? std::string("(standard input)") : cl_.keys_file.string());
+    }
+
+    // --keys-file: the script's text, from the file or standard input.
+    int read_keys_file() {
+        std::ostringstream text;
+        if (cl_.keys_file == "-") {
+            text << std::cin.rdbuf();
+            if (std::cin.bad()) return fail("--keys-file: cannot read standard input", kExitUsage);
+        } else {
+            std::error_code ec;
+            if (fs::is_directory(cl_.keys_file, ec))
+                return fail("--keys-file: " + cl_.keys_file.string() + " is a directory, not a file", kExitUsage);
+            std::ifstream in(cl_.keys_file, std::ios::binary);
+            if (!in)
+                return fail("--keys-file: cannot read " + cl_.keys_file.string() + ": " + std::strerror(errno),
+                            kExitUsage);
+            text << in.rdbuf();
+            if (in.bad())
+                return fail("--keys-file: cannot read " + cl_.keys_file.string() + ": " + std::strerror(errno),
+                            kExitUsage);
+        }
+        cl_.keys = std::move(text).str();
+        return 0;
+    }
+
+    // An output (--log, --screenshot) that is one of the phone's data files or an import
+    // would destroy what the phone is about to read: refused before anything is touched.
+    int check_outputs() {
+        struct Input {
+            fs::path file;
+            std::string what;
+        };
+        std::vector<Input> inputs;
+        if (!cl_.config.memory && !cl_.config.data_dir.empty()) {
+            // Every file the phone keeps in its data folder, the half-done commit's too.
+            for (std::string_view name : {PersistentState::registry_file, PersistentState::notifications_file}) {
+                inputs.push_back({cl_.config.data_dir / name, "the phone's data file"});
+                inputs.push_back({cl_.config.data_dir / (std::string(name) + ".new"), "the phone's data file"});
+            }
+            for (const char *name : {"commit", "phone.lock"})
+                inputs.push_back({cl_.config.data_dir / name, "the phone's data file"});
+        }
+        for (const fs::path &import : cl_.config.imports) inputs.push_back({import, "the import"});
+        struct Output {
+            const fs::path &file;
+            const char *option;
+        };
+        for (const Output &out : {Output{cl_.log, "--log"}, Output{cl_.screenshot, "--screenshot"}}) {
+            if (out.file.empty()) continue;
+            for (const Input &in : inputs)
+                if (same_file(out.file, in.file))
+                    return fail(std::string(out.option) + ": " + out.file.string() + " is " + in.what +
+                                    (out.file == in.file ? std::string() : " " + in.file.string()) +
+                                    ", which it would overwrite; nothing was touched",
+                                kExitUsage);
+        }
+        if (!cl_.log.empty() && !cl_.screenshot.empty() && same_file(cl_.log, cl_.screenshot))
+            return fail("--log and --screenshot name the same file " + cl_.log.string() + "; nothing was touched",
+                        kExitUsage);
+        return 0;
+    }
+
     int choose_locale() {
         std::string &locale = cl_.config.locale;
         if (LocaleData::known(locale)) return 0;
@@ -133,12 +230,41 @@ private:
         c.minute = local.tm_min;
     }
 
-    // Each start:PROGRAM fault names a program of the phone's table.
-    int check_faults() {
+    // A fault of a call given without @PROGRAM is meant for the program's failure paths:
+    // it strikes the program's own process, not the home screen's beneath it.
+    void aim_faults() {
+        std::set<std::string> aimed;
         for (const std::string &fault : cl_.config.faults) {
-            if (!fault.starts_with(faults::kStart)) continue;
-            const std::string program = fault.substr(faults::kStart.size());
-            if (!phone_->kernel().find_program(program))
+            const faults::Fault *f = faults::find(fault);
+            if (f && f->per_program && fault.find(faults::kProgramMark) == std::string::npos)
+                aimed.insert(faults::in(fault, program_.program.name));
+            else
+                aimed.insert(fault);
+        }
+        cl_.config.faults = std::move(aimed);
+    }
+
+    // Each start:PROGRAM and NAME@PROGRAM fault names a program of the phone's table.
+    int check_faults() {
+        Kernel &kernel = phone_->kernel();
+        const std::set<std::string> given = cl_.config.faults;
+        for (const std::string &fault : given) {
+            std::string program;
+            if (fault.starts_with(faults::kStart)) {
+                program = fault.substr(faults::kStart.size());
+            } else if (fault.find(faults::kProgramMark) != std::string::npos) {
+                const faults::Named named = faults::split(fault);
+                const ProgramInfo *info = kernel.find_program(named.program);
+                if (!info)
+                    return fail("--fault: the phone has no program \"" + std::string(named.program) + "\"", kExitUsage);
+                // As the phone names it: "Home.exe" is "home".
+                kernel.set_fault(fault, false);
+                kernel.set_fault(faults::in(named.fault, info->name), true);
+                continue;
+            } else {
+                continue;
+            }
+            if (!kernel.find_program(program))
                 return fail("--fault: the phone has no program \"" + program + "\"", kExitUsage);
         }
         return 0;
@@ -166,6 +292,39 @@ private:
         return p;
     }
 
+    // The program's first screen must show its title bar and soft keys whole at the
+    // screen's size and dpi; where they cannot, the options are refused.
+    bool bars_fit() {
+        screen_->update();
+        const std::vector<std::string> unfit = screen_->unfit_bars();
+        if (unfit.empty()) return true;
+        const Config &c = cl_.config;
+        std::string what;
+        for (const std::string &u : unfit) what += (what.empty() ? "" : ", ") + u;
+        std::string message = "--dpi " + std::to_string(c.dpi) + " is too high for --screen " +
+                              std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height) + ": " + what +
+                              " would not fit";
+        if (int dpi = screen_->largest_fitting_dpi(kMinDpi))
+            message += " (at that width, at most --dpi " + std::to_string(dpi) + ")";
+        err_ << kName << ": " << message << "\n";
+        power_off("screen");
+        return false;
+    }
+
+    // A save that fails is told once, when it starts failing, and again only after a save
+    // has succeeded in between; the window shows it for as long as it lasts.
+    void watch_saves(SdlWindow *window = nullptr) {
+        const std::string &failure = phone_->kernel().state().failure();
+        const bool failing = !failure.empty();
+        if (failing && !saves_failing_)
+            err_ << kName << ": " << failure
+                 << "; the phone's changes are not being saved (they stay in memory and each save tries again)\n";
+        else if (!failing && saves_failing_)
+            err_ << kName << ": the phone's changes are saved again\n";
+        saves_failing_ = failing;
+        if (window) window->show_unsaved(failing);
+    }
+
     void finish_screenshot() {
         if (cl_.screenshot.empty() || !screen_) return;
         std::string error;
@@ -191,7 +350,7 @@ private:
             err_ << kName << ": the phone's changes since its last save could not be saved and are lost\n";
             unwritten_ = true;
         }
-        return unwritten_ && code != kExitStillRunning ? kExitUnwritten : code;
+        return unwritten_ && code != kExitStillRunning && code != kExitUsage ? kExitUnwritten : code;
     }
 
     // The program's exit code, or kExitStillRunning (after a power off) when it runs on.
@@ -208,8 +367,14 @@ private:
         Process *p = start_program();
         if (!p) return 1;
         phone_->run();
-        player.play(words_);
+        watch_saves();
+        if (!bars_fit()) return kExitUsage;
+        for (const ScriptWord &word : words_) {
+            player.play(word);
+            watch_saves();
+        }
         phone_->run();
+        watch_saves();
         finish_screenshot();
         int code = program_result(*p);
         // The home screen and a ringing alarm never count as still running.
@@ -222,14 +387,25 @@ private:
         Process *p = start_program();
         if (!p) return 1;
         phone_->run();
-        std::unique_ptr<SdlWindow> window = SdlWindow::open(*phone_, *screen_, cl_.zoom, error);
+        if (!bars_fit()) return kExitUsage;
+        std::string note;
+        std::unique_ptr<SdlWindow> window =
+            SdlWindow::open(*phone_, *screen_, cl_.zoom, error, host_locale(host_), &note);
         if (!window) {
             power_off("no-window");
-            return fail(error, 1);
+            // The window these options ask for cannot be made.
+            return fail(error, kExitUsage);
         }
-        phone_->kernel().log("window", {{"width", window->width()}, {"height", window->height()}, {"zoom", cl_.zoom}});
+        if (!note.empty()) err_ << kName << ": " << note << "\n";
+        phone_->kernel().log("window",
+                             {{"width", window->width()}, {"height", window->height()}, {"zoom", window->zoom()}});
         // When the editor ends the phone stays on at the home screen, which can start it again.
-        while (window->frame(SdlWindow::kFrameMs)) {}
+        watch_saves(window.get());
+        while (window->frame(SdlWindow::kFrameMs)) {
+            watch_saves(window.get());
+            if (std::string notice = window->take_notice(); !notice.empty()) err_ << kName << ": " << notice << "\n";
+        }
+        if (window->display_lost()) err_ << kName << ": the display went away; switching the phone off\n";
         finish_screenshot();
         window.reset();
         // Closing the window is switching the phone off: programs are asked to close first.
@@ -251,7 +427,8 @@ private:
     std::shared_ptr<EventLog> log_;
     std::unique_ptr<Phone> phone_;
     std::unique_ptr<Screen> screen_;
-    bool unwritten_ = false;  // an output asked for could not be written
+    bool unwritten_ = false;      // an output asked for could not be written
+    bool saves_failing_ = false;  // the last save failed, and that has been told
 };
 
 }  // namespace

@@ -13,9 +13,10 @@
 namespace phone {
 
 struct FrontEndProgram {
-    ProgramInfo program;       // the program the phone starts ("alarms")
-    std::string_view title;    // its name for people ("the alarm editor")
-    std::string_view version;  // what --version prints
+    ProgramInfo program;            // the program the phone starts ("alarms")
+    std::string_view title;         // its name for people ("the alarm editor")
+    std::string_view version;       // what --version prints
+    std::string_view window_class;  // the class of its main window, which close:"CLASS" ends it by
 };
 
 // Runs velun-alarms with the arguments after the program name. Returns the exit code:

@@ -2,6 +2,7 @@
 
 #include <tpcshell.h>
 
+#include "phone/device/legend.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 
@@ -58,23 +59,6 @@ std::vector<TypedInput> typed_input(std::string_view utf8) {
     return out;
 }
 
-namespace {
-
-constexpr LegendRow kLegend[] = {
-    {"Arrow keys", "Up, Down, Left, Right"},
-    {"Enter", "Action"},
-    {"F1", "Left soft key"},
-    {"F2", "Right soft key"},
-    {"Esc, Backspace", "Back"},
-    {"+  -", "Volume up, down"},
-    {"F3", "Record"},
-    {"0 - 9  *  #", "Keypad"},
-    {"Letters", "Typed into the field"},
-    {"Close window", "Power off"},
-};
-
-}  // namespace
-
-std::span<const LegendRow> key_legend() { return kLegend; }
+std::span<const LegendRow> key_legend() { return legend_words("en").rows; }
 
 }  // namespace phone

@@ -25,7 +25,8 @@ struct TypedInput {
 };
 std::vector<TypedInput> typed_input(std::string_view utf8);
 
-// The key legend beside the screen: host keys and what they are on the phone.
+// The key legend beside the screen: host keys and what they are on the phone, in English
+// (legend.h has it in the other languages).
 struct LegendRow {
     std::string_view host;
     std::string_view phone;

@@ -76,7 +76,10 @@ public:
 };
 
 std::string fault_list() {
-    std::string out = "Faults (--fault NAME), each making one thing fail:\n";
+    std::string out =
+        "Faults (--fault NAME), each making one thing fail. A fault of a call strikes the\n"
+        "alarm editor's process; NAME@PROGRAM strikes that program instead\n"
+        "(RegisterClassW@home). start:PROGRAM and registry-save are the whole phone's:\n";
     for (const faults::Fault &f : faults::kAll) {
         std::string name = "  " + std::string(f.name) + std::string(f.thing);
         name.resize(std::max<std::size_t>(name.size() + 2, 26), ' ');
@@ -131,6 +134,8 @@ public:
             return failed("unexpected argument " + in_quotes(first) + " (options start with --; see --help)");
         }
 
+        if (cl_.keys && !cl_.keys_file.empty())
+            return failed("--keys and --keys-file cannot be used together: a run plays one script");
         const bool data_given = app_.count("--data") > 0;
         if (memory_ && data_given) return failed("--memory and --data cannot be used together");
         if (memory_) {
@@ -178,17 +183,26 @@ private:
             "switches the phone off. With --keys or --headless no window opens: the phone\n"
             "plays the key script on its own clock and stops.\n");
         app_.footer(
-            "Script words: up down left right action soft1 soft2 back volup voldown record,\n"
-            "0-9 star hash, text:\"...\", wait:MS, shot:FILE.png, dump:FILE.json,\n"
-            "start:PROGRAM[:\"command line\"], close:\"CLASS\", post:\"CLASS\":NUMBER, locale:NAME.\n"
+            "Script words (--keys, --keys-file): up down left right action soft1 soft2 back\n"
+            "volup voldown record, 0-9 star hash, text:\"...\", wait:MS,\n"
+            "at:\"YYYY-MM-DD HH:MM\" (the phone's clock moves on to that time), shot:FILE.png,\n"
+            "dump:FILE.json, start:PROGRAM[:\"command line\"], close:\"CLASS\",\n"
+            "post:\"CLASS\":NUMBER, locale:NAME. For example, a script that ends the editor:\n"
+            "  velun-alarms --memory --keys 'down shot:a.png close:\"Velun Alarms\"'\n"
             "\n" +
             fault_list() +
             "\n"
-            "Exit status: the alarm editor's exit code; 2 for a bad option or script word;\n"
-            "3 when the editor still runs after the script. A phone that cannot boot says\n"
-            "why and exits with 2 (a data file it cannot read) or 3 (its data folder is in\n"
-            "use by another phone).");
-
+            "Exit status:\n"
+            "  0  the alarm editor ended by itself (Done, Cancel, a close request)\n"
+            "  1  the alarm editor could not do its work (its own exit code)\n"
+            "  2  a bad option, script word or --fault name (nothing ran), a data file the\n"
+            "     phone cannot read, an output that is one of the phone's data files or an\n"
+            "     import, a --log file that cannot be made, a --dpi at which the title and\n"
+            "     soft keys do not fit the --screen, or no window can open\n"
+            "  3  the editor still ran after the script (or never let the phone reach idle),\n"
+            "     or another phone holds the data folder\n"
+            "  4  the run ended, but an output asked for (--screenshot, --log, shot:, dump:)\n"
+            "     or the phone's own state in its data folder could not be written");
         Config &c = cl_.config;
         const std::string data = "The phone's data", phone = "The phone", driving = "Driving it";
         value("--data", "DIR", data,
@@ -239,6 +253,13 @@ private:
                   if (cl_.keys) refuse("--keys is given twice: a run plays one script, so put all its words in one");
                   cl_.keys = v;  // an empty script is allowed: boot, run to idle, stop
               });
+        value("--keys-file", "FILE", driving, "play the key script in FILE (- for standard input)",
+              [this](const std::string &v) {
+                  if (v.empty()) refuse("--keys-file needs a file name (- for standard input)");
+                  if (!cl_.keys_file.empty())
+                      refuse("--keys-file is given twice: a run plays one script, so put all its words in one");
+                  cl_.keys_file = v;
+              });
         value("--screenshot", "FILE.png", driving, "write the last screen as a PNG", [this](const std::string &v) {
             if (!ends_with_png(v)) refuse("--screenshot: " + in_quotes(v) + " is not a .png file name");
             cl_.screenshot = v;
@@ -249,8 +270,19 @@ private:
         });
         value("--fault", "NAME", driving, "make one thing fail, as listed below (may be repeated)",
               [&c](const std::string &v) {
-                  if (!faults::find(v))
-                      refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
+                  const faults::Fault *whole = faults::find(v);
+                  if (whole && !whole->per_program) {
+                      c.faults.insert(v);
+                      return;
+                  }
+                  const faults::Named named = faults::split(v);
+                  const faults::Fault *f = faults::find(named.fault);
+                  if (!f) refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
+                  if (!f->per_program)
+                      refuse("--fault: " + in_quotes(v) + ": " + std::string(f->name) +
+                             " is a fault of the whole phone and takes no @PROGRAM");
+                  if (v.find(faults::kProgramMark) != std::string::npos && named.program.empty())
+                      refuse("--fault: " + in_quotes(v) + " names no program after " + faults::kProgramMark);
                   c.faults.insert(v);
               });
         flag("--headless", driving, "open no window", cl_.headless);
@@ -304,6 +336,7 @@ HostEnvironment HostEnvironment::current() {
     h.lang = env("LANG");
     h.display = env("DISPLAY");
     h.wayland_display = env("WAYLAND_DISPLAY");
+    h.sdl_video_driver = env("SDL_VIDEODRIVER");
     return h;
 }
 

@@ -23,6 +23,7 @@ struct HostEnvironment {
     std::string xdg_data_home;  // $XDG_DATA_HOME
     std::string lc_all, lc_messages, lang;
     std::string display, wayland_display;  // $DISPLAY, $WAYLAND_DISPLAY
+    std::string sdl_video_driver;          // $SDL_VIDEODRIVER: a video driver the user asked SDL for
 
     // A display a window could open on.
     bool has_display() const { return !display.empty() || !wayland_display.empty(); }
@@ -35,6 +36,7 @@ struct CommandLine {
     bool time_given = false;           // --time set config's clock; otherwise the caller picks
     bool locale_given = false;         // --locale set config's locale; otherwise it is the host's
     std::optional<std::string> keys;   // --keys: the script text, still to be parsed
+    std::filesystem::path keys_file;   // --keys-file: where the script text is, "-" for standard input
     std::filesystem::path screenshot;  // --screenshot: the last screen, as PNG
     std::filesystem::path log;         // --log: the event log, JSON Lines
     // --fault NAME goes into config.faults.
@@ -43,8 +45,9 @@ struct CommandLine {
     bool help = false;
     bool version = false;
 
+    bool has_script() const { return keys || !keys_file.empty(); }
     // No window opens with --headless, with a script, or without a display.
-    bool wants_window(bool display_available) const { return display_available && !headless && !keys; }
+    bool wants_window(bool display_available) const { return display_available && !headless && !has_script(); }
 };
 
 struct CommandLineResult {

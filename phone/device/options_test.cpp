@@ -136,6 +136,21 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
              EXPECT_EQ(c.config.faults, (std::set<std::string>{"SHInitDialog", "start:clocknot",
                                                                "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software"}));
          }},
+        {{"--keys-file", "script.txt"},
+         [](auto &c) {
+             EXPECT_EQ(c.keys_file, "script.txt");
+             EXPECT_FALSE(c.keys);
+             EXPECT_FALSE(c.wants_window(true)) << "a script plays headless";
+         }},
+        {{"--keys-file=-"}, [](auto &c) { EXPECT_EQ(c.keys_file, "-"); }},
+        // A fault of a call may name the program it strikes; a bare one is kept as given.
+        {{"--fault", "RegisterClassW@home", "--fault", "RegisterClassW", "--fault",
+          "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software\\a@b@alarms"},
+         [](auto &c) {
+             EXPECT_EQ(c.config.faults,
+                       (std::set<std::string>{"RegisterClassW@home", "RegisterClassW",
+                                              "RegCreateKeyExW:HKEY_LOCAL_MACHINE\\Software\\a@b@alarms"}));
+         }},
         {{"--memory", "--headless", "--keys", "up", "--os", "4", "--zoom", "3"},
          [](auto &c) {
              EXPECT_TRUE(c.config.memory);
@@ -216,6 +231,13 @@ TEST(CommandLine, RefusesBadValuesWithOneLineNamingTheOption) {
         {{"--fault", "tapres:x"}, "--fault: \"tapres:x\""},
         {{"--fault="}, "--fault: \"\""},
         {{"--fault"}, "--fault needs a value"},
+        {{"--fault", "registry-save@alarms"},
+         "--fault: \"registry-save@alarms\": registry-save is a fault of the whole phone"},
+        {{"--fault", "RegisterClassW@"}, "--fault: \"RegisterClassW@\" names no program after @"},
+        {{"--fault", "bogus@alarms"}, "--fault: \"bogus@alarms\" is not a fault of the phone"},
+        {{"--keys", "up", "--keys-file", "s.txt"}, "--keys and --keys-file cannot be used together"},
+        {{"--keys-file", "a.txt", "--keys-file", "b.txt"}, "--keys-file is given twice"},
+        {{"--keys-file="}, "--keys-file needs a file name"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--memory="}, "--memory takes no value"},
         {{"--help=all"}, "--help takes no value"},
@@ -353,13 +375,20 @@ TEST(Usage, MentionsEveryOption) {
     const std::string text = usage();
     for (const char *option : {"--data DIR", "--memory", "--import FILE.reg", "--screen WxH", "--dpi N", "--os N",
                                "--locale NAME", "--time", "--keys SCRIPT", "--screenshot FILE", "--log FILE",
-                               "--headless", "--zoom N", "--fault NAME", "--help", "--version"})
+                               "--keys-file FILE", "--headless", "--zoom N", "--fault NAME", "--help", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     // Every fault a person can give, by the name --fault takes.
     for (const char *fault :
          {"CreateMutexW", "RegisterClassW", "CreateWindowExW:CLASS", "start:PROGRAM", "tapres", "SHInitDialog",
           "SHCreateMenuBar", "picker-no-time", "RegCreateKeyExW:PATH", "RegOpenKeyExW:PATH", "registry-save"})
         EXPECT_NE(text.find(std::string("\n  ") + fault + " "), std::string::npos) << fault;
+    EXPECT_NE(text.find("NAME@PROGRAM"), std::string::npos);
+    // Every script word, and every exit status with its meaning.
+    for (const char *word : {"text:", "wait:MS", "at:\"YYYY-MM-DD HH:MM\"", "shot:FILE.png", "dump:FILE.json",
+                             "start:PROGRAM", "close:\"CLASS\"", "post:\"CLASS\":NUMBER", "locale:NAME"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    for (const char *status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  "})
+        EXPECT_NE(text.find(status), std::string::npos) << status;
 }
 
 }  // namespace

@@ -179,6 +179,58 @@ Screen::LabelFit Screen::soft_key_fit(std::u16string_view label) const {
     return LabelFit{width, box.width};
 }
 
+std::string Screen::widest_clock() const {
+    // Every minute of the day in the locale's short time, measured at one size.
+    Locale &locale = kernel_.locale();
+    const TimePicture picture =
+        parse_picture(locale.lookup(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT).value_or(u"h:mm:ss tt"));
+    const std::u16string am = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S1159).value_or(u"AM");
+    const std::u16string pm = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM");
+    cairo_t *cr = cairo_create(surface_.get());
+    const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
+    std::string widest;
+    double widest_width = 0;
+    for (WORD hour = 0; hour < 24; ++hour) {
+        for (WORD minute = 0; minute < 60; ++minute) {
+            SYSTEMTIME t{};
+            t.wHour = hour;
+            t.wMinute = minute;
+            std::string clock = to_utf8(short_time(picture, t, am, pm));
+            const double w = text_width(cr, clock, style);
+            if (w > widest_width) widest_width = w, widest = std::move(clock);
+        }
+    }
+    cairo_destroy(cr);
+    return widest;
+}
+
+std::vector<std::string> Screen::unfit_bars(int dpi, const std::string &clock) const {
+    // The bars' geometry as draw_title_bar and soft_key_box lay them out.
+    cairo_t *cr = cairo_create(surface_.get());
+    const double h = WindowManager::bar_height(dpi);
+    const TextStyle style{h * 0.5, true};
+    const double title_pad = h * 0.25, key_pad = h * 0.3;
+    std::vector<std::string> unfit;
+    const std::string title = to_utf8(bars_.title);
+    if (text_width(cr, title, style) > width() - 4 * title_pad - text_width(cr, clock, style))
+        unfit.push_back("the title \"" + title + "\" beside the clock \"" + clock + "\"");
+    for (const std::u16string *label : {&bars_.keys.left, &bars_.keys.right}) {
+        const std::string text = to_utf8(*label);
+        if (text_width(cr, text, style) > width() / 2.0 - 2 * key_pad) unfit.push_back("the soft key \"" + text + "\"");
+    }
+    cairo_destroy(cr);
+    return unfit;
+}
+
+std::vector<std::string> Screen::unfit_bars() const { return unfit_bars(kernel_.config().dpi, widest_clock()); }
+
+int Screen::largest_fitting_dpi(int min_dpi) const {
+    const std::string clock = widest_clock();
+    for (int dpi = kernel_.config().dpi; dpi >= min_dpi; --dpi)
+        if (unfit_bars(dpi, clock).empty()) return dpi;
+    return 0;
+}
+
 bool Screen::write_png(const std::filesystem::path &file, std::string &error) {
     update();
     cairo_surface_t *surface = surface_.get();

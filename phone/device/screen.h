@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "phone/device/text_painter.h"
 #include "phone/gdi/surface.h"
@@ -67,6 +68,13 @@ public:
     };
     LabelFit soft_key_fit(std::u16string_view label) const;
 
+    // Whether the bars as they are now fit the screen's width at the phone's dpi (the bars'
+    // height and fonts follow it): the title beside the clock at its widest in the day, and
+    // each soft key's label in its half. The texts that do not fit, empty when all do.
+    std::vector<std::string> unfit_bars() const;
+    // The largest dpi from min_dpi up to the phone's own at which they all fit, or 0.
+    int largest_fitting_dpi(int min_dpi) const;
+
 private:
     Bars read_bars() const;
     void compose(const RECT &area);
@@ -78,6 +86,9 @@ private:
         double x, y, width, height;
     };
     LabelBox soft_key_box(std::size_t key) const;
+    // The locale's short time at its widest in the day.
+    std::string widest_clock() const;
+    std::vector<std::string> unfit_bars(int dpi, const std::string &clock) const;
 
     Kernel &kernel_;
     Surface surface_;

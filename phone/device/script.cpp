@@ -3,6 +3,7 @@
 #include <tpcshell.h>
 
 #include <charconv>
+#include <cstdio>
 
 #include "phone/device/options.h"
 #include "phone/kernel/calendar.h"
@@ -52,7 +53,37 @@ std::string_view key_word(unsigned vk) {
 
 }  // namespace script
 
-std::string ScriptError::message() const { return "word " + std::to_string(position) + " \"" + word + "\": " + reason; }
+namespace {
+
+// A word as people can read it in a message: a control character, which a terminal shows
+// as nothing, is named by its code point (U+0001), and so is a byte that is not UTF-8.
+std::string readable(std::string_view word) {
+    std::string out;
+    char name[16];
+    for (std::size_t i = 0; i < word.size();) {
+        char32_t cp = 0;
+        const std::size_t start = i;
+        if (!utf8::decode(word, i, cp)) {
+            std::snprintf(name, sizeof name, "<0x%02X>", static_cast<unsigned char>(word[i]));
+            out += name;
+            ++i;
+            continue;
+        }
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+            std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(cp));
+            out += name;
+        } else {
+            out += word.substr(start, i - start);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ScriptError::message() const {
+    return "word " + std::to_string(position) + " \"" + readable(word) + "\": " + reason;
+}
 
 namespace {
 

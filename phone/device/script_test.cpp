@@ -197,6 +197,24 @@ TEST(Script, ErrorMessageNamesPositionWordAndReason) {
     EXPECT_EQ(r.error->message(), "word 1 \"post:\"X\"\": expected post:\"CLASS\":NUMBER");
 }
 
+TEST(Script, ErrorMessageNamesCharactersATerminalDoesNotShow) {
+    const struct {
+        std::string script, message;
+    } cases[] = {
+        {"up \x01", "word 2 \"<U+0001>\": not a key or a command"},
+        {"down\x1b[A", "word 1 \"down<U+001B>[A\": not a key or a command"},
+        {"text:\"a\" \x7f", "word 2 \"<U+007F>\": not a key or a command"},
+        {"\xc2\x85", "word 1 \"<U+0085>\": not a key or a command"},
+        {"up d\xff", "word 2 \"d<0xFF>\": not valid UTF-8"},
+        {"caf\xc3\xa9", "word 1 \"caf\xc3\xa9\": not a key or a command"},
+    };
+    for (const auto &c : cases) {
+        auto r = parse_script(c.script);
+        ASSERT_TRUE(r.error) << c.script;
+        EXPECT_EQ(r.error->message(), c.message);
+    }
+}
+
 TEST(Script, KeyWordsAndVirtualKeysMapBothWays) {
     for (const auto &k : key_names()) {
         EXPECT_EQ(key_word(k.vk), k.word);

@@ -19,7 +19,8 @@ namespace phone {
     X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(SetTextureBlendMode) X(UpdateTexture)            \
     X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels)                  \
     X(StartTextInput) X(StopTextInput) X(WaitEventTimeout) X(PollEvent) X(PushEvent) X(QuitSubSystem)          \
-    X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice)
+    X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(GetCurrentVideoDriver)                     \
+    X(GetDisplayUsableBounds) X(SetWindowTitle)
 // clang-format on
 
 struct SdlLibrary {

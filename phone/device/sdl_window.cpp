@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "phone/device/key_map.h"
 #include "phone/device/sdl_library.h"
 #include "phone/device/text_painter.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/sound.h"
 #include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
 
@@ -21,7 +24,7 @@ int legend_font_px(int zoom) { return std::max(11, 7 * zoom); }
 
 }  // namespace
 
-bool SdlWindow::start_video(std::string &error) {
+bool SdlWindow::start_video(std::string &error, std::string_view asked_driver) {
     if (!load_sdl(error)) return false;
     // Nearest-pixel scaling keeps the phone's pixels sharp at every zoom.
     sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -33,37 +36,78 @@ bool SdlWindow::start_video(std::string &error) {
         if (error.empty()) error = "SDL could not start its video";
         return false;
     }
+    // Where no display answers SDL falls back to drivers that draw into memory: a window
+    // there is shown nowhere, and nobody could ever close it.
+    const char *driver = sdl().SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy" || name == "evdev") && name != asked_driver) {
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display answers: SDL's only video driver here is \"" + std::string(name) +
+                "\", which shows nothing; SDL_VIDEODRIVER=" + std::string(name) + " uses it anyway";
+        return false;
+    }
     return true;
 }
 
-SdlWindow::SdlWindow(Phone &phone, Screen &screen, int zoom) : phone_(phone), screen_(screen), zoom_(zoom) {}
+SdlWindow::SdlWindow(Phone &phone, Screen &screen, int zoom, const LegendWords &words)
+    : phone_(phone), screen_(screen), zoom_(zoom), words_(words) {}
 
-std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoom, std::string &error) {
-    std::unique_ptr<SdlWindow> w(new SdlWindow(phone, screen, zoom));
-
+SdlWindow::Size SdlWindow::size_at(const Screen &screen, int zoom, const LegendWords &words) {
     // The legend's width is that of its widest row.
-    {
-        cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        cairo_t *cr = cairo_create(scratch);
-        const double px = legend_font_px(zoom);
-        double host = 0, key = 0;
-        for (const LegendRow &row : key_legend()) {
-            host = std::max(host, text_width(cr, std::string(row.host), TextStyle{px, true}));
-            key = std::max(key, text_width(cr, std::string(row.phone), TextStyle{px}));
-        }
-        const double widest = std::max(host + px * 1.5 + key, text_width(cr, "Volume 10 of 10", TextStyle{px, true}));
-        cairo_destroy(cr);
-        cairo_surface_destroy(scratch);
-        w->legend_width_ = static_cast<int>(widest + px * 3);
+    cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t *cr = cairo_create(scratch);
+    const double px = legend_font_px(zoom);
+    double host = 0, key = 0;
+    for (const LegendRow &row : words.rows) {
+        host = std::max(host, text_width(cr, std::string(row.host), TextStyle{px, true}));
+        key = std::max(key, text_width(cr, std::string(row.phone), TextStyle{px}));
     }
-    const int rows = static_cast<int>(key_legend().size()) + 4;
-    w->width_ = screen.width() * zoom + w->legend_width_;
-    w->height_ = std::max(screen.height() * zoom, rows * legend_font_px(zoom) * 2);
+    double widest = host + px * 1.5 + key;
+    for (const std::string &line : {fill_in(words.volume, "10"), fill_in(words.locale, "zh_Hant_TW"),
+                                    std::string(words.unsaved), std::string(words.keys)})
+        widest = std::max(widest, text_width(cr, line, TextStyle{px, true}));
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    Size size;
+    size.legend_width = static_cast<int>(widest + px * 3);
+    const int rows = static_cast<int>(words.rows.size()) + 7;
+    size.width = screen.width() * zoom + size.legend_width;
+    size.height = std::max(screen.height() * zoom, rows * legend_font_px(zoom) * 2);
+    return size;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoom, std::string &error,
+                                           std::string_view host_locale, std::string *note) {
+    const LegendWords &words = legend_words(host_locale);
+    // The largest zoom up to the one asked for whose window fits the display.
+    SDL_Rect usable{};
+    if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        int fits = zoom;
+        while (fits > 1) {
+            const Size s = size_at(screen, fits, words);
+            if (s.width <= usable.w && s.height <= usable.h) break;
+            --fits;
+        }
+        if (fits != zoom && note) {
+            const Size s = size_at(screen, zoom, words);
+            *note = "at --zoom " + std::to_string(zoom) + " the window (" + std::to_string(s.width) + "x" +
+                    std::to_string(s.height) + ") is larger than the display (" + std::to_string(usable.w) + "x" +
+                    std::to_string(usable.h) + "); it opens at --zoom " + std::to_string(fits);
+        }
+        zoom = fits;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow(phone, screen, zoom, words));
+    const Size size = size_at(screen, zoom, words);
+    w->legend_width_ = size.legend_width;
+    w->width_ = size.width;
+    w->height_ = size.height;
 
     w->window_ = sdl().SDL_CreateWindow("Velun Alarms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width_,
                                         w->height_, SDL_WINDOW_SHOWN);
     if (!w->window_) {
-        error = std::string("cannot open a window: ") + sdl().SDL_GetError();
+        error = "cannot open a window of " + std::to_string(w->width_) + "x" + std::to_string(w->height_) +
+                " for --screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
+                " at --zoom " + std::to_string(zoom) + ": " + sdl().SDL_GetError();
         return nullptr;
     }
     // SDL's software renderer: the phone's frame is two pictures copied, one of them scaled,
@@ -96,9 +140,31 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
                             cairo_image_surface_get_stride(s));
     w->draw_legend();
     w->present();
-    w->speaker_ = Speaker::open(phone.kernel().sound(), phone.kernel().shell().volume());
+    w->update_speaker();
     return w;
 }
+
+void SdlWindow::update_speaker() {
+    // SDL's audio is opened only once the phone plays a sound: a host without audio then
+    // has a silent phone, and its one complaint comes when it first matters.
+    if (speaker_tried_ || !phone_.kernel().sound().playing()) return;
+    speaker_tried_ = true;
+    std::string why;
+    speaker_ = Speaker::open(phone_.kernel().sound(), phone_.kernel().shell().volume(), why);
+    if (!speaker_) notice_ = "no sound: " + why + "; the phone rings silently";
+}
+
+std::string SdlWindow::take_notice() { return std::exchange(notice_, std::string()); }
+
+void SdlWindow::show_unsaved(bool unsaved) {
+    if (unsaved == unsaved_) return;
+    unsaved_ = unsaved;
+    const std::string title = unsaved ? "Velun Alarms (" + std::string(words_.unsaved) + ")" : "Velun Alarms";
+    sdl().SDL_SetWindowTitle(window_, title.c_str());
+    draw_legend();
+}
+
+bool SdlWindow::display_lost() const { return x11_ && x11_->display_lost(); }
 
 SdlWindow::~SdlWindow() {
     speaker_.reset();
@@ -122,12 +188,13 @@ void SdlWindow::draw_legend() {
     const double row = px * 2;
     const double left = px * 1.5;
     double y = px;
-    draw_text_line(cr, "Keys", TextStyle{px * 1.15, true}, left, y, legend_width_ - left, row, TextAlign::Left);
+    draw_text_line(cr, std::string(words_.keys), TextStyle{px * 1.15, true}, left, y, legend_width_ - left, row,
+                   TextAlign::Left);
     y += row * 1.25;
     double host_column = 0;
-    for (const LegendRow &r : key_legend())
+    for (const LegendRow &r : words_.rows)
         host_column = std::max(host_column, text_width(cr, std::string(r.host), TextStyle{px, true}));
-    for (const LegendRow &r : key_legend()) {
+    for (const LegendRow &r : words_.rows) {
         draw_text_line(cr, std::string(r.host), TextStyle{px, true, 0.95, 0.85, 0.45}, left, y, host_column + 1, row,
                        TextAlign::Left);
         const double x = left + host_column + px * 1.5;
@@ -136,8 +203,17 @@ void SdlWindow::draw_legend() {
         y += row;
     }
     y += row * 0.5;
-    const std::string volume = "Volume " + std::to_string(shown_volume_) + " of 10";
+    const std::string volume = fill_in(words_.volume, std::to_string(shown_volume_));
     draw_text_line(cr, volume, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row, TextAlign::Left);
+    y += row;
+    const std::string locale = fill_in(words_.locale, phone_.kernel().locale().name());
+    draw_text_line(cr, locale, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row, TextAlign::Left);
+    shown_locale_ = phone_.kernel().locale().name();
+    if (unsaved_) {
+        y += row * 1.5;
+        draw_text_line(cr, std::string(words_.unsaved), TextStyle{px, true, 1.0, 0.45, 0.4}, left, y,
+                       legend_width_ - left, row, TextAlign::Left);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(s);
     sdl().SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s),
@@ -186,8 +262,8 @@ bool SdlWindow::frame(int timeout_ms) {
         handle(e);
         while (sdl().SDL_PollEvent(&e)) handle(e);
     }
-    // A window destroyed by another program is closed too.
-    if (x11_ && x11_->lost()) closed_ = true;
+    // A window destroyed by another program is closed too, and so is one whose display went away.
+    if (x11_ && (x11_->lost() || x11_->display_lost())) closed_ = true;
     if (closed_) return false;
     // On real time the run ends at the first wake-up still to come; the next frame runs it.
     phone_.run();
@@ -200,10 +276,11 @@ bool SdlWindow::frame(int timeout_ms) {
         sdl().SDL_UpdateTexture(screen_texture_, &r, pixels, stride);
         needs_present_ = true;
     }
-    if (phone_.kernel().shell().volume() != shown_volume_) {
+    if (phone_.kernel().shell().volume() != shown_volume_ || phone_.kernel().locale().name() != shown_locale_) {
         draw_legend();
         if (speaker_) speaker_->set_volume(shown_volume_);
     }
+    update_speaker();
     if (needs_present_) present();
     return true;
 }

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "phone/device/legend.h"
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
 #include "phone/device/speaker.h"
@@ -22,13 +24,18 @@ namespace phone {
 
 class SdlWindow {
 public:
-    // Starts SDL's video; false, with SDL's reason, when there is no display to use.
-    // Every window needs it; it lasts until the process ends.
-    static bool start_video(std::string &error);
+    // Starts SDL's video; false, with SDL's reason, when there is no display to use. A
+    // driver that shows nothing (SDL's offscreen and dummy drivers, which it falls back to
+    // when no display answers) counts as none, unless it is the one asked_driver names
+    // ($SDL_VIDEODRIVER). Every window needs it; it lasts until the process ends.
+    static bool start_video(std::string &error, std::string_view asked_driver = {});
 
-    // Opens the window for a booted phone (one of real time: Config::virtual_time false).
-    // Null, with the reason, when it cannot be made.
-    static std::unique_ptr<SdlWindow> open(Phone &phone, Screen &screen, int zoom, std::string &error);
+    // Opens the window for a booted phone (one of real time: Config::virtual_time false),
+    // its legend in the language of host_locale. A window at zoom larger than the display
+    // is opened at the largest zoom that fits, and note says so. Null, with the reason,
+    // when it cannot be made.
+    static std::unique_ptr<SdlWindow> open(Phone &phone, Screen &screen, int zoom, std::string &error,
+                                           std::string_view host_locale = "en", std::string *note = nullptr);
     ~SdlWindow();
     SdlWindow(const SdlWindow &) = delete;
     SdlWindow &operator=(const SdlWindow &) = delete;
@@ -50,13 +57,27 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    int zoom() const { return zoom_; }
+
+    // Says in the window's title and legend that the phone's changes are not being saved.
+    void show_unsaved(bool unsaved);
+    // The display itself went away (the X server ended); the window is closed then too.
+    bool display_lost() const;
+    // Something to tell people once (the host has no sound), or empty.
+    std::string take_notice();
 
     // One frame at 60 Hz, what a key press must be on screen within.
     static constexpr int kFrameMs = 16;
 
 private:
-    SdlWindow(Phone &phone, Screen &screen, int zoom);
+    SdlWindow(Phone &phone, Screen &screen, int zoom, const LegendWords &words);
+    // The legend's width and the window's size at a zoom.
+    struct Size {
+        int legend_width, width, height;
+    };
+    static Size size_at(const Screen &screen, int zoom, const LegendWords &words);
     void handle(const SDL_Event &e);
+    void update_speaker();
     void draw_legend();
     void draw_frame();
     void present();
@@ -64,6 +85,8 @@ private:
     Phone &phone_;
     Screen &screen_;
     int zoom_;
+    const LegendWords &words_;
+    bool unsaved_ = false;
     int legend_width_ = 0;
     int width_ = 0, height_ = 0;
     SDL_Window *window_ = nullptr;
@@ -72,7 +95,10 @@ private:
     SDL_Texture *legend_texture_ = nullptr;
     std::unique_ptr<X11WindowWatch> x11_;  // ends after the destructor has destroyed the window
     int shown_volume_ = -1;
-    std::unique_ptr<Speaker> speaker_;  // none on a host without audio
+    std::string shown_locale_;
+    std::string notice_;
+    std::unique_ptr<Speaker> speaker_;  // opened when the phone first plays a sound
+    bool speaker_tried_ = false;        // the host may have no audio: it is tried once
     bool closed_ = false;
     bool needs_present_ = true;
     std::chrono::steady_clock::time_point last_present_{};

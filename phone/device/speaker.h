@@ -1,11 +1,13 @@
 // The phone's speaker in the desktop window: SDL's audio plays the ringing tone while the
 // phone's sound plays, at the phone's volume. A host without an audio device has a silent
-// phone, and nothing is said about it.
+// phone; the audio libraries' own complaints are kept off the terminal, and the window says
+// once why there is no sound.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "phone/device/ring_tone.h"
 
@@ -15,8 +17,8 @@ class Sound;
 
 class Speaker {
 public:
-    // Null when the host has no audio device SDL can open.
-    static std::unique_ptr<Speaker> open(Sound &sound, int volume);
+    // Null, with SDL's reason, when the host has no audio device SDL can open.
+    static std::unique_ptr<Speaker> open(Sound &sound, int volume, std::string &error);
     ~Speaker();
     Speaker(const Speaker &) = delete;
     Speaker &operator=(const Speaker &) = delete;

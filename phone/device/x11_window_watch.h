@@ -21,6 +21,8 @@ public:
 
     // Someone else destroyed the window.
     bool lost() const;
+    // The connection to the display is gone (the X server ended).
+    bool display_lost() const;
 };
 
 }  // namespace phone

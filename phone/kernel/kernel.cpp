@@ -528,7 +528,13 @@ std::size_t Kernel::handle_count(DWORD pid) const {
 
 // ---------------------------------------------------------------- faults and log
 
-bool Kernel::faulted(std::string_view name) const { return config_.faults.count(std::string(name)) != 0; }
+bool Kernel::faulted(std::string_view name) const {
+    if (config_.faults.empty()) return false;
+    std::string key(name);
+    if (config_.faults.count(key)) return true;
+    // A fault meant for one program strikes only its process.
+    return t_current && config_.faults.count(faults::in(key, t_current->process->name)) != 0;
+}
 
 void Kernel::set_fault(std::string name, bool on) {
     if (on)

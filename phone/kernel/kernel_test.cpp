@@ -148,4 +148,37 @@ TEST(Kernel, APhoneMadeWhileAnotherRunsGivesItBackWhenItGoes) {
     EXPECT_EQ(&phone::kernel(), &outer.kernel());
 }
 
+// Exits with 1 when its mutex could be made, 0 when CreateMutexW failed.
+int MutexMakerMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    HANDLE h = CreateMutexW(NULL, FALSE, NULL);
+    if (!h) return 0;
+    CloseHandle(h);
+    return 1;
+}
+
+TEST(Kernel, AFaultStrikesEveryProgramOrTheOneItIsNamedFor) {
+    const struct {
+        const char *fault;
+        int maker, other;  // each program's exit code: 0 when its call failed
+    } cases[] = {
+        {"CreateMutexW", 0, 0},
+        {"CreateMutexW@maker", 0, 1},
+        {"CreateMutexW@other", 1, 0},
+        {"CreateMutexW@nobody", 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        phone::Phone phone;
+        phone.add_program({"maker", &MutexMakerMain});
+        phone.add_program({"other", &MutexMakerMain});
+        phone.kernel().set_fault(c.fault, true);
+        phone.launch("maker");
+        phone.launch("other");
+        EXPECT_EQ(phone.exit_code(phone.process("maker")), c.maker);
+        EXPECT_EQ(phone.exit_code(phone.process("other")), c.other);
+        // The phone's own calls, on no program's thread, see only the faults of every program.
+        EXPECT_EQ(phone.kernel().faulted("CreateMutexW"), std::string(c.fault) == "CreateMutexW");
+    }
+}
+
 }  // namespace

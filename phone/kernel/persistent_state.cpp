@@ -2,8 +2,6 @@
 // fails as on a full disk, and nothing of it is written.
 #include "phone/kernel/persistent_state.h"
 
-#include <cstdio>
-
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 
@@ -50,10 +48,11 @@ bool PersistentState::commit() {
     if (!error.empty()) {
         for (const Part *part : changed)
             kernel_.log(part->failed_event, {{"file", file(part->file).string()}, {"reason", error}});
-        std::fprintf(stderr, "phone: %s; the changes stay in memory and the next save tries again\n", error.c_str());
+        failure_ = error;
         return false;
     }
     for (const Part *part : changed) part->saved();
+    failure_.clear();
     return true;
 }
 

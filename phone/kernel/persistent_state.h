@@ -50,11 +50,15 @@ public:
     bool commit();
     // True while a part holds changes that no commit has written (the last one failed).
     bool pending() const;
+    // Why the last commit with changes failed, or empty when it succeeded. A front end
+    // tells people once when this becomes set, not at every commit that tries again.
+    const std::string &failure() const { return failure_; }
 
 private:
     Kernel &kernel_;
     std::unique_ptr<DataFolder> folder_;
     std::vector<Part> parts_;
+    std::string failure_;
 };
 
 }  // namespace phone

@@ -167,6 +167,8 @@ public:
     Journal &journal() { return journal_; }
 
     // ---- metrics
+    // The title and soft-key bars at a dpi: 19 pixels at 96 dpi, in proportion.
+    static int bar_height(int dpi);
     int title_bar_height() const;
     int soft_key_bar_height() const;
     RECT work_area() const;  // the screen between the title bar and the soft-key bar

@@ -28,8 +28,9 @@ HWND WindowManager::new_handle() {
     return reinterpret_cast<HWND>(next_handle_);
 }
 
-int WindowManager::title_bar_height() const { return (19 * kernel_.config().dpi + 48) / 96; }
-int WindowManager::soft_key_bar_height() const { return (19 * kernel_.config().dpi + 48) / 96; }
+int WindowManager::bar_height(int dpi) { return (19 * dpi + 48) / 96; }
+int WindowManager::title_bar_height() const { return bar_height(kernel_.config().dpi); }
+int WindowManager::soft_key_bar_height() const { return bar_height(kernel_.config().dpi); }
 
 RECT WindowManager::work_area() const {
     const Config &c = kernel_.config();
