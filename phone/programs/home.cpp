@@ -3,7 +3,7 @@
 // next alarm the Clock has scheduled ("Next alarm" with its day, "Today", "Tomorrow" or a
 // weekday, its time and its description) or "No alarms". It updates on each new minute
 // while it is in front, when it comes back to the front (the store changes when the editor
-// or a ringing alarm ends) and on WM_WININICHANGE. Covered, it sets no timer: nobody sees
+// or a ringing alarm ends), on WM_WININICHANGE and when the clock is set (WM_TIMECHANGE). Covered, it sets no timer: nobody sees
 // its clock then. The left soft key, Alarms, starts the alarm editor.
 #include <windows.h>
 #include <aygshell.h>
@@ -127,6 +127,7 @@ LRESULT CALLBACK HomeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == kMinuteTimer) refresh();
             return 0;
         case WM_WININICHANGE:
+        case WM_TIMECHANGE:
             refresh();
             return 0;
         case WM_ACTIVATE:

@@ -160,6 +160,20 @@ TEST_F(Home, TheClockTurnsAtTheMinuteNotAMinuteAfterItsLastRefresh) {
     EXPECT_EQ(texts().at(0), u"9:02 AM");
 }
 
+TEST_F(Home, AClockSetWhileItIsInFrontShowsAtOnceAndTurnsAtItsMinutes) {
+    weekend_alarm(9 * 60 + 15);
+    schedule();
+    // Set to Saturday 07:30:20, as Settings > Date and Time does.
+    SYSTEMTIME set{};
+    set.wYear = 2026, set.wMonth = 12, set.wDay = 19, set.wHour = 7, set.wMinute = 30, set.wSecond = 20;
+    ASSERT_TRUE(SetLocalTime(&set));
+    phone_.run();
+    EXPECT_EQ(texts().at(0), u"7:30 AM");
+    EXPECT_EQ(texts().at(3), u"Today 9:15 AM");
+    phone_.advance(40 * 1000);
+    EXPECT_EQ(texts().at(0), u"7:31 AM") << "at the new clock's next minute";
+}
+
 TEST_F(Home, CoveredItSetsNoTimerAndShowsTheTimeWhenItComesBack) {
     EXPECT_TRUE(timing()) << "in front, its clock turns";
     phone_.press(VK_TSOFT1);
