@@ -3,8 +3,9 @@
 // next alarm the Clock has scheduled ("Next alarm" with its day, "Today", "Tomorrow" or a
 // weekday, its time and its description) or "No alarms". It updates on each new minute
 // while it is in front, when it comes back to the front (the store changes when the editor
-// or a ringing alarm ends), on WM_WININICHANGE and when the clock is set (WM_TIMECHANGE). Covered, it sets no timer: nobody sees
-// its clock then. The left soft key, Alarms, starts the alarm editor.
+// or a ringing alarm ends), on WM_WININICHANGE and when the clock is set (WM_TIMECHANGE).
+// Covered, it sets no timer: nobody sees its clock then. The left soft key, Alarms, starts
+// the alarm editor.
 #include <windows.h>
 #include <aygshell.h>
 
