@@ -328,7 +328,9 @@ std::uint64_t Kernel::next_wake_locked(bool idle, bool timers) const {
     for (auto &p : processes_)
         if (p->main && p->main->state == Thread::State::Waiting && (!p->main->idle_wait || (idle && timers)))
             next = std::min(next, p->main->wake_at);
-    if (idle)
+    // A phone switching off fires no notification, so none is a wake-up: one that is due
+    // would otherwise keep the phone from idle for ever.
+    if (idle && !switching_off_)
         if (const Notification *n = notifications_->next_due()) next = std::min(next, clock_ms_of(n->start));
     return next;
 }
