@@ -101,11 +101,11 @@ protected:
         DataFolder folder(dir_, {"registry.reg", "notifications.txt"});
         RegTree tree;
         std::map<std::uint32_t, Notification> store;
-        std::uint32_t next = 1;
         try {
             apply_reg(tree, parse_reg(read_whole_file(dir_ / "registry.reg").value_or(std::string(reg_header))));
-            parse_notification_store(
-                read_whole_file(dir_ / "notifications.txt").value_or("Velun Phone Notifications 1\n"), store, next);
+            store = parse_notification_store(
+                        read_whole_file(dir_ / "notifications.txt").value_or("Velun Phone Notifications 2\nend 0\n"))
+                        .notifications;
         } catch (const RegParseError &e) {
             ADD_FAILURE() << "a file does not parse: " << e.what();
             return 0;

@@ -39,16 +39,16 @@ Registry::Registry(Kernel &kernel) : kernel_(kernel) {
 
 Registry::~Registry() = default;
 
-void Registry::load(const std::filesystem::path &path, bool must_exist) {
+void Registry::load(const std::filesystem::path &path, bool import) {
     auto text = read_whole_file(path);
     if (!text) {
-        if (must_exist)
+        if (import)
             throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
         return;
     }
     std::vector<RegEdit> edits;
     try {
-        edits = parse_reg(*text);
+        edits = parse_reg(*text, !import);
     } catch (const RegParseError &e) {
         throw BootError(path.string() + ":" + std::to_string(e.line) + ": " + e.reason +
                             " (the phone did not start; the file is left as it was)",
