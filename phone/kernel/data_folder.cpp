@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "phone/kernel/config.h"
 
@@ -96,20 +94,46 @@ DataFolder::~DataFolder() {
     if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path &path) {
-    // A directory opens for reading here and reads as nothing, as if the file were empty.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw BootError(path.string() + ": is a directory, not a file", BootError::BadData);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!std::filesystem::exists(path, ec)) return std::nullopt;
+std::optional<std::string> read_whole_file(const std::filesystem::path &path, std::size_t limit) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
         throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw BootError(path.string() + ": cannot be read", BootError::BadData);
-    return std::move(text).str();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
+    if (S_ISDIR(st.st_mode)) throw BootError(path.string() + ": is a directory, not a file", BootError::BadData);
+    if (!S_ISREG(st.st_mode)) {
+        const char *kind = S_ISCHR(st.st_mode)    ? "a character device"
+                           : S_ISBLK(st.st_mode)  ? "a block device"
+                           : S_ISFIFO(st.st_mode) ? "a pipe"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "not a file of data";
+        throw BootError(path.string() + ": is not a regular file but " + std::string(kind), BootError::BadData);
+    }
+    auto too_long = [&] {
+        return BootError(path.string() + ": is larger than " + std::to_string(limit / (1024 * 1024)) +
+                             " MiB, the most the phone reads of such a file",
+                         BootError::BadData);
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) throw too_long();
+    // The file may grow while it is read: no more than the limit is ever taken.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
+        if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - text.size()) throw too_long();
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
 std::filesystem::path DataFolder::new_file(std::string_view name) const {

@@ -49,8 +49,10 @@ private:
     int lock_fd_ = -1;
 };
 
-// The whole file, or nullopt when it does not exist; throws BootError when it exists
-// but cannot be read.
-std::optional<std::string> read_whole_file(const std::filesystem::path &path);
+// The whole file, or nullopt when it does not exist. Throws BootError when it exists but
+// is not a regular file (a directory, a device, a pipe: what would never end or is no
+// file of data), holds more than `limit` bytes, or cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path &path,
+                                           std::size_t limit = std::string().max_size());
 
 }  // namespace phone

@@ -153,7 +153,6 @@ bool RegKey::set_value(std::u16string_view name, std::uint32_t type, std::vector
     auto [it, added] = places_.try_emplace(fold_name(name), values_.size());
     if (added) {
         values_.push_back({std::u16string(name), type, std::move(data)});
-        gone_.push_back(false);
         return true;
     }
     RegValue &v = values_[it->second];
@@ -167,23 +166,23 @@ bool RegKey::remove_value(std::u16string_view name) {
     auto it = places_.find(fold_name(name));
     if (it == places_.end()) return false;
     values_[it->second] = RegValue{};
-    gone_[it->second] = true;
     places_.erase(it);
     if (++removed_ > values_.size() / 2) compact();
     return true;
 }
 
 void RegKey::compact() const {
-    std::vector<std::size_t> moved_to(values_.size());
+    constexpr std::size_t left = SIZE_MAX;
+    std::vector<std::size_t> moved_to(values_.size(), left);
+    for (const auto &[folded, place] : places_) moved_to[place] = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < values_.size(); ++i) {
-        if (gone_[i]) continue;
+        if (moved_to[i] == left) continue;
         moved_to[i] = kept;
         if (kept != i) values_[kept] = std::move(values_[i]);
         ++kept;
     }
     values_.resize(kept);
-    gone_.assign(kept, false);
     removed_ = 0;
     for (auto &[folded, place] : places_) place = moved_to[place];
 }

@@ -71,9 +71,9 @@ private:
     std::map<std::u16string, std::unique_ptr<RegKey>> children_;  // by folded name
     // Finding, setting and removing a value take the same time however many the key has,
     // so that a file of n values reads in time proportional to n. A removed value leaves
-    // its place empty (gone_) until values() is asked for or half of the places are empty.
+    // its place in values_ (one places_ no longer lists) until values() is asked for or
+    // half of the places are left.
     mutable std::vector<RegValue> values_;
-    mutable std::vector<bool> gone_;
     mutable std::size_t removed_ = 0;
     mutable std::unordered_map<std::u16string, std::size_t> places_;  // by folded name
 };

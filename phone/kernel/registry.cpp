@@ -22,6 +22,10 @@ namespace {
 constexpr std::uintptr_t predefined_first = 0x80000000;
 constexpr std::uintptr_t predefined_count = 4;
 
+// An import larger than this is no registry file for a phone: it is refused before it fills
+// the memory (--import /dev/zero is refused for not being a regular file).
+constexpr std::size_t max_import_size = 16 * 1024 * 1024;
+
 }  // namespace
 
 Registry::Registry(Kernel &kernel) : kernel_(kernel) {
@@ -40,7 +44,7 @@ Registry::Registry(Kernel &kernel) : kernel_(kernel) {
 Registry::~Registry() = default;
 
 void Registry::load(const std::filesystem::path &path, bool import) {
-    auto text = read_whole_file(path);
+    auto text = read_whole_file(path, import ? max_import_size : std::string().max_size());
     if (!text) {
         if (import)
             throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
