@@ -112,7 +112,8 @@ public:
         }
         if (line == 0) throw RegParseError(1, "the file is empty");
         if (version_ >= 2 && !end_line_)
-            throw RegParseError(line + 1, "the end line \"end N\" (N notifications) is missing: the file was cut short");
+            throw RegParseError(line + 1,
+                                "the end line \"end N\" (N notifications) is missing: the file was cut short");
         // A handle at or above next= would be given again to a new notification.
         std::uint32_t last = file_.notifications.empty() ? 0 : file_.notifications.rbegin()->first;
         if (next_line_ && file_.next <= last)
@@ -128,8 +129,8 @@ private:
         else if (l == store_header_v1)
             version_ = 1;
         else
-            throw RegParseError(1,
-                                "not a notification store: the first line must be \"" + std::string(store_header) + "\"");
+            throw RegParseError(
+                1, "not a notification store: the first line must be \"" + std::string(store_header) + "\"");
     }
 
     // "end N": the file is whole, and holds N notifications.
@@ -287,8 +288,7 @@ bool valid_time(const SYSTEMTIME &t) {
     // SYSTEMTIME goes on to 30827, but the store's file, and the phone's times in the log,
     // write years in four digits: a later time is refused where it is set, so that the store
     // never holds what it cannot read back.
-    return t.wYear >= 1601 && t.wYear <= 9999 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 &&
-           t.wSecond < 60;
+    return t.wYear >= 1601 && t.wYear <= 9999 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
 }
 
 namespace {

@@ -46,8 +46,7 @@ Registry::~Registry() = default;
 void Registry::load(const std::filesystem::path &path, bool import) {
     auto text = read_whole_file(path, import ? max_import_size : std::string().max_size());
     if (!text) {
-        if (import)
-            throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
+        if (import) throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
         return;
     }
     std::vector<RegEdit> edits;
