@@ -4,12 +4,15 @@
 #include <notify.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "phone/device/phone.h"
 #include "phone/kernel/data_folder.h"
+#include "phone/kernel/kernel.h"
+#include "phone/kernel/reg_file.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/scratch_folder.h"
 
@@ -326,6 +329,123 @@ TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
         }
         EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), c.file);
     }
+}
+
+// A store cut short at whatever byte is refused with its line and left as it was: a record
+// needs no fields, so without the end line a cut after a whole record would boot to fewer
+// alarms. Only the whole file boots, to exactly what it held.
+TEST_F(NotificationFile, AStoreCutAtAnyByteIsRefusedAndTheWholeOneBootsToWhatItHeld) {
+    std::vector<Notification> held;
+    std::uint32_t next;
+    {
+        Kernel kernel(config_);
+        for (int day = 19; day < 22; ++day) {
+            Notification n;
+            n.type = CNT_TIME;
+            n.start = n.end = at(2026, 12, day, 7, 30);
+            n.application = u"clocknot";
+            n.arguments = u"alarm " + std::u16string(1, char16_t(u'0' + day - 19));
+            if (day == 20) n.user = true, n.title = u"Wake \"up\"", n.max_sound = 3;
+            kernel.notifications().set(0, n);
+        }
+        kernel.notifications().clear(1);
+        kernel.run_until_idle();
+        held = kernel.notifications().list();
+        next = kernel.notifications().set(0, {}) + 1;
+        kernel.notifications().clear(next - 1);
+        kernel.run_until_idle();
+    }
+    const std::string whole = read_whole_file(dir_ / "notifications.txt").value();
+    ASSERT_TRUE(whole.ends_with("\nend 2\n")) << whole;
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        const std::string part = whole.substr(0, cut);
+        std::ofstream(dir_ / "notifications.txt", std::ios::binary) << part;
+        try {
+            Kernel kernel(config_);
+            ADD_FAILURE() << "booted with " << kernel.notifications().list().size() << " notifications";
+        } catch (const BootError &e) {
+            EXPECT_EQ(e.exit_code, 2);
+            // The line that was cut, or the end line that a cut at a line break took.
+            const int line = static_cast<int>(std::count(part.begin(), part.end(), '\n')) + 1;
+            EXPECT_NE(std::string(e.what()).find("notifications.txt:" + std::to_string(line) + ": "), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), part) << "left as it was";
+    }
+    std::ofstream(dir_ / "notifications.txt", std::ios::binary) << whole;
+    Kernel kernel(config_);
+    const std::vector<Notification> booted = kernel.notifications().list();
+    ASSERT_EQ(booted.size(), held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(booted[i].handle, held[i].handle);
+        EXPECT_EQ(format_time(booted[i].start), format_time(held[i].start));
+        EXPECT_EQ(booted[i].arguments, held[i].arguments);
+        EXPECT_EQ(booted[i].user, held[i].user);
+        EXPECT_EQ(booted[i].title, held[i].title);
+        EXPECT_EQ(booted[i].max_sound, held[i].max_sound);
+    }
+    EXPECT_GE(kernel.notifications().set(0, {}), next) << "no handle given twice";
+}
+
+// What earlier phones wrote (version 1: no end line, no clock) is read as before, left as it
+// is by a phone that changes nothing, and written as version 2 by the next commit.
+TEST_F(NotificationFile, AFileOfTheFirstVersionIsReadAndWrittenAsTheSecondWhenItChanges) {
+    const std::string v1 =
+        "Velun Phone Notifications 1\nnext=00000005\n\n[00000004]\ntype=time\nstart=2026-12-21 07:30:00\n"
+        "end=2026-12-21 07:30:00\napplication=\"clocknot\"\narguments=\"alarm 0\"";  // no final line break either
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "notifications.txt", std::ios::binary) << v1;
+    {
+        Phone phone(config_);
+        ASSERT_EQ(phone.kernel().notifications().handles(), std::vector<std::uint32_t>{4});
+        EXPECT_FALSE(phone.kernel().notifications().last_known_time());
+        phone.run();
+    }
+    EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), v1);
+    {
+        Phone phone(config_);
+        Trigger t(at(2026, 12, 22, 7, 30));
+        EXPECT_EQ(value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr)), 5u);
+        phone.run();
+    }
+    const std::string v2 = read_whole_file(dir_ / "notifications.txt").value();
+    EXPECT_TRUE(v2.starts_with("Velun Phone Notifications 2\nnext=00000006\nclock=2026-12-18 09:00:00\n")) << v2;
+    EXPECT_TRUE(v2.ends_with("\nend 2\n")) << v2;
+    Phone phone(config_);
+    EXPECT_EQ(phone.kernel().notifications().handles(), (std::vector<std::uint32_t>{4, 5}));
+}
+
+TEST_F(NotificationFile, BadEndLinesNameTheirLine) {
+    const std::string head = "Velun Phone Notifications 2\nnext=00000003\n\n";
+    const std::string one =
+        "[00000001]\ntype=time\nstart=2026-12-21 07:30:00\napplication=\"clocknot\"\narguments=\"alarm 0\"\n";
+    struct Case {
+        const char *what;
+        std::string file;
+        int line;
+        const char *reason;
+    } cases[] = {
+        {"no end line", head + one, 9, "end line"},
+        {"a count that is not the file's", head + one + "\nend 2\n", 10, "counts 2 notifications but the file has 1"},
+        {"no count", head + one + "end\n", 9, "end N"},
+        {"a count that is no number", head + one + "end one\n", 9, "end N"},
+        {"text after the end line", head + one + "end 1\n\n[00000002]\n", 11, "after the end line"},
+        {"no final line break", head + one + "end 1", 9, "middle of this line"},
+        {"an end line in a version 1 file", "Velun Phone Notifications 1\n" + one + "end 1\n", 7, "field=value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse_notification_store(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const RegParseError &e) {
+            EXPECT_EQ(e.line, c.line) << e.reason;
+            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+        }
+    }
+    EXPECT_EQ(parse_notification_store(head + one + "\nend 1\n\n").notifications.size(), 1u)
+        << "blank lines may follow";
 }
 
 }  // namespace
