@@ -325,6 +325,19 @@ TEST_F(VelunAlarms, AWordRefusedAfterBootWithAMissedAlarmInTheStoreEndsWithTwo) 
     }
 }
 
+TEST_F(VelunAlarms, AlarmsThatWouldFallPastTheYear9999AreNotScheduledAndThePhoneStillBoots) {
+    // Friday 9999-12-31: every alarm's next time is in the year 10000, which the store's
+    // file cannot hold; the phone must stay bootable on its folder.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome r = velun({"--data", "data", "--time", "9999-12-31 23:58", "--import", examples, "--log", "events.jsonl",
+                       "--keys", "soft1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(events(log_lines(file("events.jsonl")), "notification-add").empty());
+    EXPECT_EQ(read_file(file("data/notifications.txt")).find("10000-"), std::string::npos);
+    Outcome again = velun({"--data", "data", "--time", "9999-12-31 23:59", "--keys", "soft1"});
+    EXPECT_EQ(again.code, 0) << again.err;
+}
+
 // The home screen's texts in a window dump: time, date, "Next alarm" or "No alarms", the
 // next alarm's day and time.
 std::vector<std::string> home_texts(const Json &dump) {

@@ -114,12 +114,18 @@ TEST(NotificationStore, RefusesTriggersThatCannotBeKept) {
         {"timed run without an application", [](CE_NOTIFICATION_TRIGGER &t) { t.lpszApplication = nullptr; }, false},
         {"period without a user notification", [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = CNT_PERIOD; }, false},
         {"unknown type", [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = 9; }, true},
+        // SYSTEMTIME goes on to 30827, but the store's years have four digits.
+        {"past the year 9999", [](CE_NOTIFICATION_TRIGGER &t) { t.stStartTime.wYear = 10000; }, false},
+        {"a period that ends past the year 9999",
+         [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = CNT_PERIOD, t.stEndTime.wYear = 10000; }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Trigger t(at(2026, 12, 21, 7, 30));
         c.spoil(t.t);
+        SetLastError(0);
         EXPECT_EQ(CeSetUserNotificationEx(nullptr, &t.t, c.with_user ? &user : nullptr), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
     EXPECT_EQ(CeSetUserNotificationEx(nullptr, nullptr, nullptr), nullptr);
     EXPECT_TRUE(phone.kernel().notifications().list().empty());
@@ -296,6 +302,26 @@ TEST_F(NotificationFile, WhatPassedWhileThePhoneWasOffFiresAtBootInTimeOrder) {
     EXPECT_EQ(fire[1].num("handle"), later);
     EXPECT_EQ(fire[0].t, 0u);
     EXPECT_EQ(phone.kernel().notifications().list().size(), 1u) << "tomorrow's waits";
+}
+
+// Whatever a program schedules, the next boot reads back: the last second of 9999, and a
+// time notification whose end (which it does not use) is no time at all.
+TEST_F(NotificationFile, WhatCanBeScheduledIsReadBackAtTheNextBoot) {
+    {
+        Phone phone(config_);
+        SYSTEMTIME last = at(9999, 12, 31, 23, 59);
+        last.wSecond = 59;
+        Trigger latest(last);
+        EXPECT_NE(CeSetUserNotificationEx(nullptr, &latest.t, nullptr), nullptr);
+        Trigger endless(at(2026, 12, 21, 7, 30));
+        endless.t.stEndTime = SYSTEMTIME{};
+        EXPECT_NE(CeSetUserNotificationEx(nullptr, &endless.t, nullptr), nullptr);
+    }
+    Phone phone(config_);
+    auto list = phone.kernel().notifications().list();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(format_time(list[0].start), "9999-12-31 23:59:59");
+    EXPECT_EQ(format_time(list[1].start), "2026-12-21 07:30:00");
 }
 
 TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
