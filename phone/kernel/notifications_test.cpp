@@ -304,6 +304,36 @@ TEST_F(NotificationFile, WhatPassedWhileThePhoneWasOffFiresAtBootInTimeOrder) {
     EXPECT_EQ(phone.kernel().notifications().list().size(), 1u) << "tomorrow's waits";
 }
 
+// What leaves the store leaves its file at the next commit: a notification that fired, and
+// what was cleared in a run whose last call to the store failed (a clear of a handle that
+// is not there).
+TEST_F(NotificationFile, WhatLeavesTheStoreLeavesItsFileAtTheNextCommit) {
+    std::uint32_t fired, cleared, kept;
+    {
+        Phone phone(config_);
+        Trigger due(at(2026, 12, 18, 9, 30)), later(at(2026, 12, 19, 7, 0));
+        fired = value_of(CeSetUserNotificationEx(nullptr, &due.t, nullptr));
+        cleared = value_of(CeSetUserNotificationEx(nullptr, &later.t, nullptr));
+        kept = value_of(CeSetUserNotificationEx(nullptr, &later.t, nullptr));
+    }
+    auto stored = [&](std::uint32_t handle) {
+        char line[16];
+        std::snprintf(line, sizeof line, "[%08x]", unsigned(handle));
+        return read_whole_file(dir_ / "notifications.txt").value().find(line) != std::string::npos;
+    };
+    ASSERT_TRUE(stored(fired) && stored(cleared) && stored(kept));
+    config_.hour = 10;
+    Phone phone(config_);
+    phone.add_program({"clocknot", [](HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }});
+    phone.run();
+    EXPECT_FALSE(stored(fired));
+    EXPECT_TRUE(CeClearUserNotification(handle_of(cleared)));
+    EXPECT_FALSE(CeClearUserNotification(handle_of(0x7777)));
+    phone.run();
+    EXPECT_FALSE(stored(cleared));
+    EXPECT_TRUE(stored(kept));
+}
+
 // Whatever a program schedules, the next boot reads back: the last second of 9999, and a
 // time notification whose end (which it does not use) is no time at all.
 TEST_F(NotificationFile, WhatCanBeScheduledIsReadBackAtTheNextBoot) {
