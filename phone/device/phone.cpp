@@ -48,7 +48,9 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
         register_phone_programs(*kernel_);
         // A phone that boots before the time it last knew had its clock set back (a run on
         // virtual time went ahead of the real one): as on the device, the Clock reschedules
-        // from the new time, with clocknot started as the editor's Done starts it.
+        // from the new time, with clocknot started as the editor's Done starts it. Nobody
+        // listens to the log yet: it keeps this for the first who does.
+        kernel_->hold_log(true);
         if (const auto &last = kernel_->notifications().last_known_time()) {
             const std::int64_t last_minute =
                 epoch_ms_from_civil(last->wYear, last->wMonth, last->wDay, last->wHour, last->wMinute);
@@ -59,6 +61,7 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
                 kernel_->start("clocknot", u"");
             }
         }
+        kernel_->hold_log(false);
         // A phone left at its home screen turns its screen off and sleeps until something is due.
         kernel_->set_sleep_check([this] {
             Window *front = windows_->get(windows_->foreground());

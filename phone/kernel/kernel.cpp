@@ -526,8 +526,18 @@ void Kernel::set_fault(std::string name, bool on) {
         config_.faults.erase(name);
 }
 
+void Kernel::set_log_sink(LogSink sink) {
+    log_sink_ = std::move(sink);
+    if (!log_sink_) return;
+    for (const HeldEvent &e : held_log_) log_sink_(e.t, e.event, e.fields);
+    held_log_.clear();
+}
+
 void Kernel::log(std::string_view event, std::vector<LogField> fields) {
-    if (log_sink_) log_sink_(now_ms(), event, fields);
+    if (log_sink_)
+        log_sink_(now_ms(), event, fields);
+    else if (log_held_)
+        held_log_.push_back({now_ms(), std::string(event), std::move(fields)});
 }
 
 }  // namespace phone

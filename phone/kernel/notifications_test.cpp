@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <notify.h>
+#include <tpcshell.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/reg_file.h"
+#include "phone/kernel/registry.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/scratch_folder.h"
 
@@ -332,6 +334,50 @@ TEST_F(NotificationFile, WhatLeavesTheStoreLeavesItsFileAtTheNextCommit) {
     phone.run();
     EXPECT_FALSE(stored(cleared));
     EXPECT_TRUE(stored(kept));
+}
+
+// A run on virtual time went on to Saturday, rang Saturday's alarm and so scheduled the
+// next one a week on; a phone booted on the real Friday after it had its clock set back.
+// The Clock reschedules, as on the device, so Saturday's alarm is there again. A boot at
+// or after the time the phone last knew reschedules nothing.
+TEST_F(NotificationFile, APhoneBootedBeforeTheTimeItLastKnewHasTheClockReschedule) {
+    const std::u16string weekend = u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1";
+    auto first_due = [](Phone &phone) {
+        const Notification *n = phone.kernel().notifications().next_due();
+        return n ? format_time(n->start) : "none";
+    };
+    {
+        Phone phone(config_);
+        Registry &reg = phone.kernel().registry();
+        reg.put(weekend, u"AlarmFlags", REG_BINARY, {1});
+        reg.put(weekend, u"AlarmTime", REG_BINARY, {0x3a, 0x02});  // 09:30
+        reg.put(weekend, u"AlarmDays", REG_BINARY, {0x60});        // Saturday and Sunday
+        phone.launch("clocknot");
+        ASSERT_EQ(first_due(phone), "2026-12-19 09:30:00");
+        phone.advance((24 * 60 + 31) * 60'000ull);  // to Saturday 09:31: it rings
+        ASSERT_NE(phone.find_window(u"ClockRing"), nullptr);
+        phone.press(VK_TSOFT1);  // Dismiss
+        ASSERT_EQ(first_due(phone), "2026-12-20 09:30:00");
+    }
+    {
+        Phone phone(config_);  // Friday 09:00 again
+        testing::LogCapture log(phone.kernel());
+        phone.run();
+        auto set_back = log.of("clock-set-back");
+        ASSERT_EQ(set_back.size(), 1u);
+        EXPECT_EQ(set_back[0].str("last").substr(0, 16), "2026-12-19 09:31");
+        EXPECT_EQ(set_back[0].str("time"), "2026-12-18 09:00:00");
+        auto start = log.of("start");
+        ASSERT_EQ(start.size(), 1u);
+        EXPECT_EQ(start[0].str("program"), "clocknot");
+        EXPECT_EQ(start[0].str("cmdline"), "");
+        EXPECT_EQ(first_due(phone), "2026-12-19 09:30:00") << "Saturday's alarm is back";
+    }
+    Phone phone(config_);
+    testing::LogCapture log(phone.kernel());
+    phone.run();
+    EXPECT_TRUE(log.of("clock-set-back").empty());
+    EXPECT_TRUE(log.of("start").empty());
 }
 
 // Whatever a program schedules, the next boot reads back: the last second of 9999, and a
