@@ -60,7 +60,7 @@ if [ "$kind" = test ]; then
 elif [ "$kind" = fuzz ]; then
   cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
-  cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
+  cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz store_file_fuzz res_file_fuzz key_script_fuzz
 else
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF "${werror[@]}" >/dev/null
   targets=(velun-alarms)

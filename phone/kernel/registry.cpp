@@ -44,7 +44,13 @@ Registry::Registry(Kernel &kernel) : kernel_(kernel) {
 Registry::~Registry() = default;
 
 void Registry::load(const std::filesystem::path &path, bool import) {
-    auto text = read_whole_file(path, import ? max_import_size : std::string().max_size());
+    std::optional<std::string> text;
+    try {
+        text = read_whole_file(path, import ? max_import_size : std::string().max_size());
+    } catch (const BootError &e) {
+        if (!import) throw;
+        throw BootError("cannot import " + std::string(e.what()), e.exit_code);
+    }
     if (!text) {
         if (import) throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
         return;
