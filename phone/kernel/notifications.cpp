@@ -308,7 +308,7 @@ Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
                             changed_ = false;
                             saved_clock_ms_ = kernel_.local_epoch_ms();
                         },
-                        "", "notification-save-failed"});
+                        "", "notification-save-failed", [this] { return changed_; }});
 }
 
 void Notifications::load(const std::string &text) {
