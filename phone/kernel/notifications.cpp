@@ -50,10 +50,11 @@ struct TypeName {
 constexpr TypeName type_names[] = {
     {CNT_EVENT, "event"}, {CNT_TIME, "time"}, {CNT_PERIOD, "period"}, {CNT_CLASSICTIME, "classictime"}};
 
-std::string type_name(std::uint32_t type) {
+// The type's name in the file, or null for a record read without one.
+const char *type_name(std::uint32_t type) {
     for (auto t : type_names)
         if (t.type == type) return t.name;
-    return std::to_string(type);
+    return nullptr;
 }
 
 std::string hex8(std::uint32_t n) {
@@ -255,12 +256,13 @@ std::string format_notification_store(const std::map<std::uint32_t, Notification
     if (clock) out += "clock=" + format_time(*clock) + "\n";
     for (const auto &[handle, n] : notifications) {
         out += "\n[" + hex8(handle) + "]\n";
-        out += "type=" + type_name(n.type) + "\n";
+        if (const char *type = type_name(n.type)) out += "type=" + std::string(type) + "\n";
         if (n.type == CNT_EVENT) {
             out += "event=" + hex8(n.event) + "\n";
         } else {
-            out += "start=" + format_time(n.start) + "\n";
-            // The end of a time notification means nothing to it, and may be anything.
+            // A record needs no fields: what it was read without (or, for the end of a time
+            // notification, which means nothing to it, set to anything) is written without.
+            if (valid_time(n.start)) out += "start=" + format_time(n.start) + "\n";
             if (valid_time(n.end)) out += "end=" + format_time(n.end) + "\n";
         }
         out += "application=" + quote_text(n.application) + "\n";

@@ -518,6 +518,21 @@ TEST_F(NotificationFile, AFileOfTheFirstVersionIsReadAndWrittenAsTheSecondWhenIt
     EXPECT_EQ(phone.kernel().notifications().handles(), (std::vector<std::uint32_t>{4, 5}));
 }
 
+// A record needs no fields; one read without its type or its start (a person's edit) is
+// written without them, never as a field the reader refuses ("type=0", "start=0000-00-00").
+TEST(NotificationStoreFile, RecordsWithoutFieldsAreWrittenAsTheyWereRead) {
+    const std::string file =
+        "Velun Phone Notifications 2\nnext=00000004\n\n[00000001]\n\n[00000002]\ntype=time\n"
+        "application=\"clocknot\"\n\n[00000003]\nstart=2026-12-20 07:30:00\n\nend 3\n";
+    StoreFile read = parse_notification_store(file);
+    const std::string written = format_notification_store(read.notifications, read.next, nullptr);
+    EXPECT_EQ(written.find("type=0"), std::string::npos) << written;
+    EXPECT_EQ(written.find("0000-00-00"), std::string::npos) << written;
+    StoreFile back = parse_notification_store(written);
+    EXPECT_EQ(back.notifications.size(), 3u);
+    EXPECT_EQ(format_notification_store(back.notifications, back.next, nullptr), written);
+}
+
 TEST_F(NotificationFile, BadEndLinesNameTheirLine) {
     const std::string head = "Velun Phone Notifications 2\nnext=00000003\n\n";
     const std::string one =
