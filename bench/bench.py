@@ -63,6 +63,7 @@ class Run:
     args: List[str]
     program: str = "velun-alarms"
     window: bool = False  # a window session, ended with SIGTERM once its window is up
+    files: dict = field(default_factory=dict)  # files it reads, made in its folder: name -> text
 
     def command(self, build: Path) -> List[str]:
         return [str(build / self.program)] + self.args
@@ -77,8 +78,18 @@ class Pair:
     note: str = ""
 
 
-def keys(script, *extra):
-    return Run(["--memory", "--time", "2026-12-18 07:00", *extra, "--keys", script])
+def registry_import(name, keys_n, values_n):
+    """A run that imports keys_n keys of values_n values each, then cancels the editor."""
+    lines = ["Windows Registry Editor Version 5.00", ""]
+    for k in range(keys_n):
+        lines.append("[HKEY_LOCAL_MACHINE\\Software\\Bench\\%d]" % k)
+        lines += ['"Value%d"=dword:%08x' % (v, v) for v in range(values_n)]
+        lines.append("")
+    return keys(CANCEL, "--import", name, files={name: "\n".join(lines) + "\n"})
+
+
+def keys(script, *extra, files=None):
+    return Run(["--memory", "--time", "2026-12-18 07:00", *extra, "--keys", script], files=files or {})
 
 
 PAIRS = [
@@ -90,6 +101,8 @@ PAIRS = [
          note="virtual time"),
     Pair("four weeks of rings / one-edit script", four_weeks_of_rings(), keys(ONE_EDIT),
          note="84 rings dismissed, fast-forwarded with at:"),
+    Pair("import: 40000 values of one key / 40000 keys", registry_import("one-key.reg", 1, 40000),
+         registry_import("many-keys.reg", 40000, 1), note="a value each"),
     Pair("peak RSS: window / headless", Run(["--memory"], window=True), keys(ONE_EDIT), metric="rss",
          note="headless: the one-edit script"),
 ]
@@ -102,6 +115,9 @@ class RunFailed(Exception):
 def run_once(run: Run, build: Path, tmp: Path):
     """Runs one process; returns (wall ms, peak RSS in MB)."""
     cmd = run.command(build)
+    for name, text in run.files.items():
+        if not (tmp / name).exists():
+            (tmp / name).write_text(text)
     env = dict(os.environ)
     log = None
     if run.window:

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text = phone::format_reg(tree);
     phone::RegTree back;
     try {
-        phone::apply_reg(back, phone::parse_reg(text));
+        // As the phone reads its own registry.reg: cut files refused.
+        phone::apply_reg(back, phone::parse_reg(text, true));
     } catch (const phone::RegParseError &e) {
         std::fprintf(stderr, "the writer made a file its reader refuses: %s\n%s\n", e.what(), text.c_str());
         std::abort();

@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets of fuzz/ (clang, with ASan and UBSan) and runs each for
 # SECONDS (default 10), starting from its seeds in fuzz/corpus/. Inputs that reach new
 # code are kept in build/fuzz/corpus/; an input that fails is written to build/fuzz/.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: reg_file res_file key_script
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: reg_file store_file res_file key_script
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(reg_file res_file key_script)
+[ ${#targets[@]} -eq 0 ] && targets=(reg_file store_file res_file key_script)
 
 scripts/setup.sh fuzz
 for name in "${targets[@]}"; do

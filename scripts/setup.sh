@@ -62,7 +62,7 @@ if [ "$kind" = test ]; then
 elif [ "$kind" = fuzz ]; then
   cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
-  cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz res_file_fuzz key_script_fuzz
+  cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz store_file_fuzz res_file_fuzz key_script_fuzz
 elif [ "$kind" = check ]; then
   # The optimised build finds warnings the other cannot. It has its own folder: with
   # -Werror in build/release, a scripts/run.sh after it (or before) would switch the flag

@@ -316,6 +316,35 @@ TEST_F(VelunAlarms, ABadWordStopsBeforeAnythingRuns) {
     }
 }
 
+TEST_F(VelunAlarms, AWordRefusedAfterBootWithAMissedAlarmInTheStoreEndsWithTwo) {
+    // Saturday's 09:30 alarm is due by 10:00: the phone that boots then, and switches off
+    // at once for a bad word, fires nothing and must not wait for it either.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
+    ASSERT_EQ(setup.code, 0) << setup.err;
+    const std::string store = read_file(file("data/notifications.txt"));
+    ASSERT_NE(store.find("start=2026-12-19 09:30:00"), std::string::npos) << store;
+    for (const char *word : {"at:\"2026-12-19 09:59\"", "locale:xx_QQ", "start:nothere"}) {
+        Outcome r = velun({"--data", "data", "--time", "2026-12-19 10:00", "--keys", word});
+        EXPECT_EQ(r.code, 2) << word << ": " << r.err;
+        EXPECT_NE(r.err.find("word 1"), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(file("data/notifications.txt")), store) << word << ": nothing ran, nothing fired";
+    }
+}
+
+TEST_F(VelunAlarms, AlarmsThatWouldFallPastTheYear9999AreNotScheduledAndThePhoneStillBoots) {
+    // Friday 9999-12-31: every alarm's next time is in the year 10000, which the store's
+    // file cannot hold; the phone must stay bootable on its folder.
+    const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
+    Outcome r = velun({"--data", "data", "--time", "9999-12-31 23:58", "--import", examples, "--log", "events.jsonl",
+                       "--keys", "soft1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(events(log_lines(file("events.jsonl")), "notification-add").empty());
+    EXPECT_EQ(read_file(file("data/notifications.txt")).find("10000-"), std::string::npos);
+    Outcome again = velun({"--data", "data", "--time", "9999-12-31 23:59", "--keys", "soft1"});
+    EXPECT_EQ(again.code, 0) << again.err;
+}
+
 // The home screen's texts in a window dump: time, date, "Next alarm" or "No alarms", the
 // next alarm's day and time, its description.
 std::vector<std::string> home_texts(const Json &dump) {

@@ -2,6 +2,8 @@
 
 #include "phone/controls/controls.h"
 #include "phone/gdi/gdi.h"
+#include "phone/kernel/calendar.h"
+#include "phone/kernel/notifications.h"
 #include "phone/programs/programs.h"
 #include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
@@ -44,6 +46,22 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
         });
         register_controls(*windows_);
         register_phone_programs(*kernel_);
+        // A phone that boots before the time it last knew had its clock set back (a run on
+        // virtual time went ahead of the real one): as on the device, the Clock reschedules
+        // from the new time, with clocknot started as the editor's Done starts it. Nobody
+        // listens to the log yet: it keeps this for the first who does.
+        kernel_->hold_log(true);
+        if (const auto &last = kernel_->notifications().last_known_time()) {
+            const std::int64_t last_minute =
+                epoch_ms_from_civil(last->wYear, last->wMonth, last->wDay, last->wHour, last->wMinute);
+            if (kernel_->local_epoch_ms() < last_minute) {
+                SYSTEMTIME now{};
+                kernel_->local_time(now);
+                kernel_->log("clock-set-back", {{"last", format_time(*last)}, {"time", format_time(now)}});
+                kernel_->start("clocknot", u"");
+            }
+        }
+        kernel_->hold_log(false);
         // A phone left at its home screen turns its screen off and sleeps until something is due.
         kernel_->set_sleep_check([this] {
             Window *front = windows_->get(windows_->foreground());

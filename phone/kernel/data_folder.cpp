@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "phone/kernel/config.h"
 
@@ -27,19 +26,45 @@ bool is_there(const std::filesystem::path &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Where a file's text lives: a symbolic link is followed to its target, so that a commit
+// replaces the target, as editors save through a link, and the link stays a link.
+std::filesystem::path through_links(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) break;
+        std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+}  // namespace
+
+void DataFolder::step(std::string_view what, const std::filesystem::path &path) const {
+    if (on_step_) on_step_(std::string(what) + " " + path.string());
+}
+
+// Puts what was written to the open file `fd` (the file or folder at `path`) on the disk.
+bool DataFolder::sync(int fd, const std::filesystem::path &path) const {
+    if (::fsync(fd) != 0) return false;
+    step("sync", path);
+    return true;
+}
+
 // The folder's entries (new names, renames, removals) last only once it is on the disk.
-void sync_folder(const std::filesystem::path &dir) {
+void DataFolder::sync_folder(const std::filesystem::path &dir) const {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        sync(fd, dir);
         ::close(fd);
     }
 }
 
 // Writes `text` to a fresh file at `path`, with the mode of `like` when that exists,
 // and flushes it to the disk. An empty string, or what went wrong.
-std::string write_new_file(const std::filesystem::path &path, std::string_view text,
-                           const std::filesystem::path &like) {
+std::string DataFolder::write_new_file(const std::filesystem::path &path, std::string_view text,
+                                       const std::filesystem::path &like) const {
     ::unlink(path.c_str());
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return "cannot write " + path.string() + ": " + errno_text(errno);
@@ -52,7 +77,8 @@ std::string write_new_file(const std::filesystem::path &path, std::string_view t
         ok = n > 0;
         if (ok) done += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    if (ok) step("write", path);
+    ok = ok && sync(fd, path);
     int err = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
@@ -62,7 +88,24 @@ std::string write_new_file(const std::filesystem::path &path, std::string_view t
     return {};
 }
 
-}  // namespace
+std::string DataFolder::rename_new(std::string_view name) const {
+    const auto to = target(name);
+    auto from = to;
+    from += ".new";
+    if (std::rename(from.c_str(), to.c_str()) != 0) return "cannot replace " + to.string() + ": " + errno_text(errno);
+    step("rename", from);
+    return {};
+}
+
+void DataFolder::sync_folders() const {
+    std::vector<std::filesystem::path> done;
+    for (const auto &name : unit_) {
+        auto dir = target(name).parent_path();
+        if (std::find(done.begin(), done.end(), dir) == done.end()) done.push_back(dir);
+    }
+    if (std::find(done.begin(), done.end(), dir_) == done.end()) done.push_back(dir_);
+    for (const auto &dir : done) sync_folder(dir);
+}
 
 DataFolder::DataFolder(std::filesystem::path dir, std::vector<std::string> unit)
     : dir_(std::move(dir)), unit_(std::move(unit)) {
@@ -96,24 +139,52 @@ DataFolder::~DataFolder() {
     if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path &path) {
-    // A directory opens for reading here and reads as nothing, as if the file were empty.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw BootError(path.string() + ": is a directory, not a file", BootError::BadData);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!std::filesystem::exists(path, ec)) return std::nullopt;
+std::optional<std::string> read_whole_file(const std::filesystem::path &path, std::size_t limit) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
         throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw BootError(path.string() + ": cannot be read", BootError::BadData);
-    return std::move(text).str();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
+    if (S_ISDIR(st.st_mode)) throw BootError(path.string() + ": is a directory, not a file", BootError::BadData);
+    if (!S_ISREG(st.st_mode)) {
+        const char *kind = S_ISCHR(st.st_mode)    ? "a character device"
+                           : S_ISBLK(st.st_mode)  ? "a block device"
+                           : S_ISFIFO(st.st_mode) ? "a pipe"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "not a file of data";
+        throw BootError(path.string() + ": is not a regular file but " + std::string(kind), BootError::BadData);
+    }
+    auto too_long = [&] {
+        return BootError(path.string() + ": is larger than " + std::to_string(limit / (1024 * 1024)) +
+                             " MiB, the most the phone reads of such a file",
+                         BootError::BadData);
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) throw too_long();
+    // The file may grow while it is read: no more than the limit is ever taken.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw BootError(path.string() + ": cannot be read: " + errno_text(errno), BootError::BadData);
+        if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - text.size()) throw too_long();
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
+std::filesystem::path DataFolder::target(std::string_view name) const { return through_links(file(name)); }
+
 std::filesystem::path DataFolder::new_file(std::string_view name) const {
-    auto path = file(name);
+    auto path = target(name);
     path += ".new";
     return path;
 }
@@ -125,12 +196,10 @@ std::string DataFolder::recover() {
         for (const auto &name : unit_) ::unlink(new_file(name).c_str());
         return {};
     }
-    for (const auto &name : unit_) {
-        auto from = new_file(name);
-        if (is_there(from) && std::rename(from.c_str(), file(name).c_str()) != 0)
-            return "cannot replace " + file(name).string() + ": " + errno_text(errno);
-    }
-    sync_folder(dir_);
+    for (const auto &name : unit_)
+        if (is_there(new_file(name)))
+            if (std::string error = rename_new(name); !error.empty()) return error;
+    sync_folders();
     if (::unlink(marker.c_str()) != 0) return "cannot remove " + marker.string() + ": " + errno_text(errno);
     sync_folder(dir_);
     return {};
@@ -140,16 +209,17 @@ std::string DataFolder::commit(const std::vector<FileText> &files) {
     if (files.empty()) return {};
     if (std::string error = recover(); !error.empty()) return error;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        std::string error = write_new_file(new_file(files[i].name), files[i].text, file(files[i].name));
+        std::string error = write_new_file(new_file(files[i].name), files[i].text, target(files[i].name));
         if (!error.empty()) {
             for (std::size_t j = 0; j < i; ++j) ::unlink(new_file(files[j].name).c_str());
             return error;
         }
     }
     const auto marker = file(commit_name);
+    // The new files' names are on the disk before anything is renamed over the old ones.
+    sync_folders();
     if (files.size() > 1) {
         // From here on the commit is whole: a kill leaves it for the next phone to finish.
-        sync_folder(dir_);
         int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {
             int err = errno;
@@ -157,16 +227,16 @@ std::string DataFolder::commit(const std::vector<FileText> &files) {
             return "cannot write " + marker.string() + ": " + errno_text(err);
         }
         ::close(fd);
+        step("write", marker);
         sync_folder(dir_);
     }
     for (const auto &f : files) {
-        if (std::rename(new_file(f.name).c_str(), file(f.name).c_str()) != 0) {
-            int err = errno;
+        if (std::string error = rename_new(f.name); !error.empty()) {
             if (files.size() == 1) ::unlink(new_file(f.name).c_str());
-            return "cannot replace " + file(f.name).string() + ": " + errno_text(err);
+            return error;
         }
     }
-    sync_folder(dir_);
+    sync_folders();
     if (files.size() > 1) {
         ::unlink(marker.c_str());
         sync_folder(dir_);

@@ -73,6 +73,73 @@ TEST_F(DataFolderTest, CommitIntoAFolderThatIsGoneSaysWhy) {
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
+// Every file's text is on the disk, and so are the folder's new names, before anything is
+// renamed over the old files: otherwise a power cut just after a commit can leave a file
+// that is empty or missing though the commit was whole.
+TEST_F(DataFolderTest, CommitSyncsEachFileAndTheFolderBeforeRenaming) {
+    DataFolder folder(dir_, unit);
+    std::vector<std::string> steps;
+    folder.on_step([&](const std::string &s) { steps.push_back(s); });
+    auto at = [&](const std::string &step) {
+        auto it = std::find(steps.begin(), steps.end(), step);
+        EXPECT_NE(it, steps.end()) << step << " is not done";
+        return it - steps.begin();
+    };
+    for (const auto &files : {std::vector<DataFolder::FileText>{{"registry.reg", "r"}, {"notifications.txt", "n"}},
+                              std::vector<DataFolder::FileText>{{"notifications.txt", "n2"}}}) {
+        SCOPED_TRACE(files.size());
+        steps.clear();
+        ASSERT_EQ(folder.commit(files), "");
+        const std::string folder_sync = "sync " + dir_.string();
+        for (const auto &f : files) {
+            const std::string fresh = (dir_ / f.name).string() + ".new";
+            EXPECT_LT(at("write " + fresh), at("sync " + fresh));
+            EXPECT_LT(at("sync " + fresh), at(folder_sync));
+            EXPECT_LT(at(folder_sync), at("rename " + fresh));
+        }
+        // And the renames themselves are made to last.
+        EXPECT_GE(std::count(steps.begin() + at("rename " + (dir_ / files.back().name).string() + ".new"), steps.end(),
+                             folder_sync),
+                  1);
+    }
+}
+
+// A file of the folder that is a symbolic link (to a file kept elsewhere, under version
+// control, say) is written through it: its target gets the text, the link stays.
+TEST_F(DataFolderTest, CommitWritesThroughALinkAndTheLinkStays) {
+    const fs::path elsewhere = scratch_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(dir_);
+    std::ofstream(elsewhere / "real.reg") << "old reg";
+    std::ofstream(elsewhere / "real.txt") << "old store";
+    fs::create_symlink("../elsewhere/real.reg", dir_ / "registry.reg");  // relative to the link's folder
+    fs::create_symlink(elsewhere / "real.txt", dir_ / "notifications.txt");
+    auto links_stay = [&] {
+        EXPECT_TRUE(fs::is_symlink(dir_ / "registry.reg"));
+        EXPECT_TRUE(fs::is_symlink(dir_ / "notifications.txt"));
+        EXPECT_FALSE(fs::exists(elsewhere / "real.reg.new"));
+        EXPECT_FALSE(fs::exists(elsewhere / "real.txt.new"));
+    };
+    {
+        DataFolder folder(dir_, unit);
+        EXPECT_EQ(folder.commit({{"registry.reg", "new reg"}, {"notifications.txt", "new store"}}), "");
+        EXPECT_EQ(folder.commit({{"notifications.txt", "newer store"}}), "");
+    }
+    links_stay();
+    EXPECT_EQ(text_of("registry.reg"), "new reg");
+    EXPECT_EQ(read_whole_file(elsewhere / "real.txt"), "newer store");
+    EXPECT_EQ(names(), (std::vector<std::string>{"notifications.txt", "phone.lock", "registry.reg"}));
+
+    // A commit killed before its renames is finished through the links by the next phone.
+    std::ofstream(elsewhere / "real.reg.new") << "killed reg";
+    std::ofstream(elsewhere / "real.txt.new") << "killed store";
+    put("commit", "");
+    DataFolder folder(dir_, unit);
+    links_stay();
+    EXPECT_EQ(read_whole_file(elsewhere / "real.reg"), "killed reg");
+    EXPECT_EQ(read_whole_file(elsewhere / "real.txt"), "killed store");
+}
+
 // What a kill leaves at each step of a commit of both files, and what the next phone
 // that opens the folder makes of it: all of the old commit or all of the new one.
 TEST_F(DataFolderTest, NextPhoneFinishesAWholeCommitAndDropsAPartOne) {

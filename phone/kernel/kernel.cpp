@@ -330,7 +330,9 @@ std::uint64_t Kernel::next_wake_locked(bool idle, bool timers) const {
     for (auto &p : processes_)
         if (p->main && p->main->state == Thread::State::Waiting && (!p->main->idle_wait || (idle && timers)))
             next = std::min(next, p->main->wake_at);
-    if (idle)
+    // A phone switching off fires no notification, so none is a wake-up: one that is due
+    // would otherwise keep the phone from idle for ever.
+    if (idle && !switching_off_)
         if (const Notification *n = notifications_->next_due()) next = std::min(next, clock_ms_of(n->start));
     return next;
 }
@@ -543,8 +545,18 @@ void Kernel::set_fault(std::string name, bool on) {
         config_.faults.erase(name);
 }
 
+void Kernel::set_log_sink(LogSink sink) {
+    log_sink_ = std::move(sink);
+    if (!log_sink_) return;
+    for (const HeldEvent &e : held_log_) log_sink_(e.t, e.event, e.fields);
+    held_log_.clear();
+}
+
 void Kernel::log(std::string_view event, std::vector<LogField> fields) {
-    if (log_sink_) log_sink_(now_ms(), event, fields);
+    if (log_sink_)
+        log_sink_(now_ms(), event, fields);
+    else if (log_held_)
+        held_log_.push_back({now_ms(), std::string(event), std::move(fields)});
 }
 
 }  // namespace phone

@@ -208,8 +208,11 @@ public:
     // ---- faults and the event log
     bool faulted(std::string_view name) const;
     void set_fault(std::string name, bool on);
-    void set_log_sink(LogSink sink) { log_sink_ = std::move(sink); }
+    // The first sink set is also given what the boot logged while the log was held.
+    void set_log_sink(LogSink sink);
     void log(std::string_view event, std::vector<LogField> fields);
+    // While held, events are kept for the next sink: the boot's, logged before anyone listens.
+    void hold_log(bool on) { log_held_ = on; }
 
 private:
     friend struct BatonAccess;
@@ -276,6 +279,13 @@ private:
     std::uintptr_t next_handle_ = 0x104;
 
     LogSink log_sink_;
+    bool log_held_ = false;
+    struct HeldEvent {
+        std::uint64_t t;
+        std::string event;
+        std::vector<LogField> fields;
+    };
+    std::vector<HeldEvent> held_log_;
 
     std::unique_ptr<PersistentState> state_;
     std::unique_ptr<Registry> registry_;

@@ -1,7 +1,10 @@
 // The baton scheduler, virtual time, the step budget and ending processes from outside.
 #include <gtest/gtest.h>
 
+#include <notify.h>
+
 #include "phone/device/phone.h"
+#include "phone/kernel/notifications.h"
 #include "phone/testing/log_capture.h"
 
 namespace {
@@ -104,6 +107,23 @@ TEST(Kernel, SendToAnotherProgramRunsOnItsThreadAndPowerOffEndsIt) {
     phone.kernel().power_off(500);
     EXPECT_FALSE(server->running);
     EXPECT_EQ(log.of("exit").size(), 2u);
+}
+
+TEST(Kernel, SwitchingOffFiresNothingAndWaitsForNothingThatComesDue) {
+    phone::Phone phone;
+    phone::testing::LogCapture log(phone.kernel());
+    phone.add_program({"server", &ServerMain});
+    phone.launch("server");
+    // Due a second after boot, within the grace the server is given to end.
+    phone::Notification n;
+    n.type = CNT_TIME;
+    n.start = n.end = SYSTEMTIME{2026, 12, 0, 18, 9, 0, 1, 0};
+    n.application = u"server";
+    phone.kernel().notifications().set(0, n);
+    phone.kernel().power_off(2000);
+    EXPECT_FALSE(phone.process("server")->running);
+    EXPECT_TRUE(log.of("notification-fire").empty());
+    EXPECT_EQ(phone.kernel().notifications().list().size(), 1u) << "kept for the next boot";
 }
 
 }  // namespace

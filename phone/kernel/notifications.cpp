@@ -1,7 +1,8 @@
 // The notification store and its file:
 //
-//   Velun Phone Notifications 1
+//   Velun Phone Notifications 2
 //   next=00000004
+//   clock=2026-12-19 06:45:00
 //
 //   [00000003]
 //   type=time
@@ -10,12 +11,21 @@
 //   application="clocknot"
 //   arguments="alarm 0"
 //
+//   end 1
+//
 // A notification that came with a CE_USER_NOTIFICATION also has action=, title=, text=,
-// sound= and maxsound= lines.
+// sound= and maxsound= lines. clock= is the phone's clock when the file was written.
+//
+// The last line, "end N" with N the number of notifications, says that the file is whole:
+// a record needs no fields, so a file cut after a whole record would otherwise read as a
+// store of fewer notifications. A version 2 file without it, or one that ends in the middle
+// of a line, is refused. Files of version 1 (no end line, no clock) are what earlier
+// phones wrote: they are read as before and written as version 2 at the next commit.
 #include "phone/kernel/notifications.h"
 
 #include <notify.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -29,7 +39,9 @@ namespace phone {
 
 namespace {
 
-constexpr std::string_view store_header = "Velun Phone Notifications 1";
+constexpr std::string_view store_header_v1 = "Velun Phone Notifications 1";
+constexpr std::string_view store_header = "Velun Phone Notifications 2";
+constexpr std::string_view end_word = "end";
 
 struct TypeName {
     std::uint32_t type;
@@ -38,10 +50,11 @@ struct TypeName {
 constexpr TypeName type_names[] = {
     {CNT_EVENT, "event"}, {CNT_TIME, "time"}, {CNT_PERIOD, "period"}, {CNT_CLASSICTIME, "classictime"}};
 
-std::string type_name(std::uint32_t type) {
+// The type's name in the file, or null for a record read without one.
+const char *type_name(std::uint32_t type) {
     for (auto t : type_names)
         if (t.type == type) return t.name;
-    return std::to_string(type);
+    return nullptr;
 }
 
 std::string hex8(std::uint32_t n) {
@@ -52,8 +65,7 @@ std::string hex8(std::uint32_t n) {
 
 class StoreParser {
 public:
-    StoreParser(std::string_view text, std::map<std::uint32_t, Notification> &store, std::uint32_t &next)
-        : text_(text), store_(store), next_(next) {}
+    StoreParser(std::string_view text, StoreFile &file) : text_(text), file_(file) {}
 
     void run() {
         int line = 0;
@@ -68,18 +80,30 @@ public:
             while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
             while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
             if (line == 1) {
-                if (l != store_header)
-                    throw RegParseError(
-                        1, "not a notification store: the first line must be \"" + std::string(store_header) + "\"");
+                header(l);
+                // A cut file: its last line is a part of one, whatever it reads as.
+                if (version_ >= 2 && text_.back() != '\n')
+                    throw RegParseError(static_cast<int>(std::count(text_.begin(), text_.end(), '\n')) + 1,
+                                        "the file ends in the middle of this line (no line break after it): it was "
+                                        "cut short");
+                continue;
+            }
+            if (end_line_) {
+                if (!l.empty()) throw RegParseError(line, "text after the end line");
                 continue;
             }
             if (l.empty() || l.front() == ';') continue;
+            if (version_ >= 2 && l.starts_with(end_word) && l.find('=') == std::string_view::npos) {
+                end_line(l, line);
+                continue;
+            }
             if (l.front() == '[') {
                 std::uint32_t handle = 0;
                 if (l.back() != ']' || !hex(l.substr(1, l.size() - 2), handle) || handle == 0)
                     throw RegParseError(line, "expected [handle], a non-zero handle in 8 hex digits");
-                if (store_.count(handle)) throw RegParseError(line, "handle " + hex8(handle) + " is listed twice");
-                current = &store_[handle];
+                if (file_.notifications.count(handle))
+                    throw RegParseError(line, "handle " + hex8(handle) + " is listed twice");
+                current = &file_.notifications[handle];
                 current->handle = handle;
                 continue;
             }
@@ -88,15 +112,46 @@ public:
             field(l.substr(0, eq), l.substr(eq + 1), current, line);
         }
         if (line == 0) throw RegParseError(1, "the file is empty");
+        if (version_ >= 2 && !end_line_)
+            throw RegParseError(line + 1,
+                                "the end line \"end N\" (N notifications) is missing: the file was cut short");
         // A handle at or above next= would be given again to a new notification.
-        std::uint32_t last = store_.empty() ? 0 : store_.rbegin()->first;
-        if (next_line_ && next_ <= last)
-            throw RegParseError(next_line_,
-                                "next=" + hex8(next_) + " is not above every handle: [" + hex8(last) + "] is listed");
-        if (!next_line_ && last >= next_) next_ = last + 1;
+        std::uint32_t last = file_.notifications.empty() ? 0 : file_.notifications.rbegin()->first;
+        if (next_line_ && file_.next <= last)
+            throw RegParseError(
+                next_line_, "next=" + hex8(file_.next) + " is not above every handle: [" + hex8(last) + "] is listed");
+        if (!next_line_ && last >= file_.next) file_.next = last + 1;
     }
 
 private:
+    void header(std::string_view l) {
+        if (l == store_header)
+            version_ = 2;
+        else if (l == store_header_v1)
+            version_ = 1;
+        else
+            throw RegParseError(
+                1, "not a notification store: the first line must be \"" + std::string(store_header) + "\"");
+    }
+
+    // "end N": the file is whole, and holds N notifications.
+    void end_line(std::string_view l, int line) {
+        std::string_view count = l.substr(end_word.size());
+        bool spaced = !count.empty() && (count.front() == ' ' || count.front() == '\t');
+        while (!count.empty() && (count.front() == ' ' || count.front() == '\t')) count.remove_prefix(1);
+        std::size_t n = 0;
+        bool digits = spaced && !count.empty() && count.size() <= 10;
+        for (char c : count) {
+            if (c < '0' || c > '9') digits = false;
+            if (digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (!digits) throw RegParseError(line, "expected the end line \"end N\", N the number of notifications");
+        if (n != file_.notifications.size())
+            throw RegParseError(line, "the end line counts " + std::to_string(n) + " notifications but the file has " +
+                                          std::to_string(file_.notifications.size()));
+        end_line_ = true;
+    }
+
     static bool hex(std::string_view s, std::uint32_t &out) {
         if (s.empty() || s.size() > 8) return false;
         out = 0;
@@ -124,9 +179,18 @@ private:
     }
 
     void field(std::string_view name, std::string_view value, Notification *n, int line) {
+        auto when = [&](SYSTEMTIME &out) {
+            if (!time(value, out))
+                throw RegParseError(line, std::string(name) + "= needs a date and time as 2026-12-21 07:30:00");
+        };
         if (name == "next") {
-            if (!hex(value, next_) || next_ == 0) throw RegParseError(line, "next= needs a non-zero handle in hex");
+            if (!hex(value, file_.next) || file_.next == 0)
+                throw RegParseError(line, "next= needs a non-zero handle in hex");
             next_line_ = line;
+            return;
+        }
+        if (name == "clock" && version_ >= 2) {
+            when(file_.clock.emplace());
             return;
         }
         if (!n) throw RegParseError(line, "a field before any [handle] line");
@@ -139,10 +203,6 @@ private:
             if (!read_quoted(value, pos, out, reason) || pos != value.size())
                 throw RegParseError(
                     line, std::string(name) + "= needs a quoted text" + (reason.empty() ? "" : ": " + reason));
-        };
-        auto when = [&](SYSTEMTIME &out) {
-            if (!time(value, out))
-                throw RegParseError(line, std::string(name) + "= needs a date and time as 2026-12-21 07:30:00");
         };
         if (name == "type") {
             bool found = false;
@@ -175,65 +235,36 @@ private:
     }
 
     std::string_view text_;
-    std::map<std::uint32_t, Notification> &store_;
-    std::uint32_t &next_;
-    int next_line_ = 0;  // the line of next=, 0 while none was read
+    StoreFile &file_;
+    int version_ = 0;
+    int next_line_ = 0;      // the line of next=, 0 while none was read
+    bool end_line_ = false;  // the end line was read
 };
 
 }  // namespace
 
-void parse_notification_store(std::string_view text, std::map<std::uint32_t, Notification> &store,
-                              std::uint32_t &next) {
-    StoreParser(text, store, next).run();
+StoreFile parse_notification_store(std::string_view text) {
+    StoreFile file;
+    StoreParser(text, file).run();
+    return file;
 }
 
-std::string format_time(const SYSTEMTIME &t) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                  t.wSecond);
-    return buf;
-}
-
-namespace {
-
-std::int64_t epoch_ms_of(const SYSTEMTIME &t) {
-    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
-}
-
-}  // namespace
-
-bool valid_time(const SYSTEMTIME &t) {
-    return t.wYear >= 1601 && t.wYear <= 30827 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
-}
-
-Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
-    file_ = kernel.state().file(PersistentState::notifications_file);
-    if (!file_.empty())
-        if (auto text = read_whole_file(file_)) load(*text);
-    kernel.state().add({PersistentState::notifications_file, [this] { return changed_; }, [this] { return text(); },
-                        [this] { changed_ = false; }, "", "notification-save-failed"});
-}
-
-void Notifications::load(const std::string &text) {
-    try {
-        parse_notification_store(text, store_, next_);
-    } catch (const RegParseError &e) {
-        throw BootError(file_.string() + ":" + std::to_string(e.line) + ": " + e.reason +
-                            " (the phone did not start; the file is left as it was)",
-                        BootError::BadData);
-    }
-}
-
-std::string Notifications::text() const {
+std::string format_notification_store(const std::map<std::uint32_t, Notification> &notifications, std::uint32_t next,
+                                      const SYSTEMTIME *clock) {
     std::string out(store_header);
-    out += "\nnext=" + hex8(next_) + "\n";
-    for (const auto &[handle, n] : store_) {
+    out += "\nnext=" + hex8(next) + "\n";
+    if (clock) out += "clock=" + format_time(*clock) + "\n";
+    for (const auto &[handle, n] : notifications) {
         out += "\n[" + hex8(handle) + "]\n";
-        out += "type=" + type_name(n.type) + "\n";
-        if (n.type == CNT_EVENT)
+        if (const char *type = type_name(n.type)) out += "type=" + std::string(type) + "\n";
+        if (n.type == CNT_EVENT) {
             out += "event=" + hex8(n.event) + "\n";
-        else
-            out += "start=" + format_time(n.start) + "\nend=" + format_time(n.end) + "\n";
+        } else {
+            // A record needs no fields: what it was read without (or, for the end of a time
+            // notification, which means nothing to it, set to anything) is written without.
+            if (valid_time(n.start)) out += "start=" + format_time(n.start) + "\n";
+            if (valid_time(n.end)) out += "end=" + format_time(n.end) + "\n";
+        }
         out += "application=" + quote_text(n.application) + "\n";
         out += "arguments=" + quote_text(n.arguments) + "\n";
         if (n.user) {
@@ -244,7 +275,76 @@ std::string Notifications::text() const {
             out += "maxsound=" + hex8(n.max_sound) + "\n";
         }
     }
+    out += "\n" + std::string(end_word) + " " + std::to_string(notifications.size()) + "\n";
     return out;
+}
+
+std::string format_time(const SYSTEMTIME &t) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return buf;
+}
+
+bool valid_time(const SYSTEMTIME &t) {
+    // SYSTEMTIME goes on to 30827, but the store's file, and the phone's times in the log,
+    // write years in four digits: a later time is refused where it is set, so that the store
+    // never holds what it cannot read back.
+    return t.wYear >= 1601 && t.wYear <= 9999 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
+}
+
+namespace {
+
+constexpr std::int64_t minute_ms = 60'000;
+
+std::int64_t epoch_ms_of(const SYSTEMTIME &t) {
+    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
+}
+
+}  // namespace
+
+Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
+    saved_clock_ms_ = kernel.local_epoch_ms();
+    file_ = kernel.state().file(PersistentState::notifications_file);
+    if (!file_.empty())
+        if (auto text = read_whole_file(file_)) load(*text);
+    kernel.state().add({PersistentState::notifications_file, [this] { return changed_ || clock_moved(); },
+                        [this] { return text(); },
+                        [this] {
+                            changed_ = false;
+                            saved_clock_ms_ = kernel_.local_epoch_ms();
+                        },
+                        "", "notification-save-failed", [this] { return changed_; }});
+}
+
+void Notifications::load(const std::string &text) {
+    StoreFile file;
+    try {
+        file = parse_notification_store(text);
+    } catch (const RegParseError &e) {
+        throw BootError(file_.string() + ":" + std::to_string(e.line) + ": " + e.reason +
+                            " (the phone did not start; the file is left as it was)",
+                        BootError::BadData);
+    }
+    store_ = std::move(file.notifications);
+    next_ = file.next;
+    last_known_time_ = file.clock;
+}
+
+bool Notifications::clock_moved() const {
+    // Only a move of a minute or more: a phone in the window, whose clock follows real time,
+    // writes its file once a minute at most for it.
+    std::int64_t now = kernel_.local_epoch_ms();
+    return now >= saved_clock_ms_ + minute_ms || now <= saved_clock_ms_ - minute_ms;
+}
+
+std::string Notifications::text() const {
+    // The latest clock the file can hold is the last second of 9999.
+    const std::int64_t latest = epoch_ms_from_civil(9999, 12, 31, 23, 59) + 59'000;
+    SYSTEMTIME clock{};
+    civil_from_epoch_ms(std::min(kernel_.local_epoch_ms(), latest), clock);
+    clock.wMilliseconds = 0;
+    return format_notification_store(store_, next_, &clock);
 }
 
 std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {

@@ -2,7 +2,8 @@
 //
 // With a data folder the store lives in DIR/notifications.txt beside the registry, read
 // at boot; it is part of the phone's persistent state, committed with the registry when
-// a run reaches idle.
+// a run reaches idle. The file also keeps the phone's clock as it was at that commit, so
+// that a phone booted at an earlier time knows its clock was set back.
 #pragma once
 
 #include <windows.h>
@@ -38,12 +39,22 @@ struct Notification {
 
 // "2026-12-19 07:30:00"
 std::string format_time(const SYSTEMTIME &t);
-// A real date and time of day; the day of the week is not looked at.
+// A real date and time of day from the year 1601 to 9999, the times the store's file can
+// hold (its years have four digits); the day of the week is not looked at.
 bool valid_time(const SYSTEMTIME &t);
 
-// Reads the store's file into `store`, by handle, and the next handle to give. Throws
-// RegParseError for the first line that does not parse.
-void parse_notification_store(std::string_view text, std::map<std::uint32_t, Notification> &store, std::uint32_t &next);
+// What the store's file holds.
+struct StoreFile {
+    std::map<std::uint32_t, Notification> notifications;  // by handle
+    std::uint32_t next = 1;                               // the next handle to give
+    std::optional<SYSTEMTIME> clock;  // the phone's clock when it was written; none before version 2
+};
+// Reads the store's file. Throws RegParseError for the first line that does not parse,
+// and for a version 2 file without its end line or cut in the middle of a line.
+StoreFile parse_notification_store(std::string_view text);
+// The file of a store, in the current version; `clock` may be null.
+std::string format_notification_store(const std::map<std::uint32_t, Notification> &notifications, std::uint32_t next,
+                                      const SYSTEMTIME *clock);
 
 class Notifications {
 public:
@@ -73,19 +84,28 @@ public:
     // application could not start. False when the handle is in the store or was never given.
     bool put_back(Notification n, const SYSTEMTIME &when);
 
-    // The store as its file holds it.
+    // The store as its file holds it, with the phone's clock now.
     std::string text() const;
     // DIR/notifications.txt, or empty for a phone kept in memory.
     const std::filesystem::path &file() const { return file_; }
+    // The phone's clock when the file read at boot was written; none for a new store or a
+    // file of version 1.
+    const std::optional<SYSTEMTIME> &last_known_time() const { return last_known_time_; }
 
 private:
     void load(const std::string &text);
+    // The file no longer holds the phone's clock to the minute.
+    bool clock_moved() const;
 
     Kernel &kernel_;
     std::filesystem::path file_;
     std::map<std::uint32_t, Notification> store_;
     std::uint32_t next_ = 1;  // handles are never given twice, across boots too
     bool changed_ = false;    // since the last commit
+    std::optional<SYSTEMTIME> last_known_time_;
+    // The clock the file holds (or, until the first commit, the boot time), as
+    // Kernel::local_epoch_ms counts it.
+    std::int64_t saved_clock_ms_ = 0;
 };
 
 }  // namespace phone

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <notify.h>
+#include <tpcshell.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "phone/device/phone.h"
 #include "phone/kernel/data_folder.h"
+#include "phone/kernel/kernel.h"
+#include "phone/kernel/reg_file.h"
+#include "phone/kernel/registry.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/scratch_folder.h"
 
@@ -111,12 +116,18 @@ TEST(NotificationStore, RefusesTriggersThatCannotBeKept) {
         {"timed run without an application", [](CE_NOTIFICATION_TRIGGER &t) { t.lpszApplication = nullptr; }, false},
         {"period without a user notification", [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = CNT_PERIOD; }, false},
         {"unknown type", [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = 9; }, true},
+        // SYSTEMTIME goes on to 30827, but the store's years have four digits.
+        {"past the year 9999", [](CE_NOTIFICATION_TRIGGER &t) { t.stStartTime.wYear = 10000; }, false},
+        {"a period that ends past the year 9999",
+         [](CE_NOTIFICATION_TRIGGER &t) { t.dwType = CNT_PERIOD, t.stEndTime.wYear = 10000; }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Trigger t(at(2026, 12, 21, 7, 30));
         c.spoil(t.t);
+        SetLastError(0);
         EXPECT_EQ(CeSetUserNotificationEx(nullptr, &t.t, c.with_user ? &user : nullptr), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
     EXPECT_EQ(CeSetUserNotificationEx(nullptr, nullptr, nullptr), nullptr);
     EXPECT_TRUE(phone.kernel().notifications().list().empty());
@@ -295,6 +306,100 @@ TEST_F(NotificationFile, WhatPassedWhileThePhoneWasOffFiresAtBootInTimeOrder) {
     EXPECT_EQ(phone.kernel().notifications().list().size(), 1u) << "tomorrow's waits";
 }
 
+// What leaves the store leaves its file at the next commit: a notification that fired, and
+// what was cleared in a run whose last call to the store failed (a clear of a handle that
+// is not there).
+TEST_F(NotificationFile, WhatLeavesTheStoreLeavesItsFileAtTheNextCommit) {
+    std::uint32_t fired, cleared, kept;
+    {
+        Phone phone(config_);
+        Trigger due(at(2026, 12, 18, 9, 30)), later(at(2026, 12, 19, 7, 0));
+        fired = value_of(CeSetUserNotificationEx(nullptr, &due.t, nullptr));
+        cleared = value_of(CeSetUserNotificationEx(nullptr, &later.t, nullptr));
+        kept = value_of(CeSetUserNotificationEx(nullptr, &later.t, nullptr));
+    }
+    auto stored = [&](std::uint32_t handle) {
+        char line[16];
+        std::snprintf(line, sizeof line, "[%08x]", unsigned(handle));
+        return read_whole_file(dir_ / "notifications.txt").value().find(line) != std::string::npos;
+    };
+    ASSERT_TRUE(stored(fired) && stored(cleared) && stored(kept));
+    config_.hour = 10;
+    Phone phone(config_);
+    phone.add_program({"clocknot", [](HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }});
+    phone.run();
+    EXPECT_FALSE(stored(fired));
+    EXPECT_TRUE(CeClearUserNotification(handle_of(cleared)));
+    EXPECT_FALSE(CeClearUserNotification(handle_of(0x7777)));
+    phone.run();
+    EXPECT_FALSE(stored(cleared));
+    EXPECT_TRUE(stored(kept));
+}
+
+// A run on virtual time went on to Saturday, rang Saturday's alarm and so scheduled the
+// next one a week on; a phone booted on the real Friday after it had its clock set back.
+// The Clock reschedules, as on the device, so Saturday's alarm is there again. A boot at
+// or after the time the phone last knew reschedules nothing.
+TEST_F(NotificationFile, APhoneBootedBeforeTheTimeItLastKnewHasTheClockReschedule) {
+    const std::u16string weekend = u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1";
+    auto first_due = [](Phone &phone) {
+        const Notification *n = phone.kernel().notifications().next_due();
+        return n ? format_time(n->start) : "none";
+    };
+    {
+        Phone phone(config_);
+        Registry &reg = phone.kernel().registry();
+        reg.put(weekend, u"AlarmFlags", REG_BINARY, {1});
+        reg.put(weekend, u"AlarmTime", REG_BINARY, {0x3a, 0x02});  // 09:30
+        reg.put(weekend, u"AlarmDays", REG_BINARY, {0x60});        // Saturday and Sunday
+        phone.launch("clocknot");
+        ASSERT_EQ(first_due(phone), "2026-12-19 09:30:00");
+        phone.advance((24 * 60 + 31) * 60'000ull);  // to Saturday 09:31: it rings
+        ASSERT_NE(phone.find_window(u"ClockRing"), nullptr);
+        phone.press(VK_TSOFT1);  // Dismiss
+        ASSERT_EQ(first_due(phone), "2026-12-20 09:30:00");
+    }
+    {
+        Phone phone(config_);  // Friday 09:00 again
+        testing::LogCapture log(phone.kernel());
+        phone.run();
+        auto set_back = log.of("clock-set-back");
+        ASSERT_EQ(set_back.size(), 1u);
+        EXPECT_EQ(set_back[0].str("last").substr(0, 16), "2026-12-19 09:31");
+        EXPECT_EQ(set_back[0].str("time"), "2026-12-18 09:00:00");
+        auto start = log.of("start");
+        ASSERT_EQ(start.size(), 1u);
+        EXPECT_EQ(start[0].str("program"), "clocknot");
+        EXPECT_EQ(start[0].str("cmdline"), "");
+        EXPECT_EQ(first_due(phone), "2026-12-19 09:30:00") << "Saturday's alarm is back";
+    }
+    Phone phone(config_);
+    testing::LogCapture log(phone.kernel());
+    phone.run();
+    EXPECT_TRUE(log.of("clock-set-back").empty());
+    EXPECT_TRUE(log.of("start").empty());
+}
+
+// Whatever a program schedules, the next boot reads back: the last second of 9999, and a
+// time notification whose end (which it does not use) is no time at all.
+TEST_F(NotificationFile, WhatCanBeScheduledIsReadBackAtTheNextBoot) {
+    {
+        Phone phone(config_);
+        SYSTEMTIME last = at(9999, 12, 31, 23, 59);
+        last.wSecond = 59;
+        Trigger latest(last);
+        EXPECT_NE(CeSetUserNotificationEx(nullptr, &latest.t, nullptr), nullptr);
+        Trigger endless(at(2026, 12, 21, 7, 30));
+        endless.t.stEndTime = SYSTEMTIME{};
+        EXPECT_NE(CeSetUserNotificationEx(nullptr, &endless.t, nullptr), nullptr);
+    }
+    Phone phone(config_);
+    auto list = phone.kernel().notifications().list();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(format_time(list[0].start), "9999-12-31 23:59:59");
+    EXPECT_EQ(format_time(list[1].start), "2026-12-21 07:30:00");
+}
+
 TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
     const std::string head = "Velun Phone Notifications 1\nnext=00000003\n\n";
     const std::string one =
@@ -326,6 +431,138 @@ TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
         }
         EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), c.file);
     }
+}
+
+// A store cut short at whatever byte is refused with its line and left as it was: a record
+// needs no fields, so without the end line a cut after a whole record would boot to fewer
+// alarms. Only the whole file boots, to exactly what it held.
+TEST_F(NotificationFile, AStoreCutAtAnyByteIsRefusedAndTheWholeOneBootsToWhatItHeld) {
+    std::vector<Notification> held;
+    std::uint32_t next;
+    {
+        Kernel kernel(config_);
+        for (int day = 19; day < 22; ++day) {
+            Notification n;
+            n.type = CNT_TIME;
+            n.start = n.end = at(2026, 12, day, 7, 30);
+            n.application = u"clocknot";
+            n.arguments = u"alarm " + std::u16string(1, char16_t(u'0' + day - 19));
+            if (day == 20) n.user = true, n.title = u"Wake \"up\"", n.max_sound = 3;
+            kernel.notifications().set(0, n);
+        }
+        kernel.notifications().clear(1);
+        kernel.run_until_idle();
+        held = kernel.notifications().list();
+        next = kernel.notifications().set(0, {}) + 1;
+        kernel.notifications().clear(next - 1);
+        kernel.run_until_idle();
+    }
+    const std::string whole = read_whole_file(dir_ / "notifications.txt").value();
+    ASSERT_TRUE(whole.ends_with("\nend 2\n")) << whole;
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        const std::string part = whole.substr(0, cut);
+        std::ofstream(dir_ / "notifications.txt", std::ios::binary) << part;
+        try {
+            Kernel kernel(config_);
+            ADD_FAILURE() << "booted with " << kernel.notifications().list().size() << " notifications";
+        } catch (const BootError &e) {
+            EXPECT_EQ(e.exit_code, 2);
+            // The line that was cut, or the end line that a cut at a line break took.
+            const int line = static_cast<int>(std::count(part.begin(), part.end(), '\n')) + 1;
+            EXPECT_NE(std::string(e.what()).find("notifications.txt:" + std::to_string(line) + ": "), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), part) << "left as it was";
+    }
+    std::ofstream(dir_ / "notifications.txt", std::ios::binary) << whole;
+    Kernel kernel(config_);
+    const std::vector<Notification> booted = kernel.notifications().list();
+    ASSERT_EQ(booted.size(), held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(booted[i].handle, held[i].handle);
+        EXPECT_EQ(format_time(booted[i].start), format_time(held[i].start));
+        EXPECT_EQ(booted[i].arguments, held[i].arguments);
+        EXPECT_EQ(booted[i].user, held[i].user);
+        EXPECT_EQ(booted[i].title, held[i].title);
+        EXPECT_EQ(booted[i].max_sound, held[i].max_sound);
+    }
+    EXPECT_GE(kernel.notifications().set(0, {}), next) << "no handle given twice";
+}
+
+// What earlier phones wrote (version 1: no end line, no clock) is read as before, left as it
+// is by a phone that changes nothing, and written as version 2 by the next commit.
+TEST_F(NotificationFile, AFileOfTheFirstVersionIsReadAndWrittenAsTheSecondWhenItChanges) {
+    const std::string v1 =
+        "Velun Phone Notifications 1\nnext=00000005\n\n[00000004]\ntype=time\nstart=2026-12-21 07:30:00\n"
+        "end=2026-12-21 07:30:00\napplication=\"clocknot\"\narguments=\"alarm 0\"";  // no final line break either
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "notifications.txt", std::ios::binary) << v1;
+    {
+        Phone phone(config_);
+        ASSERT_EQ(phone.kernel().notifications().handles(), std::vector<std::uint32_t>{4});
+        EXPECT_FALSE(phone.kernel().notifications().last_known_time());
+        phone.run();
+    }
+    EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), v1);
+    {
+        Phone phone(config_);
+        Trigger t(at(2026, 12, 22, 7, 30));
+        EXPECT_EQ(value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr)), 5u);
+        phone.run();
+    }
+    const std::string v2 = read_whole_file(dir_ / "notifications.txt").value();
+    EXPECT_TRUE(v2.starts_with("Velun Phone Notifications 2\nnext=00000006\nclock=2026-12-18 09:00:00\n")) << v2;
+    EXPECT_TRUE(v2.ends_with("\nend 2\n")) << v2;
+    Phone phone(config_);
+    EXPECT_EQ(phone.kernel().notifications().handles(), (std::vector<std::uint32_t>{4, 5}));
+}
+
+// A record needs no fields; one read without its type or its start (a person's edit) is
+// written without them, never as a field the reader refuses ("type=0", "start=0000-00-00").
+TEST(NotificationStoreFile, RecordsWithoutFieldsAreWrittenAsTheyWereRead) {
+    const std::string file =
+        "Velun Phone Notifications 2\nnext=00000004\n\n[00000001]\n\n[00000002]\ntype=time\n"
+        "application=\"clocknot\"\n\n[00000003]\nstart=2026-12-20 07:30:00\n\nend 3\n";
+    StoreFile read = parse_notification_store(file);
+    const std::string written = format_notification_store(read.notifications, read.next, nullptr);
+    EXPECT_EQ(written.find("type=0"), std::string::npos) << written;
+    EXPECT_EQ(written.find("0000-00-00"), std::string::npos) << written;
+    StoreFile back = parse_notification_store(written);
+    EXPECT_EQ(back.notifications.size(), 3u);
+    EXPECT_EQ(format_notification_store(back.notifications, back.next, nullptr), written);
+}
+
+TEST_F(NotificationFile, BadEndLinesNameTheirLine) {
+    const std::string head = "Velun Phone Notifications 2\nnext=00000003\n\n";
+    const std::string one =
+        "[00000001]\ntype=time\nstart=2026-12-21 07:30:00\napplication=\"clocknot\"\narguments=\"alarm 0\"\n";
+    struct Case {
+        const char *what;
+        std::string file;
+        int line;
+        const char *reason;
+    } cases[] = {
+        {"no end line", head + one, 9, "end line"},
+        {"a count that is not the file's", head + one + "\nend 2\n", 10, "counts 2 notifications but the file has 1"},
+        {"no count", head + one + "end\n", 9, "end N"},
+        {"a count that is no number", head + one + "end one\n", 9, "end N"},
+        {"text after the end line", head + one + "end 1\n\n[00000002]\n", 11, "after the end line"},
+        {"no final line break", head + one + "end 1", 9, "middle of this line"},
+        {"an end line in a version 1 file", "Velun Phone Notifications 1\n" + one + "end 1\n", 7, "field=value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse_notification_store(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const RegParseError &e) {
+            EXPECT_EQ(e.line, c.line) << e.reason;
+            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+        }
+    }
+    EXPECT_EQ(parse_notification_store(head + one + "\nend 1\n\n").notifications.size(), 1u)
+        << "blank lines may follow";
 }
 
 }  // namespace

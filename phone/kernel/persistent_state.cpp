@@ -2,6 +2,8 @@
 // fails as on a full disk, and nothing of it is written.
 #include "phone/kernel/persistent_state.h"
 
+#include <algorithm>
+
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 
@@ -22,9 +24,15 @@ std::filesystem::path PersistentState::file(std::string_view name) const {
 
 void PersistentState::add(Part part) { parts_.push_back(std::move(part)); }
 
+namespace {
+
+bool needed(const PersistentState::Part &part) { return part.needed ? part.needed() : part.changed(); }
+
+}  // namespace
+
 bool PersistentState::pending() const {
     for (const auto &part : parts_)
-        if (part.changed()) return true;
+        if (needed(part)) return true;
     return false;
 }
 
@@ -46,6 +54,7 @@ bool PersistentState::commit() {
         if (error.empty()) error = folder_->commit(files);
     }
     if (!error.empty()) {
+        if (std::none_of(changed.begin(), changed.end(), [](const Part *part) { return needed(*part); })) return false;
         for (const Part *part : changed)
             kernel_.log(part->failed_event, {{"file", file(part->file).string()}, {"reason", error}});
         failure_ = error;

@@ -42,13 +42,18 @@ public:
         std::function<void()> saved;        // the file now holds them
         std::string fault;                  // an injected fault that makes writing it fail, or empty
         std::string failed_event;           // the log event when it could not be written
+        // Of its changes, whether some are lost if no commit writes them; changed() when
+        // empty. A change worth writing only when it can (the phone's clock in the store)
+        // makes no failure of its own: no log, no message, nothing pending.
+        std::function<bool()> needed = {};
     };
     void add(Part part);
 
     // Writes every part with changes, as one unit. False when that failed: every part
     // keeps its changes and the next commit tries again.
     bool commit();
-    // True while a part holds changes that no commit has written (the last one failed).
+    // True while a part holds changes that are needed and no commit has written (the last
+    // one failed).
     bool pending() const;
     // Why the last commit with changes failed, or empty when it succeeded. A front end
     // tells people once when this becomes set, not at every commit that tries again.

@@ -101,11 +101,11 @@ protected:
         DataFolder folder(dir_, {"registry.reg", "notifications.txt"});
         RegTree tree;
         std::map<std::uint32_t, Notification> store;
-        std::uint32_t next = 1;
         try {
             apply_reg(tree, parse_reg(read_whole_file(dir_ / "registry.reg").value_or(std::string(reg_header))));
-            parse_notification_store(
-                read_whole_file(dir_ / "notifications.txt").value_or("Velun Phone Notifications 1\n"), store, next);
+            store = parse_notification_store(
+                        read_whole_file(dir_ / "notifications.txt").value_or("Velun Phone Notifications 2\nend 0\n"))
+                        .notifications;
         } catch (const RegParseError &e) {
             ADD_FAILURE() << "a file does not parse: " << e.what();
             return 0;
@@ -177,6 +177,29 @@ TEST_F(PersistentStateTest, AFailedCommitWritesNothingAndIsTriedAgain) {
         EXPECT_NE(read_whole_file(dir_ / "notifications.txt"), store_before);
     }
     EXPECT_EQ(whole_session(), 2u);
+}
+
+// The store writes the phone's clock when it moved, but a folder that cannot take it loses
+// nothing anyone changed: that failure is not told, and nothing is pending; a change of a
+// notification that cannot be written is.
+TEST_F(PersistentStateTest, TheClockAloneMakesNoFailedCommit) {
+    Phone phone(config_);
+    testing::LogCapture log(phone.kernel());
+    phone.advance(5 * 60'000);
+    EXPECT_NE(read_whole_file(dir_ / "notifications.txt").value_or(""), "");
+    fs::remove_all(dir_);
+    phone.advance(5 * 60'000);
+    EXPECT_TRUE(log.of("notification-save-failed").empty());
+    EXPECT_FALSE(phone.kernel().state().pending());
+
+    Notification n;
+    n.type = CNT_TIME;
+    n.start = n.end = SYSTEMTIME{2026, 12, 0, 21, 7, 0, 0, 0};
+    n.application = u"clocknot";
+    phone.kernel().notifications().set(0, n);
+    phone.run();
+    EXPECT_EQ(log.of("notification-save-failed").size(), 1u);
+    EXPECT_TRUE(phone.kernel().state().pending());
 }
 
 TEST_F(PersistentStateTest, FlushingAKeyCommitsTheWholeStateAtOnce) {

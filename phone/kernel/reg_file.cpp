@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -390,8 +391,12 @@ private:
 
 }  // namespace
 
-std::vector<RegEdit> parse_reg(std::string_view file) {
+std::vector<RegEdit> parse_reg(std::string_view file, bool whole_lines) {
     std::string text = decode_file(file);
+    // Its last line is part of one, however it reads ("dword:0000" of "dword:00000007").
+    if (whole_lines && !text.empty() && text.back() != '\n')
+        throw RegParseError(static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1,
+                            "the file ends in the middle of this line (no line break after it): it was cut short");
     // Bad UTF-8 is reported on its own line.
     int line = 1;
     std::size_t start = 0;

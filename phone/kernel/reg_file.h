@@ -50,8 +50,10 @@ struct RegEdit {
 inline constexpr std::string_view reg_header = "Windows Registry Editor Version 5.00";
 
 // Reads a whole file (UTF-8, with or without BOM, or UTF-16LE with BOM). Throws
-// RegParseError for the first line that does not parse.
-std::vector<RegEdit> parse_reg(std::string_view file);
+// RegParseError for the first line that does not parse. With `whole_lines` (the phone's
+// own registry.reg, which it always ends with a line break) a file that ends in the middle
+// of a line is refused as cut short; an imported file need not end with a line break.
+std::vector<RegEdit> parse_reg(std::string_view file, bool whole_lines = false);
 void apply_reg(RegTree &tree, const std::vector<RegEdit> &edits);
 
 // The whole tree as a file: every key except empty roots, values in their order.

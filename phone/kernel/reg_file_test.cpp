@@ -262,6 +262,27 @@ TEST(RegFileParse, BadFilesNameTheLineAndTheReason) {
     }
 }
 
+// The registry editor may end a file without a line break; the phone never does, so its
+// own file that ends so was cut short, in UTF-8 and UTF-16 alike.
+TEST(RegFileParse, OnlyThePhonesOwnFileMustEndWithALineBreak) {
+    const std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\a]\n\"v\"=dword:0000";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : text) utf16 += std::string{c, '\0'};
+    for (const std::string &file : {text, utf16}) {
+        std::vector<RegEdit> edits = parse_reg(file);
+        ASSERT_EQ(edits.size(), 2u);
+        EXPECT_EQ(edits[1].value.data, bytes({0, 0, 0, 0}));
+        try {
+            parse_reg(file, true);
+            ADD_FAILURE() << "a cut file was read";
+        } catch (const RegParseError &e) {
+            EXPECT_EQ(e.line, 4);
+            EXPECT_NE(e.reason.find("cut short"), std::string::npos) << e.reason;
+        }
+        EXPECT_EQ(parse_reg(file + (file == text ? "\n" : std::string("\n\0", 2)), true).size(), 2u);
+    }
+}
+
 TEST(RegistryFields, HexAndTypeNamesAreStable) {
     const std::vector<std::uint8_t> dword = {0x01, 0x00, 0x00, 0x00};
     const std::vector<std::uint8_t> text = {'A', 0, 0xFF, 0xAB};

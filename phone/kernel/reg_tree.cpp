@@ -140,27 +140,51 @@ std::vector<const RegKey *> RegKey::children() const {
 }
 
 const RegValue *RegKey::value(std::u16string_view name) const {
-    auto it = std::find_if(values_.begin(), values_.end(), [&](const RegValue &v) { return same_name(v.name, name); });
-    return it == values_.end() ? nullptr : &*it;
+    auto it = places_.find(fold_name(name));
+    return it == places_.end() ? nullptr : &values_[it->second];
+}
+
+const std::vector<RegValue> &RegKey::values() const {
+    if (removed_ > 0) compact();
+    return values_;
 }
 
 bool RegKey::set_value(std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data) {
-    auto it = std::find_if(values_.begin(), values_.end(), [&](const RegValue &v) { return same_name(v.name, name); });
-    if (it == values_.end()) {
+    auto [it, added] = places_.try_emplace(fold_name(name), values_.size());
+    if (added) {
         values_.push_back({std::u16string(name), type, std::move(data)});
-    } else {
-        if (it->type == type && it->data == data) return false;
-        it->type = type;
-        it->data = std::move(data);
+        return true;
     }
+    RegValue &v = values_[it->second];
+    if (v.type == type && v.data == data) return false;
+    v.type = type;
+    v.data = std::move(data);
     return true;
 }
 
 bool RegKey::remove_value(std::u16string_view name) {
-    auto it = std::find_if(values_.begin(), values_.end(), [&](const RegValue &v) { return same_name(v.name, name); });
-    if (it == values_.end()) return false;
-    values_.erase(it);
+    auto it = places_.find(fold_name(name));
+    if (it == places_.end()) return false;
+    values_[it->second] = RegValue{};
+    places_.erase(it);
+    if (++removed_ > values_.size() / 2) compact();
     return true;
+}
+
+void RegKey::compact() const {
+    constexpr std::size_t left = SIZE_MAX;
+    std::vector<std::size_t> moved_to(values_.size(), left);
+    for (const auto &[folded, place] : places_) moved_to[place] = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (moved_to[i] == left) continue;
+        moved_to[i] = kept;
+        if (kept != i) values_[kept] = std::move(values_[i]);
+        ++kept;
+    }
+    values_.resize(kept);
+    removed_ = 0;
+    for (auto &[folded, place] : places_) place = moved_to[place];
 }
 
 // ---------------------------------------------------------------- RegTree

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace phone {
@@ -54,7 +55,7 @@ public:
 
     const RegValue *value(std::u16string_view name) const;
     // Values in the order they were first set.
-    const std::vector<RegValue> &values() const { return values_; }
+    const std::vector<RegValue> &values() const;
     // Sets type and bytes; a value that exists keeps its place and the case of its name.
     // Returns false when type and bytes were already those.
     bool set_value(std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
@@ -64,8 +65,17 @@ private:
     std::u16string name_;
     RegKey *parent_;
     std::size_t depth_;
+    // Drops the places that removed values left in values_.
+    void compact() const;
+
     std::map<std::u16string, std::unique_ptr<RegKey>> children_;  // by folded name
-    std::vector<RegValue> values_;
+    // Finding, setting and removing a value take the same time however many the key has,
+    // so that a file of n values reads in time proportional to n. A removed value leaves
+    // its place in values_ (one places_ no longer lists) until values() is asked for or
+    // half of the places are left.
+    mutable std::vector<RegValue> values_;
+    mutable std::size_t removed_ = 0;
+    mutable std::unordered_map<std::u16string, std::size_t> places_;  // by folded name
 };
 
 // Where a walk down a key path ended.

@@ -47,6 +47,39 @@ TEST(RegTree, ValuesKeepTheOrderTheyWereFirstSetIn) {
     EXPECT_EQ(key->values()[1].name, u"c");
 }
 
+// Removed values leave their places behind until half of them are left, then the key
+// closes them up: through both, the others keep their order and are found by name.
+TEST(RegTree, RemovingManyValuesKeepsTheRestInOrderAndFound) {
+    RegKey key(u"K", nullptr);
+    auto name = [](int i) { return u"v" + std::u16string(1, char16_t(u'a' + i)); };
+    for (int i = 0; i < 10; ++i) key.set_value(name(i), REG_BINARY, {std::uint8_t(i)});
+    auto names = [&] {
+        std::u16string out;
+        for (const RegValue &v : key.values()) out += v.name.substr(1);
+        return out;
+    };
+    struct Step {
+        std::vector<int> remove;
+        std::u16string left;
+    };
+    for (const Step &step : {Step{{1, 3}, u"acefghij"}, Step{{0, 2, 4}, u"fghij"}, Step{{9, 6, 5}, u"hi"}}) {
+        for (int i : step.remove) EXPECT_TRUE(key.remove_value(name(i)));
+        for (int i : step.remove) EXPECT_EQ(key.value(name(i)), nullptr);
+        for (char16_t c : step.left) {
+            const RegValue *v = key.value(u"V" + std::u16string(1, c));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->data, std::vector<std::uint8_t>{std::uint8_t(c - u'a')});
+        }
+        EXPECT_EQ(names(), step.left);
+    }
+    // A value set again after its removal is a new one and comes last; one that is there
+    // keeps its place and the case of its name.
+    key.set_value(name(1), REG_DWORD, {1, 0, 0, 0});
+    key.set_value(u"VH", REG_BINARY, {42});
+    EXPECT_EQ(names(), u"hib");
+    EXPECT_EQ(key.value(name(7))->data, std::vector<std::uint8_t>{42});
+}
+
 // "k\k\...": a path of that many key names.
 std::u16string levels(std::size_t n) {
     std::u16string path;

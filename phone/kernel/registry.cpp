@@ -22,6 +22,10 @@ namespace {
 constexpr std::uintptr_t predefined_first = 0x80000000;
 constexpr std::uintptr_t predefined_count = 4;
 
+// An import larger than this is no registry file for a phone: it is refused before it fills
+// the memory (--import /dev/zero is refused for not being a regular file).
+constexpr std::size_t max_import_size = 16 * 1024 * 1024;
+
 }  // namespace
 
 Registry::Registry(Kernel &kernel) : kernel_(kernel) {
@@ -39,16 +43,21 @@ Registry::Registry(Kernel &kernel) : kernel_(kernel) {
 
 Registry::~Registry() = default;
 
-void Registry::load(const std::filesystem::path &path, bool must_exist) {
-    auto text = read_whole_file(path);
+void Registry::load(const std::filesystem::path &path, bool import) {
+    std::optional<std::string> text;
+    try {
+        text = read_whole_file(path, import ? max_import_size : std::string().max_size());
+    } catch (const BootError &e) {
+        if (!import) throw;
+        throw BootError("cannot import " + std::string(e.what()), e.exit_code);
+    }
     if (!text) {
-        if (must_exist)
-            throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
+        if (import) throw BootError("cannot import " + path.string() + ": the file does not exist", BootError::BadData);
         return;
     }
     std::vector<RegEdit> edits;
     try {
-        edits = parse_reg(*text);
+        edits = parse_reg(*text, !import);
     } catch (const RegParseError &e) {
         throw BootError(path.string() + ":" + std::to_string(e.line) + ": " + e.reason +
                             " (the phone did not start; the file is left as it was)",

@@ -77,7 +77,8 @@ private:
     };
     RegKey *resolve(HKEY key) const;
     HKEY add_handle(RegKey *key);
-    void load(const std::filesystem::path &path, bool must_exist);
+    // The phone's own registry.reg, or an import (which must exist).
+    void load(const std::filesystem::path &path, bool import);
     void log_set(const RegKey &key, const RegValue &value);
 
     Kernel &kernel_;

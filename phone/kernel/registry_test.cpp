@@ -2,7 +2,9 @@
 #include "phone/kernel/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -437,6 +439,80 @@ TEST_F(RegistryFile, BadOrMissingImportStopsThePhoneAndTouchesNothing) {
     e = boot_fails(c);
     EXPECT_NE(std::string(e.what()).find("nowhere.reg"), std::string::npos) << e.what();
     EXPECT_EQ(file_text(), before);
+}
+
+TEST_F(RegistryFile, AnImportThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
+    fs::create_directories(dir_);
+    const fs::path fifo = dir_ / "pipe.reg", huge = dir_ / "huge.reg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // 17 MiB that take no room: refused for their size, never read.
+    std::ofstream(huge) << reg_header << "\n";
+    fs::resize_file(huge, 17 * 1024 * 1024);
+    struct Case {
+        fs::path import;
+        const char *reason;
+    };
+    for (const Case &c : {Case{"/dev/zero", "is not a regular file but a character device"},
+                          Case{fifo, "is not a regular file but a pipe"}, Case{huge, "is larger than 16 MiB"}}) {
+        Config conf = config();
+        conf.imports = {c.import};
+        BootError e = boot_fails(conf);
+        EXPECT_EQ(e.exit_code, 2);
+        EXPECT_NE(std::string(e.what()).find(c.import.string() + ": " + c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(file_text(), "<no file>");
+}
+
+// A registry.reg cut short (a full disk, a copy stopped half way) at whatever byte is
+// refused, or boots to exactly the values of its whole lines: never to a value read from a
+// part of its line ("dword:0000" of "dword:00000007", "Wak" of "Wake up").
+TEST_F(RegistryFile, AFileCutAtAnyByteIsRefusedOrReadAsItsWholeLines) {
+    {
+        Kernel kernel(config());
+        auto &reg = kernel.registry();
+        reg.put(clock_path, u"AlarmText", REG_SZ, units(std::u16string(u"Wake up\0", 8)));
+        reg.put(clock_path, u"AlarmFlags", REG_DWORD, {7, 0, 0, 0});
+        reg.put(clock_path, u"AlarmHandle", REG_BINARY, std::vector<std::uint8_t>(40, 0xab));
+        reg.put(u"HKEY_LOCAL_MACHINE\\Software\\Other", u"Odd", 0x42, {1, 2});
+    }
+    const std::string whole = file_text();
+    ASSERT_NE(whole.find("\\\n"), std::string::npos) << "a value on two lines: " << whole;
+    const std::vector<RegEdit> edits = parse_reg(whole);
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        const std::string part = whole.substr(0, cut);
+        write(file(), part);
+        const int whole_lines = static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+        try {
+            Kernel kernel(config());
+            EXPECT_TRUE(cut > 0 && part.back() == '\n') << "booted on a part of a line";
+            std::size_t held = 0;
+            for (const RegEdit &e : edits) {
+                if (e.kind != RegEdit::Kind::Value) continue;
+                const RegValue *v = kernel.registry().value(e.key, e.value.name);
+                if (e.line <= whole_lines) {
+                    ++held;
+                    EXPECT_TRUE(v && *v == e.value) << "line " << e.line;
+                } else {
+                    EXPECT_EQ(v, nullptr) << "line " << e.line;
+                }
+            }
+            std::size_t values = 0;
+            for (const auto &root : kernel.registry().tree().roots())
+                for (const RegKey *k : root->children())
+                    for (std::vector<const RegKey *> keys{k}; !keys.empty();) {
+                        const RegKey *key = keys.back();
+                        keys.pop_back();
+                        values += key->values().size();
+                        for (const RegKey *c : key->children()) keys.push_back(c);
+                    }
+            EXPECT_EQ(values, held);
+        } catch (const BootError &e) {
+            EXPECT_EQ(e.exit_code, 2);
+            EXPECT_NE(std::string(e.what()).find(file().string() + ":"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(file_text(), part) << "left as it was";
+    }
 }
 
 // A key too deep for the platform stops the boot with its line; it used to crash the
