@@ -116,6 +116,7 @@ static bool matches(const MSG &m, HWND filter, UINT min, UINT max) {
 }
 
 bool WindowManager::take_paint(Thread *t, HWND filter, MSG &msg) {
+    if (queue(t).paints == 0) return false;
     // Parents paint before their children, so a child's pixels land on top.
     std::function<HWND(HWND)> find = [&](HWND h) -> HWND {
         Window *w = get(h);
@@ -127,7 +128,7 @@ bool WindowManager::take_paint(Thread *t, HWND filter, MSG &msg) {
     };
     auto order = top_level();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (HWND f = find(*it)) {
+        if (HWND f = find(*it); f && !covered(*get(*it))) {
             msg = MSG{};
             msg.hwnd = f;
             msg.message = WM_PAINT;
@@ -232,7 +233,7 @@ LRESULT WindowManager::dispatch(const MSG &msg) {
     if (!w) return 0;
     LRESULT r = call_proc(*w, msg.message, msg.wParam, msg.lParam);
     if (msg.message == WM_PAINT)
-        if (Window *after = get(msg.hwnd)) after->needs_paint = false;  // a procedure that never validates
+        if (Window *after = get(msg.hwnd)) set_needs_paint(*after, false);  // a procedure that never validates
     return r;
 }
 

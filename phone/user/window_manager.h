@@ -84,6 +84,7 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<MSG> input;
     std::deque<std::shared_ptr<SentMessage>> sent_in;
+    std::size_t paints = 0;  // the thread's windows that need painting
     bool quit = false;
     int quit_code = 0;
     HWND focus = nullptr;
@@ -143,7 +144,13 @@ public:
     HWND remembered_focus(HWND top) const;
 
     // ---- painting
+    // A top-level window wholly behind other top-level windows gets no WM_PAINT (nor
+    // paints on UpdateWindow) until part of it shows again; what was asked for meanwhile is
+    // painted then.
     void invalidate(HWND h, bool erase);
+    void validate(HWND h);
+    // Whether the window's top-level window is wholly covered by those in front of it.
+    bool covered(HWND h) const;
     HDC begin_paint(HWND h, PAINTSTRUCT &ps);
     void end_paint(HWND h, const PAINTSTRUCT &ps);
     HDC get_dc(HWND h);
@@ -186,7 +193,9 @@ private:
     // The window that comes to the front when `leaving` goes away or hides.
     HWND next_foreground(const Window &leaving) const;
     void log_foreground();
-    void layout_changed() { ++layout_generation_; }
+    void layout_changed();
+    void set_needs_paint(Window &w, bool on);
+    bool covered(const Window &top) const;
 
     Kernel &kernel_;
     Journal journal_;

@@ -166,6 +166,7 @@ void WindowManager::destroy_tree(HWND h, bool send_messages) {
     std::vector<HWND> kids = w.children;
     for (HWND c : kids) destroy_tree(c, send_messages);
     unlink(w);
+    set_needs_paint(w, false);
     w.destroyed = true;
     for (auto &[t, q] : queues_) {
         if (q.focus == h) q.focus = nullptr;
