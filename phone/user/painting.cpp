@@ -57,11 +57,20 @@ void subtract(const RECT &r, const RECT &cut, std::vector<RECT> &out) {
 
 bool WindowManager::covered(const Window &top) const {
     if (IsRectEmpty(&top.rect)) return false;
-    std::vector<RECT> left{top.rect}, next;
+    std::vector<RECT> left, next;
     for (HWND h : zorder_) {
         if (h == top.handle) return false;
         const Window *front = get(h);
         if (!front || !(front->style & WS_VISIBLE)) continue;
+        if (left.empty()) {
+            // The first window in front: most often one that hides it all (a program in
+            // front is full screen) or none of it (a menu).
+            RECT common;
+            if (!IntersectRect(&common, &top.rect, &front->rect)) continue;
+            if (EqualRect(&common, &top.rect)) return true;
+            subtract(top.rect, front->rect, left);
+            continue;
+        }
         next.clear();
         for (const RECT &r : left) subtract(r, front->rect, next);
         left.swap(next);

@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "phone/kernel/handle_table.h"
 #include "phone/kernel/kernel.h"
 #include "phone/user/journal.h"
 
@@ -186,6 +188,7 @@ private:
     void offset_tree(Window &w, int dx, int dy);
     void ensure_surface(Window &w);
     void paint_clip(const Window &w, RECT &clip) const;
+    HWND find_paint(HWND h, const Thread *t, HWND filter) const;
     bool take_paint(Thread *t, HWND filter, MSG &msg);
     bool take_timer(Thread *t, HWND filter, MSG &msg, bool remove);
     void process_sent(Thread *t);
@@ -199,10 +202,10 @@ private:
 
     Kernel &kernel_;
     Journal journal_;
-    std::map<std::uintptr_t, std::shared_ptr<Window>> windows_;
+    HandleTable<std::uintptr_t, std::shared_ptr<Window>> windows_;
     std::vector<HWND> zorder_;  // top-level windows, front first
     std::vector<std::shared_ptr<WindowClass>> classes_;
-    std::map<Thread *, ThreadQueue> queues_;
+    std::unordered_map<Thread *, ThreadQueue> queues_;
     // The last control each top-level window gave the focus to, for its return to the front.
     std::map<HWND, HWND> saved_focus_;
     HWND foreground_ = nullptr;
