@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
@@ -14,8 +15,8 @@
 #include "phone/device/x11_window_watch.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace phone {
@@ -57,8 +58,12 @@ public:
 private:
     SdlWindow(Phone &phone, Screen &screen, int zoom);
     void handle(const SDL_Event &e);
+    // Draws everything again into the window's surface (a new one after a resize).
+    bool draw_all();
     void draw_legend();
-    void draw_frame();
+    // The screen's area r (screen pixels), scaled, in the window's own pixel format.
+    void draw_screen(const RECT &r);
+    // Sends what was drawn to the display: the changed rectangles only, none when empty.
     void present();
 
     Phone &phone_;
@@ -67,14 +72,14 @@ private:
     int legend_width_ = 0;
     int width_ = 0, height_ = 0;
     SDL_Window *window_ = nullptr;
-    SDL_Renderer *renderer_ = nullptr;
-    SDL_Texture *screen_texture_ = nullptr;
-    SDL_Texture *legend_texture_ = nullptr;
+    SDL_Surface *surface_ = nullptr;       // the window's frame buffer, the window's own
+    int screen_top_ = 0;                   // where the scaled screen starts in the window
+    std::vector<std::uint32_t> scaled_;    // a scaled area, for a window of another format
+    std::vector<SDL_Rect> changed_;        // in window pixels, since the last present
     std::unique_ptr<X11WindowWatch> x11_;  // ends after the destructor has destroyed the window
     int shown_volume_ = -1;
     std::unique_ptr<Speaker> speaker_;  // none on a host without audio
     bool closed_ = false;
-    bool needs_present_ = true;
     std::chrono::steady_clock::time_point last_present_{};
     std::uint64_t presents_ = 0;
 };
