@@ -15,9 +15,8 @@ namespace phone {
 // headers' macros (CreateWindow).
 // clang-format off
 #define PHONE_SDL_FUNCTIONS(X)                                                                                \
-    X(GetError) X(SetHint) X(InitSubSystem) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)               \
-    X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(SetTextureBlendMode) X(UpdateTexture)            \
-    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels)                  \
+    X(GetError) X(SetHint) X(InitSubSystem) X(CreateWindow) X(DestroyWindow) X(GetWindowSurface)             \
+    X(UpdateWindowSurface) X(UpdateWindowSurfaceRects) X(FillRect) X(MapRGB) X(ConvertPixels)                \
     X(StartTextInput) X(StopTextInput) X(WaitEventTimeout) X(PollEvent) X(PushEvent) X(QuitSubSystem)          \
     X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(GetCurrentVideoDriver)                     \
     X(GetDisplayUsableBounds) X(SetWindowTitle)

@@ -1,6 +1,7 @@
 #include "phone/device/sdl_window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -26,8 +27,6 @@ int legend_font_px(int zoom) { return std::max(11, 7 * zoom); }
 
 bool SdlWindow::start_video(std::string &error, std::string_view asked_driver) {
     if (!load_sdl(error)) return false;
-    // Nearest-pixel scaling keeps the phone's pixels sharp at every zoom.
-    sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // The window's frame buffer is the display's own (shared memory on X), not a texture
     // of a GL renderer, which would load the graphics driver's whole stack.
     sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -110,35 +109,22 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Phone &phone, Screen &screen, int zoo
                 " at --zoom " + std::to_string(zoom) + ": " + sdl().SDL_GetError();
         return nullptr;
     }
-    // SDL's software renderer: the phone's frame is two pictures copied, one of them scaled,
-    // which needs no GPU. No vsync: a frame goes out as soon as it is drawn.
-    w->renderer_ = sdl().SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->renderer_) {
+    // The window's own frame buffer (shared memory on X), without a renderer: the screen is
+    // scaled straight into it in the window's pixel format, and only what changed goes out.
+    w->surface_ = sdl().SDL_GetWindowSurface(w->window_);
+    if (!w->surface_) {
         error = std::string("cannot draw in the window: ") + sdl().SDL_GetError();
         return nullptr;
     }
-    // cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
-    w->screen_texture_ = sdl().SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                                 screen.width(), screen.height());
-    w->legend_texture_ = sdl().SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 w->legend_width_, w->height_);
-    if (!w->screen_texture_ || !w->legend_texture_) {
-        error = std::string("cannot make the window's pictures: ") + sdl().SDL_GetError();
-        return nullptr;
-    }
-    sdl().SDL_SetTextureBlendMode(w->screen_texture_, SDL_BLENDMODE_NONE);
-    sdl().SDL_SetTextureBlendMode(w->legend_texture_, SDL_BLENDMODE_NONE);
     sdl().SDL_StartTextInput();
-    // Only now: making a renderer can replace the X window with another.
+    // Only now: making the window's frame buffer can replace the X window with another.
     w->x11_ = std::make_unique<X11WindowWatch>(w->window_);
 
-    // The whole screen goes up once; later frames send only what changed.
     screen.update();
-    cairo_surface_t *s = screen.surface().get();
-    cairo_surface_flush(s);
-    sdl().SDL_UpdateTexture(w->screen_texture_, nullptr, cairo_image_surface_get_data(s),
-                            cairo_image_surface_get_stride(s));
-    w->draw_legend();
+    if (!w->draw_all()) {
+        error = std::string("cannot draw in the window: ") + sdl().SDL_GetError();
+        return nullptr;
+    }
     w->present();
     w->update_speaker();
     return w;
@@ -169,9 +155,6 @@ bool SdlWindow::display_lost() const { return x11_ && x11_->display_lost(); }
 SdlWindow::~SdlWindow() {
     speaker_.reset();
     sdl().SDL_StopTextInput();
-    if (legend_texture_) sdl().SDL_DestroyTexture(legend_texture_);
-    if (screen_texture_) sdl().SDL_DestroyTexture(screen_texture_);
-    if (renderer_) sdl().SDL_DestroyRenderer(renderer_);
     if (window_) sdl().SDL_DestroyWindow(window_);
     // SDL's video stays up until the process ends (start_video says so): quitting it would
     // unload the X libraries it opened, and the leak checker could no longer tell whose
@@ -216,10 +199,56 @@ void SdlWindow::draw_legend() {
     }
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    sdl().SDL_UpdateTexture(legend_texture_, nullptr, cairo_image_surface_get_data(s),
-                            cairo_image_surface_get_stride(s));
+    const int at = screen_.width() * zoom_;
+    auto *pixels = static_cast<unsigned char *>(surface_->pixels) + at * surface_->format->BytesPerPixel;
+    sdl().SDL_ConvertPixels(legend_width_, height_, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
+                            cairo_image_surface_get_stride(s), surface_->format->format, pixels, surface_->pitch);
     cairo_surface_destroy(s);
-    needs_present_ = true;
+    changed_.push_back(SDL_Rect{at, 0, legend_width_, height_});
+}
+
+bool SdlWindow::draw_all() {
+    surface_ = sdl().SDL_GetWindowSurface(window_);
+    if (!surface_) return false;
+    screen_top_ = (height_ - screen_.height() * zoom_) / 2;
+    sdl().SDL_FillRect(surface_, nullptr, sdl().SDL_MapRGB(surface_->format, kFrame.r, kFrame.g, kFrame.b));
+    draw_screen(RECT{0, 0, screen_.width(), screen_.height()});
+    draw_legend();
+    changed_.assign(1, SDL_Rect{0, 0, width_, height_});
+    return true;
+}
+
+void SdlWindow::draw_screen(const RECT &r) {
+    cairo_surface_t *s = screen_.surface().get();
+    cairo_surface_flush(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    const int columns = r.right - r.left, w = columns * zoom_, h = (r.bottom - r.top) * zoom_;
+    const int x0 = r.left * zoom_, y0 = screen_top_ + r.top * zoom_;
+    const Uint32 format = surface_->format->format;
+    auto *target =
+        static_cast<unsigned char *>(surface_->pixels) + y0 * surface_->pitch + x0 * surface_->format->BytesPerPixel;
+    // cairo's ARGB32 is a native-endian 0xAARRGGBB word: SDL's ARGB8888, and its RGB888 with
+    // the top byte unused. A window of either takes the pixels as they are; another gets
+    // them converted.
+    const bool as_they_are = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    unsigned char *out = target;
+    int out_pitch = surface_->pitch;
+    if (!as_they_are) {
+        scaled_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        out = reinterpret_cast<unsigned char *>(scaled_.data());
+        out_pitch = w * 4;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        const auto *from = reinterpret_cast<const std::uint32_t *>(data + y * stride) + r.left;
+        unsigned char *first = out + (y - r.top) * zoom_ * out_pitch;
+        auto *row = reinterpret_cast<std::uint32_t *>(first);
+        for (int x = 0; x < columns; ++x) std::fill_n(row + x * zoom_, zoom_, from[x]);
+        for (int k = 1; k < zoom_; ++k) std::memcpy(first + k * out_pitch, first, static_cast<std::size_t>(w) * 4);
+    }
+    if (!as_they_are)
+        sdl().SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, scaled_.data(), w * 4, format, target, surface_->pitch);
+    changed_.push_back(SDL_Rect{x0, y0, w, h});
 }
 
 void SdlWindow::handle(const SDL_Event &e) {
@@ -231,8 +260,10 @@ void SdlWindow::handle(const SDL_Event &e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed_ = true;
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                draw_all();  // the window's frame buffer is a new one
             else
-                needs_present_ = true;  // exposed, restored, moved: show the frame again
+                changed_.assign(1, SDL_Rect{0, 0, width_, height_});  // exposed, restored, moved: all of it again
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -268,20 +299,13 @@ bool SdlWindow::frame(int timeout_ms) {
     // On real time the run ends at the first wake-up still to come; the next frame runs it.
     phone_.run();
     const RECT dirty = screen_.update();
-    if (dirty.right > dirty.left && dirty.bottom > dirty.top) {
-        cairo_surface_t *s = screen_.surface().get();
-        const int stride = cairo_image_surface_get_stride(s);
-        const unsigned char *pixels = cairo_image_surface_get_data(s) + dirty.top * stride + dirty.left * 4;
-        const SDL_Rect r{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
-        sdl().SDL_UpdateTexture(screen_texture_, &r, pixels, stride);
-        needs_present_ = true;
-    }
+    if (dirty.right > dirty.left && dirty.bottom > dirty.top) draw_screen(dirty);
     if (phone_.kernel().shell().volume() != shown_volume_ || phone_.kernel().locale().name() != shown_locale_) {
         draw_legend();
         if (speaker_) speaker_->set_volume(shown_volume_);
     }
     update_speaker();
-    if (needs_present_) present();
+    present();
     return true;
 }
 
@@ -291,35 +315,22 @@ bool SdlWindow::run(const Process &program) {
     return false;
 }
 
-void SdlWindow::draw_frame() {
-    sdl().SDL_SetRenderDrawColor(renderer_, kFrame.r, kFrame.g, kFrame.b, kFrame.a);
-    sdl().SDL_RenderClear(renderer_);
-    const int sw = screen_.width() * zoom_, sh = screen_.height() * zoom_;
-    const SDL_Rect screen_rect{0, (height_ - sh) / 2, sw, sh};
-    sdl().SDL_RenderCopy(renderer_, screen_texture_, nullptr, &screen_rect);
-    const SDL_Rect legend_rect{sw, 0, legend_width_, height_};
-    sdl().SDL_RenderCopy(renderer_, legend_texture_, nullptr, &legend_rect);
-}
-
 void SdlWindow::present() {
-    draw_frame();
-    sdl().SDL_RenderPresent(renderer_);
+    if (changed_.empty()) return;
+    sdl().SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    changed_.clear();
     last_present_ = std::chrono::steady_clock::now();
     ++presents_;
-    needs_present_ = false;
 }
 
 bool SdlWindow::write_png(const std::filesystem::path &file) {
-    // The back buffer is undefined after a present: draw the frame again, read it back,
-    // then show it.
-    draw_frame();
+    // The window's frame buffer holds what was last shown.
     Surface out(width_, height_);
     cairo_surface_flush(out.get());
-    const int read =
-        sdl().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   cairo_image_surface_get_data(out.get()), cairo_image_surface_get_stride(out.get()));
+    const int read = sdl().SDL_ConvertPixels(
+        width_, height_, surface_->format->format, surface_->pixels, surface_->pitch, SDL_PIXELFORMAT_ARGB8888,
+        cairo_image_surface_get_data(out.get()), cairo_image_surface_get_stride(out.get()));
     cairo_surface_mark_dirty(out.get());
-    present();
     return read == 0 && out.write_png(file);
 }
 

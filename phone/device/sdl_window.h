@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "phone/device/legend.h"
 #include "phone/device/phone.h"
@@ -16,8 +17,8 @@
 #include "phone/device/x11_window_watch.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace phone {
@@ -78,8 +79,12 @@ private:
     static Size size_at(const Screen &screen, int zoom, const LegendWords &words);
     void handle(const SDL_Event &e);
     void update_speaker();
+    // Draws everything again into the window's surface (a new one after a resize).
+    bool draw_all();
     void draw_legend();
-    void draw_frame();
+    // The screen's area r (screen pixels), scaled, in the window's own pixel format.
+    void draw_screen(const RECT &r);
+    // Sends what was drawn to the display: the changed rectangles only, none when empty.
     void present();
 
     Phone &phone_;
@@ -90,9 +95,10 @@ private:
     int legend_width_ = 0;
     int width_ = 0, height_ = 0;
     SDL_Window *window_ = nullptr;
-    SDL_Renderer *renderer_ = nullptr;
-    SDL_Texture *screen_texture_ = nullptr;
-    SDL_Texture *legend_texture_ = nullptr;
+    SDL_Surface *surface_ = nullptr;       // the window's frame buffer, the window's own
+    int screen_top_ = 0;                   // where the scaled screen starts in the window
+    std::vector<std::uint32_t> scaled_;    // a scaled area, for a window of another format
+    std::vector<SDL_Rect> changed_;        // in window pixels, since the last present
     std::unique_ptr<X11WindowWatch> x11_;  // ends after the destructor has destroyed the window
     int shown_volume_ = -1;
     std::string shown_locale_;
@@ -100,7 +106,6 @@ private:
     std::unique_ptr<Speaker> speaker_;  // opened when the phone first plays a sound
     bool speaker_tried_ = false;        // the host may have no audio: it is tried once
     bool closed_ = false;
-    bool needs_present_ = true;
     std::chrono::steady_clock::time_point last_present_{};
     std::uint64_t presents_ = 0;
 };

@@ -517,6 +517,36 @@ TEST_F(GdiTest, TextMetricsAgreeWithExtents) {
     EXPECT_EQ(metrics().tmWeight, FW_BOLD);
 }
 
+TEST_F(GdiTest, TextMetricsWidthsAreThoseOfTheCharactersLaidOut) {
+    // The face's advances, read without laying anything out, are the widths of x (the
+    // average) and of the widest of W, M, @ and an em dash, each measured as a line.
+    const std::pair<const char16_t *, const char *> faces[] = {
+        {u"Tahoma", "Tahoma"}, {u"Nina", "Nina"}, {u"MS Gothic", "MS Gothic"}, {u"DejaVu Serif", "DejaVu Serif"}};
+    for (auto [face, name] : faces)
+        for (LONG weight : {FW_NORMAL, FW_BOLD})
+            for (BYTE italic : {0, 1})
+                for (LONG height : {-7, -11, -13, -16, -23, -40, 15, 0}) {
+                    LOGFONTW lf{};
+                    lf.lfHeight = height;
+                    lf.lfWeight = weight;
+                    lf.lfItalic = italic;
+                    std::copy_n(face, std::char_traits<char16_t>::length(face), lf.lfFaceName);
+                    HGDIOBJ old = gdi.select_object(dc, gdi.create_font(kAlarms, &lf));
+                    TEXTMETRICW tm = metrics();
+                    auto width = [&](const char16_t *line) {
+                        SIZE size{};
+                        EXPECT_TRUE(gdi.text_extent(dc, line, 1, &size));
+                        return size.cx;
+                    };
+                    SCOPED_TRACE(::testing::Message() << name << ", weight " << weight << ", italic " << int(italic)
+                                                      << ", height " << height);
+                    EXPECT_EQ(tm.tmAveCharWidth, width(u"x"));
+                    EXPECT_EQ(tm.tmMaxCharWidth, std::max({width(u"W"), width(u"M"), width(u"@"), width(u"\u2014")}));
+                    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+                    gdi.delete_object(gdi.select_object(dc, old));
+                }
+}
+
 TEST_F(GdiTest, NinaIsNarrowEnoughForTheDialogsLaidOutInIt) {
     // Dialog templates 126 units wide are made for the screen's 240 pixels at 131 dpi.
     LOGFONTW lf{};

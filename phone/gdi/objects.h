@@ -5,12 +5,12 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <variant>
 #include <vector>
 
 #include "phone/gdi/surface.h"
+#include "phone/kernel/handle_table.h"
 #include "phone/gdi/text.h"
 
 namespace phone::gdi {
@@ -84,7 +84,7 @@ public:
     std::vector<Handle> dcs() const;
 
 private:
-    std::map<Handle, Object> objects_;
+    HandleTable<Handle, std::unique_ptr<Object>> objects_;
     // Values stay small and keep their two low bits clear; none is used twice.
     Handle next_ = 0x10000;
 };

@@ -1,5 +1,6 @@
 #include "phone/gdi/text.h"
 
+#include <hb.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -136,10 +137,7 @@ std::shared_ptr<const FontFace> TextEngine::face(const LOGFONTW &lf) {
         if (it == cell_per_em_.end()) {
             // Cell height of a large em gives the family's proportion.
             pango_font_description_set_absolute_size(d, 1000.0 * PANGO_SCALE);
-            Layout l = layout(*f, u"x", {}, false);
-            PangoRectangle logical;
-            pango_layout_get_extents(l.get(), nullptr, &logical);
-            it = cell_per_em_.emplace(f->family_, logical.height / (1000.0 * PANGO_SCALE)).first;
+            it = cell_per_em_.emplace(f->family_, line_of_x(*f).height / (1000.0 * PANGO_SCALE)).first;
         }
         em = std::max(1, static_cast<int>(std::lround(lf.lfHeight / it->second)));
     }
@@ -149,19 +147,54 @@ std::shared_ptr<const FontFace> TextEngine::face(const LOGFONTW &lf) {
     return faces_.emplace(std::move(key), std::move(f)).first->second;
 }
 
-void TextEngine::measure_metrics(FontFace &face, int em) {
+TextEngine::Font TextEngine::load(const FontFace &face) {
+    return Font(pango_context_load_font(face.antialias() ? smooth_ : sharp_, face.description()));
+}
+
+// A line holding just "x", in pango units, read from the face: its ascent and descent (no
+// glyph is loaded for them) and the shaper's advance of x in whole pixels, the numbers a
+// layout of the line has. A face without an x is measured laid out, on the font that
+// stands in for it.
+TextEngine::LineOfX TextEngine::line_of_x(const FontFace &face) {
+    Font font = load(face);
+    hb_font_t *hb = font ? pango_font_get_hb_font(font.get()) : nullptr;
+    hb_codepoint_t x = 0;
+    if (hb && hb_font_get_nominal_glyph(hb, U'x', &x)) {
+        PangoRectangle logical{};
+        pango_font_get_glyph_extents(font.get(), PANGO_GLYPH_EMPTY, nullptr, &logical);
+        return {-logical.y, logical.height, PANGO_UNITS_ROUND(hb_font_get_glyph_h_advance(hb, x))};
+    }
     Layout l = layout(face, u"x", {}, false);
     PangoRectangle logical;
     pango_layout_get_extents(l.get(), nullptr, &logical);
+    return {pango_layout_get_baseline(l.get()), logical.height, logical.width};
+}
+
+// The widest of W, M, @ and an em dash is the widest character; each is measured as a
+// line of it alone, from the face's advance where the face has it.
+int TextEngine::widest(const FontFace &face) {
+    Font font = load(face);
+    hb_font_t *hb = font ? pango_font_get_hb_font(font.get()) : nullptr;
+    int widest = 0;
+    for (auto [c, line] : {std::pair{U'W', u"W"}, {U'M', u"M"}, {U'@', u"@"}, {U'\u2014', u"\u2014"}}) {
+        hb_codepoint_t glyph = 0;
+        int w = hb && hb_font_get_nominal_glyph(hb, c, &glyph)
+                    ? PANGO_PIXELS(PANGO_UNITS_ROUND(hb_font_get_glyph_h_advance(hb, glyph)))
+                    : width(face, line, false);
+        widest = std::max(widest, w);
+    }
+    return widest;
+}
+
+void TextEngine::measure_metrics(FontFace &face, int em) {
+    LineOfX x = line_of_x(face);
     FontMetrics &m = face.metrics_;
-    m.ascent = PANGO_PIXELS_CEIL(pango_layout_get_baseline(l.get()));
-    m.height = std::max(m.ascent, PANGO_PIXELS_CEIL(logical.height));
+    m.ascent = PANGO_PIXELS_CEIL(x.baseline);
+    m.height = std::max(m.ascent, PANGO_PIXELS_CEIL(x.height));
     m.descent = m.height - m.ascent;
     m.internal_leading = std::max(0, m.height - em);
-    m.ave_char_width = PANGO_PIXELS(logical.width);
-    m.max_char_width = 0;
-    for (const char16_t *probe : {u"W", u"M", u"@", u"\u2014"})
-        m.max_char_width = std::max(m.max_char_width, width(face, probe, false));
+    m.ave_char_width = PANGO_PIXELS(x.width);
+    m.max_char_width = widest(face);
 }
 
 TextEngine::Layout TextEngine::layout(const FontFace &face, std::u16string_view text,

@@ -86,6 +86,17 @@ private:
     };
     const Shaped &shaped(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
                          bool expand_tabs, Shaped &scratch);
+    struct FontFree {
+        void operator()(PangoFont *f) const { g_object_unref(f); }
+    };
+    using Font = std::unique_ptr<PangoFont, FontFree>;
+    // The font a face's lines start with: the first of its family list that the machine has.
+    Font load(const FontFace &face);
+    struct LineOfX {
+        int baseline = 0, height = 0, width = 0;  // pango units
+    };
+    LineOfX line_of_x(const FontFace &face);
+    int widest(const FontFace &face);
     void measure_metrics(FontFace &face, int em);
 
     PangoFontMap *font_map_ = nullptr;

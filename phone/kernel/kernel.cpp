@@ -1,7 +1,10 @@
 #include "phone/kernel/kernel.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -172,7 +175,7 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         idle_hosts_.push_back(host);
         Thread *next = pass_baton_locked(lock);
         lock.unlock();
-        next->baton.release();
+        next->baton.give();
     };
     host->go.release();
     return p;
@@ -243,9 +246,29 @@ void Kernel::count_at_exit(std::string field, std::function<std::size_t(DWORD pi
 
 // ---------------------------------------------------------------- the baton
 
+namespace {
+void futex(std::atomic<std::uint32_t> &word, int op, std::uint32_t value) {
+    static_assert(sizeof word == sizeof(std::uint32_t));
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), op, value, nullptr, nullptr, 0);
+}
+}  // namespace
+
+void Baton::give() {
+    if (state_.exchange(1) == 2) futex(state_, FUTEX_WAKE_PRIVATE, 1);
+}
+
+void Baton::take() {
+    std::uint32_t given = 1;
+    if (state_.compare_exchange_strong(given, 0)) return;
+    std::uint32_t empty = 0;
+    if (state_.compare_exchange_strong(empty, 2))
+        while (state_.load() == 2) futex(state_, FUTEX_WAIT_PRIVATE, 2);
+    state_.store(0);
+}
+
 // Chooses the thread that runs next. Only that thread is woken: every thread sleeps on a
-// semaphore of its own, which the caller releases once it has let go of the lock, so that
-// the woken thread does not at once wait for the lock again.
+// baton of its own, which the caller gives once it has let go of the lock, so that the
+// woken thread does not at once wait for the lock again.
 Thread *Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
     if (!ready_.empty()) {
         Thread *next = ready_.front();
@@ -261,24 +284,24 @@ Thread *Kernel::pass_baton_locked(std::unique_lock<std::mutex> &) {
 void Kernel::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self) {
     Thread *next = pass_baton_locked(lock);
     lock.unlock();
-    next->baton.release();
+    next->baton.give();
     take_baton(lock, self);
 }
 
 // Waits, without the lock, until the baton is handed to this thread; returns with the lock.
 void Kernel::take_baton(std::unique_lock<std::mutex> &lock, Thread *self) {
-    self->baton.acquire();
+    self->baton.take();
     lock.lock();
     follow_baton_cpu(self);
 }
 
 // Only one of the phone's threads runs at a time, so in virtual time they lose nothing by
-// sharing the driver's CPU, and a hand-off is then a switch on that CPU instead of a
-// wake-up sent to another. A phone thread that takes the baton moves to the CPU the driver
-// started the run on (a system call only when that CPU changes); the driver itself is left
-// free, and the system keeps it beside the threads it wakes and is woken by.
+// sharing one CPU, and a hand-off is then a switch on that CPU instead of a wake-up sent
+// to another. The driver stays on the CPU it ran its first run on, and a phone thread that
+// takes the baton moves there (a system call only when its CPU changes): a thread that
+// gives the baton away and sleeps leaves the CPU to the one it gave it to at once.
 void Kernel::follow_baton_cpu(Thread *self) {
-    if (self->is_driver || baton_cpu_ < 0 || t_cpu == baton_cpu_) return;
+    if (baton_cpu_ < 0 || t_cpu == baton_cpu_) return;
     if (keep_on_cpu(baton_cpu_)) t_cpu = baton_cpu_;
 }
 
@@ -390,7 +413,10 @@ bool Kernel::run_until_idle() {
     failure_.clear();
     std::unique_lock lock(mutex_);
     // In virtual time the phone's threads run where the driver runs (follow_baton_cpu).
-    if (config_.virtual_time) baton_cpu_ = sched_getcpu();
+    if (config_.virtual_time) {
+        baton_cpu_ = sched_getcpu();
+        follow_baton_cpu(&driver_);
+    }
     for (;;) {
         if (run_ready_locked(lock)) {
             if (over_budget_) return false;

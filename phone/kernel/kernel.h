@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -74,6 +75,18 @@ struct ProgramInfo {
     std::size_t res_size = 0;
 };
 
+// A thread's leave to run, handed to it by the thread that stops. The taker sleeps in the
+// system (a futex) at once, without spinning first: in virtual time the giver runs on the
+// same CPU and goes on only once the taker has let go of it.
+class Baton {
+public:
+    void give();
+    void take();
+
+private:
+    std::atomic<std::uint32_t> state_{0};  // 0 not given, 1 given, 2 not given and the taker asleep
+};
+
 struct Thread {
     DWORD id = 0;
     Process *process = nullptr;
@@ -85,7 +98,7 @@ struct Thread {
     std::string doing = "starting";  // what it waits for, for diagnostics
     DWORD last_error = 0;
     bool is_driver = false;
-    std::binary_semaphore baton{0};  // released when the baton is handed to this thread
+    Baton baton;  // given when the baton is handed to this thread
 };
 
 struct Process {

@@ -108,27 +108,11 @@ LocaleData::LocaleData(std::string_view name) {
     own_picture_ = picture_from_icu(from_icu(pattern));
     picture_ = own_picture_;
 
-    // Where a 12-hour clock puts the designator, also for locales that use 24 hours.
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(loc, status));
-    check(status, name_, "time patterns");
-    icu::UnicodeString twelve = generator->getBestPattern(to_icu(u"hms"), status);
-    check(status, name_, "12-hour time pattern");
-    designator_first_ = traits_of(picture_from_icu(from_icu(twelve))).designator_first;
-
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(loc, status));
     check(status, name_, "calendar");
     int first = calendar->getFirstDayOfWeek(status);
     check(status, name_, "first day of the week");
     first_day_ = (first + 5) % 7;
-
-    for (auto [style, slot] :
-         {std::pair{icu::DateFormat::kFull, &long_date_}, std::pair{icu::DateFormat::kShort, &short_date_}}) {
-        std::shared_ptr<icu::DateFormat> date_format(icu::DateFormat::createDateInstance(style, loc));
-        if (!date_format) check(U_UNSUPPORTED_ERROR, name_, "date pattern");
-        date_format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-        *slot = date_format;
-    }
 
     icu::UnicodeString text;
     language_ = from_icu(loc.getDisplayName(loc, text));
@@ -136,9 +120,34 @@ LocaleData::LocaleData(std::string_view name) {
     english_language_ = from_icu(loc.getDisplayLanguage(icu::Locale::getEnglish(), text));
 }
 
+bool LocaleData::designator_first() const {
+    if (!designator_first_) {
+        // Where a 12-hour clock puts the designator, also for locales that use 24 hours.
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(icu::Locale(name_.c_str()), status));
+        check(status, name_, "time patterns");
+        icu::UnicodeString twelve = generator->getBestPattern(to_icu(u"hms"), status);
+        check(status, name_, "12-hour time pattern");
+        designator_first_ = traits_of(picture_from_icu(from_icu(twelve))).designator_first;
+    }
+    return *designator_first_;
+}
+
+const void *LocaleData::date_format(bool long_form) const {
+    std::shared_ptr<const void> &slot = long_form ? long_date_ : short_date_;
+    if (!slot) {
+        std::shared_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(
+            long_form ? icu::DateFormat::kFull : icu::DateFormat::kShort, icu::Locale(name_.c_str())));
+        if (!format) check(U_UNSUPPORTED_ERROR, name_, "date pattern");
+        format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+        slot = format;
+    }
+    return slot.get();
+}
+
 std::u16string LocaleData::date(int year, int month, int day, bool long_form) const {
-    const std::shared_ptr<const void> &format = long_form ? long_date_ : short_date_;
-    auto *icu_format = static_cast<const icu::DateFormat *>(format.get());
+    auto *icu_format = static_cast<const icu::DateFormat *>(date_format(long_form));
     if (!icu_format) return {};
     UErrorCode status = U_ZERO_ERROR;
     // The phone keeps local time and no zone: the date is formatted as a day of UTC.
@@ -164,7 +173,7 @@ void LocaleData::set_hour_clock(bool twenty_four) {
     if (traits_of(own_picture_).twelve_hour == !twenty_four)
         picture_ = own_picture_;
     else
-        picture_ = with_hour_clock(own_picture_, twenty_four, designator_first_);
+        picture_ = with_hour_clock(own_picture_, twenty_four, designator_first());
 }
 
 std::optional<std::u16string> LocaleData::item(LCTYPE type, bool user_settings) const {

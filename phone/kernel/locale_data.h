@@ -48,11 +48,14 @@ private:
     std::array<std::u16string, 7> abbrev_day_names_;  // Monday first
     std::u16string am_, pm_;
     std::u16string language_, english_language_;
-    int first_day_ = 0;                                   // 0 Monday ... 6 Sunday
-    TimePicture own_picture_;                             // the locale's own time picture
-    TimePicture picture_;                                 // with the user's clock
-    bool designator_first_ = false;                       // where the locale puts the designator on a 12-hour clock
-    std::shared_ptr<const void> long_date_, short_date_;  // ICU's formats, made once
+    int first_day_ = 0;        // 0 Monday ... 6 Sunday
+    TimePicture own_picture_;  // the locale's own time picture
+    TimePicture picture_;      // with the user's clock
+    // Built when first asked for, not at boot: most runs never need them.
+    bool designator_first() const;  // where the locale puts the designator on a 12-hour clock
+    const void *date_format(bool long_form) const;
+    mutable std::optional<bool> designator_first_;
+    mutable std::shared_ptr<const void> long_date_, short_date_;  // ICU's formats, made once
 };
 
 }  // namespace phone

@@ -38,12 +38,12 @@ LRESULT WindowManager::send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     Window *w = get(h);
     if (!w) {
-        if (!(windows_.count(reinterpret_cast<std::uintptr_t>(h)) &&
-              windows_.at(reinterpret_cast<std::uintptr_t>(h))->destroying)) {
+        // A window being destroyed still hears of it.
+        w = windows_.find(reinterpret_cast<std::uintptr_t>(h));
+        if (!w || !w->destroying) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
-        w = windows_.at(reinterpret_cast<std::uintptr_t>(h)).get();
     }
     Thread *self = kernel_.current_thread();
     if (w->thread == self) return call_proc(*w, msg, wp, lp);
@@ -115,19 +115,21 @@ static bool matches(const MSG &m, HWND filter, UINT min, UINT max) {
     return m.message >= min && m.message <= max;
 }
 
+// Parents paint before their children, so a child's pixels land on top.
+HWND WindowManager::find_paint(HWND h, const Thread *t, HWND filter) const {
+    Window *w = get(h);
+    if (!w || !(w->style & WS_VISIBLE) || !w->redraw) return nullptr;
+    if (w->thread == t && w->needs_paint && (!filter || filter == h || IsChild(filter, h))) return h;
+    for (HWND c : w->children)
+        if (HWND f = find_paint(c, t, filter)) return f;
+    return nullptr;
+}
+
 bool WindowManager::take_paint(Thread *t, HWND filter, MSG &msg) {
-    // Parents paint before their children, so a child's pixels land on top.
-    std::function<HWND(HWND)> find = [&](HWND h) -> HWND {
-        Window *w = get(h);
-        if (!w || !(w->style & WS_VISIBLE) || !w->redraw) return nullptr;
-        if (w->thread == t && w->needs_paint && (!filter || filter == h || IsChild(filter, h))) return h;
-        for (HWND c : w->children)
-            if (HWND f = find(c)) return f;
-        return nullptr;
-    };
-    auto order = top_level();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (HWND f = find(*it)) {
+    if (queue(t).paints == 0) return false;
+    // Nothing below runs a window procedure, so the z-order stays as it is meanwhile.
+    for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it)
+        if (HWND f = find_paint(*it, t, filter); f && !covered(*get(*it))) {
             msg = MSG{};
             msg.hwnd = f;
             msg.message = WM_PAINT;
@@ -232,7 +234,7 @@ LRESULT WindowManager::dispatch(const MSG &msg) {
     if (!w) return 0;
     LRESULT r = call_proc(*w, msg.message, msg.wParam, msg.lParam);
     if (msg.message == WM_PAINT)
-        if (Window *after = get(msg.hwnd)) after->needs_paint = false;  // a procedure that never validates
+        if (Window *after = get(msg.hwnd)) set_needs_paint(*after, false);  // a procedure that never validates
     return r;
 }
 

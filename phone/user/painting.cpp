@@ -1,5 +1,7 @@
 // The window manager's painting: invalid windows, per-window backing surfaces, device
-// contexts clipped to a window.
+// contexts clipped to a window. Each thread's queue counts its windows that need painting,
+// so that a thread with none finds no paint without looking; a top-level window wholly
+// covered by others does no painting until it shows again.
 #include "phone/user/window_manager.h"
 
 #include <algorithm>
@@ -9,13 +11,87 @@
 
 namespace phone {
 
+void WindowManager::set_needs_paint(Window &w, bool on) {
+    if (w.needs_paint == on) return;
+    w.needs_paint = on;
+    if (!w.thread) return;
+    std::size_t &paints = queue(w.thread).paints;
+    if (on)
+        ++paints;
+    else if (paints > 0)
+        --paints;
+}
+
 void WindowManager::invalidate(HWND h, bool erase) {
     Window *w = get(h);
     if (!w) return;
-    w->needs_paint = true;
+    set_needs_paint(*w, true);
     w->needs_erase = w->needs_erase || erase;
     for (HWND c : w->children) invalidate(c, erase);
     if (w->thread) kernel_.wake(w->thread);
+}
+
+void WindowManager::validate(HWND h) {
+    Window *w = get(h);
+    if (!w) return;
+    set_needs_paint(*w, false);
+    w->needs_erase = false;
+}
+
+namespace {
+
+// What is left of r once cut is taken away: up to four rectangles, added to out.
+void subtract(const RECT &r, const RECT &cut, std::vector<RECT> &out) {
+    RECT common;
+    if (!IntersectRect(&common, &r, &cut)) {
+        out.push_back(r);
+        return;
+    }
+    if (r.top < common.top) out.push_back(RECT{r.left, r.top, r.right, common.top});
+    if (common.bottom < r.bottom) out.push_back(RECT{r.left, common.bottom, r.right, r.bottom});
+    if (r.left < common.left) out.push_back(RECT{r.left, common.top, common.left, common.bottom});
+    if (common.right < r.right) out.push_back(RECT{common.right, common.top, r.right, common.bottom});
+}
+
+}  // namespace
+
+bool WindowManager::covered(const Window &top) const {
+    if (IsRectEmpty(&top.rect)) return false;
+    std::vector<RECT> left, next;
+    for (HWND h : zorder_) {
+        if (h == top.handle) return false;
+        const Window *front = get(h);
+        if (!front || !(front->style & WS_VISIBLE)) continue;
+        if (left.empty()) {
+            // The first window in front: most often one that hides it all (a program in
+            // front is full screen) or none of it (a menu).
+            RECT common;
+            if (!IntersectRect(&common, &top.rect, &front->rect)) continue;
+            if (EqualRect(&common, &top.rect)) return true;
+            subtract(top.rect, front->rect, left);
+            continue;
+        }
+        next.clear();
+        for (const RECT &r : left) subtract(r, front->rect, next);
+        left.swap(next);
+        if (left.empty()) return true;
+    }
+    return false;
+}
+
+bool WindowManager::covered(HWND h) const {
+    const Window *top = get(top_level_of(h));
+    return top && covered(*top);
+}
+
+void WindowManager::layout_changed() {
+    ++layout_generation_;
+    // A window that comes out from behind others paints now what it was asked to meanwhile.
+    for (HWND h : zorder_) {
+        Window *w = get(h);
+        if (w && w->thread && (w->style & WS_VISIBLE) && queue(w->thread).paints > 0 && !covered(*w))
+            kernel_.wake(w->thread);
+    }
 }
 
 void WindowManager::ensure_surface(Window &top) {
@@ -66,8 +142,7 @@ HDC WindowManager::begin_paint(HWND h, PAINTSTRUCT &ps) {
     Window *w = get(h);
     if (!w) return nullptr;
     bool erase = w->needs_erase;
-    w->needs_paint = false;
-    w->needs_erase = false;
+    validate(h);
     ps.hdc = get_dc(h);
     ps.rcPaint = client_rect(h);
     ps.fErase = FALSE;

@@ -47,8 +47,9 @@ BOOL WINAPI UpdateWindow(HWND hWnd) {
     phone::Window *w = win(hWnd);
     if (!w) return FALSE;
     // Paints the window now, without going through the queue; a window whose redrawing
-    // is off (WM_SETREDRAW) is not painted.
-    if (w->needs_paint && w->redraw && wm().is_visible(hWnd) && w->thread == kernel().current_thread())
+    // is off (WM_SETREDRAW), or that is wholly covered, is not painted.
+    if (w->needs_paint && w->redraw && wm().is_visible(hWnd) && w->thread == kernel().current_thread() &&
+        !wm().covered(hWnd))
         SendMessageW(hWnd, WM_PAINT, 0, 0);
     return TRUE;
 }
@@ -347,10 +348,8 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *, BOOL bErase) {
 }
 
 BOOL WINAPI ValidateRect(HWND hWnd, const RECT *) {
-    phone::Window *w = win(hWnd);
-    if (!w) return FALSE;
-    w->needs_paint = false;
-    w->needs_erase = false;
+    if (!win(hWnd)) return FALSE;
+    wm().validate(hWnd);
     return TRUE;
 }
 

@@ -32,8 +32,8 @@ WindowManager::WindowManager(Kernel &kernel) : kernel_(kernel) {
         // A program that ends takes its windows and classes with it; its thread is gone,
         // so no message reaches them.
         std::vector<HWND> mine;
-        for (auto &[h, w] : windows_)
-            if (w->pid == p.pid && !w->parent) mine.push_back(w->handle);
+        for (const auto *entry : windows_.in_order())
+            if (const Window &w = *entry->second; w.pid == p.pid && !w.parent) mine.push_back(w.handle);
         for (HWND h : mine) destroy_tree(h, false);
         std::erase_if(classes_, [&](auto &c) { return c->pid == p.pid; });
         if (p.main) queues_.erase(p.main.get());

@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "phone/kernel/handle_table.h"
 #include "phone/kernel/kernel.h"
 #include "phone/user/journal.h"
 
@@ -84,6 +86,7 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<MSG> input;
     std::deque<std::shared_ptr<SentMessage>> sent_in;
+    std::size_t paints = 0;  // the thread's windows that need painting
     bool quit = false;
     int quit_code = 0;
     HWND focus = nullptr;
@@ -143,7 +146,13 @@ public:
     HWND remembered_focus(HWND top) const;
 
     // ---- painting
+    // A top-level window wholly behind other top-level windows gets no WM_PAINT (nor
+    // paints on UpdateWindow) until part of it shows again; what was asked for meanwhile is
+    // painted then.
     void invalidate(HWND h, bool erase);
+    void validate(HWND h);
+    // Whether the window's top-level window is wholly covered by those in front of it.
+    bool covered(HWND h) const;
     HDC begin_paint(HWND h, PAINTSTRUCT &ps);
     void end_paint(HWND h, const PAINTSTRUCT &ps);
     HDC get_dc(HWND h);
@@ -181,6 +190,7 @@ private:
     void offset_tree(Window &w, int dx, int dy);
     void ensure_surface(Window &w);
     void paint_clip(const Window &w, RECT &clip) const;
+    HWND find_paint(HWND h, const Thread *t, HWND filter) const;
     bool take_paint(Thread *t, HWND filter, MSG &msg);
     bool take_timer(Thread *t, HWND filter, MSG &msg, bool remove);
     void process_sent(Thread *t);
@@ -188,14 +198,16 @@ private:
     // The window that comes to the front when `leaving` goes away or hides.
     HWND next_foreground(const Window &leaving) const;
     void log_foreground();
-    void layout_changed() { ++layout_generation_; }
+    void layout_changed();
+    void set_needs_paint(Window &w, bool on);
+    bool covered(const Window &top) const;
 
     Kernel &kernel_;
     Journal journal_;
-    std::map<std::uintptr_t, std::shared_ptr<Window>> windows_;
+    HandleTable<std::uintptr_t, std::shared_ptr<Window>> windows_;
     std::vector<HWND> zorder_;  // top-level windows, front first
     std::vector<std::shared_ptr<WindowClass>> classes_;
-    std::map<Thread *, ThreadQueue> queues_;
+    std::unordered_map<Thread *, ThreadQueue> queues_;
     // The last control each top-level window gave the focus to, for its return to the front.
     std::map<HWND, HWND> saved_focus_;
     HWND foreground_ = nullptr;

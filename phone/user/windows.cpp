@@ -11,15 +11,14 @@
 namespace phone {
 
 Window *WindowManager::get(HWND h) const {
-    auto it = windows_.find(reinterpret_cast<std::uintptr_t>(h));
-    if (it == windows_.end() || it->second->destroyed) return nullptr;
-    return it->second.get();
+    Window *w = windows_.find(reinterpret_cast<std::uintptr_t>(h));
+    return w && !w->destroyed ? w : nullptr;
 }
 
 std::shared_ptr<Window> WindowManager::hold(HWND h) const {
-    auto it = windows_.find(reinterpret_cast<std::uintptr_t>(h));
-    if (it == windows_.end() || it->second->destroyed) return nullptr;
-    return it->second;
+    const std::shared_ptr<Window> *w = windows_.pointer(reinterpret_cast<std::uintptr_t>(h));
+    if (!w || (*w)->destroyed) return nullptr;
+    return *w;
 }
 
 HWND WindowManager::new_handle() {
@@ -79,7 +78,7 @@ HWND WindowManager::create(DWORD exstyle, std::u16string_view cls_name, const WC
         win->rect = RECT{x, y, x + std::max(w, 0), y + std::max(h, 0)};
     }
     HWND handle = win->handle;
-    windows_[reinterpret_cast<std::uintptr_t>(handle)] = win;
+    windows_.add(reinterpret_cast<std::uintptr_t>(handle), win);
     if (child)
         parent->children.push_back(handle);
     else
@@ -167,6 +166,7 @@ void WindowManager::destroy_tree(HWND h, bool send_messages) {
     std::vector<HWND> kids = w.children;
     for (HWND c : kids) destroy_tree(c, send_messages);
     unlink(w);
+    set_needs_paint(w, false);
     w.destroyed = true;
     for (auto &[t, q] : queues_) {
         if (q.focus == h) q.focus = nullptr;
