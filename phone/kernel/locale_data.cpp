@@ -162,7 +162,8 @@ std::u16string LocaleData::date(int year, int month, int day, bool long_form) co
 }
 
 std::u16string LocaleData::short_date_picture() const {
-    auto *simple = dynamic_cast<const icu::SimpleDateFormat *>(static_cast<const icu::DateFormat *>(short_date_.get()));
+    auto *simple =
+        dynamic_cast<const icu::SimpleDateFormat *>(static_cast<const icu::DateFormat *>(date_format(false)));
     if (!simple) return u"M/d/yyyy";
     icu::UnicodeString pattern;
     simple->toPattern(pattern);
