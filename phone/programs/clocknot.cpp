@@ -158,11 +158,16 @@ int ring(HINSTANCE instance, RingRequest request) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     if (auto due = due_of(request, alarm, now)) request.missed = epoch_ms(now) - epoch_ms(*due) >= kMissedAfterMs;
-    // Kept before anything can fail: nobody answers it, it rings again.
-    DWORD kept = keep_ring(0, request.slot, alarm.minutes, request.unanswered, now);
+    // Kept before anything can fail: nobody answers it, it rings again. An alarm that rings
+    // already takes this one after it, and until it rings it has not gone unanswered.
+    HWND ringing = running_ring_screen();
+    DWORD kept = keep_ring(0, request.slot, alarm.minutes, request.unanswered,
+                           ringing ? KeptRing::waiting : KeptRing::ringing, now);
     if (!request.snooze) reschedule(request.slot, now);
-    // An alarm that rings already takes this one after it; otherwise this one rings.
-    if (hand_ring_to_running_screen(request, kept)) return 0;
+    if (ringing) {
+        if (queue_ring(ringing, request, kept)) return 0;
+        kept = keep_ring(kept, request.slot, alarm.minutes, request.unanswered, KeptRing::ringing, now);
+    }
     RingScreen screen(instance);
     if (std::string reason = screen.show(request, kept); !reason.empty()) {
         kernel().log("ring-failed", {{"slot", request.slot}, {"reason", reason}});

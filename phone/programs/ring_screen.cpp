@@ -86,17 +86,18 @@ DWORD set_snooze(DWORD kept, int slot, int minutes, int unanswered, const SYSTEM
 
 }  // namespace
 
-DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, const SYSTEMTIME &now) {
+DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, KeptRing ring, const SYSTEMTIME &now) {
+    // Due after the longest a ring waits: two others ahead of it, five minutes each.
     SYSTEMTIME due = add_minutes(now, kUnansweredMs / 60000 + kSnoozeMinutes);
-    return set_snooze(kept, slot, minutes, unanswered + 1, due);
+    return set_snooze(kept, slot, minutes, unanswered + (ring == KeptRing::ringing ? 1 : 0), due);
 }
 
 void log_missed(int slot, int minutes) { kernel().log("missed", {{"slot", slot}, {"time", hh_mm(minutes)}}); }
 
-bool hand_ring_to_running_screen(const RingRequest &request, DWORD kept) {
-    HWND ringing = FindWindowW(kRingClass, nullptr);
-    if (!ringing) return false;
-    return PostMessageW(ringing, kQueueRing, queue_word(request), static_cast<LPARAM>(kept)) != FALSE;
+HWND running_ring_screen() { return FindWindowW(kRingClass, nullptr); }
+
+bool queue_ring(HWND screen, const RingRequest &request, DWORD kept) {
+    return PostMessageW(screen, kQueueRing, queue_word(request), static_cast<LPARAM>(kept)) != FALSE;
 }
 
 RingScreen::~RingScreen() {
@@ -170,7 +171,7 @@ void RingScreen::ring(const Ring &ring, bool from_queue) {
         // It waited behind another: its five minutes start now.
         SYSTEMTIME now{};
         GetLocalTime(&now);
-        current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, now);
+        current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, KeptRing::ringing, now);
     }
     fill_texts();
     kernel().log("ring", {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", hh_mm(alarm.minutes)}});

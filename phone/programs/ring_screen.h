@@ -24,16 +24,22 @@ namespace phone {
 // Rings in a row that nobody answers before the alarm stops, missed.
 constexpr int most_unanswered_rings = 3;
 
+// What a kept ring is while it is kept: one that rings is one more ring nobody answered until
+// it is answered; one that waits behind another has not rung yet and counts for nothing.
+enum class KeptRing { ringing, waiting };
+
 // Keeps a ring of `slot` (for the alarm time `minutes`, after `unanswered` rings nobody
 // answered) in the store as the snooze that five unanswered minutes from `now` make; replaces
 // the snooze `kept` when the store still has it. Its handle, 0 when the store refused it.
-DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, const SYSTEMTIME &now);
+DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, KeptRing ring, const SYSTEMTIME &now);
 // Logs `missed`: alarm `slot`, at `minutes`, rang three times and nobody answered.
 void log_missed(int slot, int minutes);
 
-// Queues the ring, kept in the store as `kept`, on a screen that rings already, of this or
-// another clocknot; false when none rings.
-bool hand_ring_to_running_screen(const RingRequest &request, DWORD kept);
+// The ringing screen of this or another clocknot, or null when none rings.
+HWND running_ring_screen();
+// Queues the ring, kept in the store as `kept`, on `screen`, which rings already; false when
+// it cannot.
+bool queue_ring(HWND screen, const RingRequest &request, DWORD kept);
 
 class RingScreen {
 public:

@@ -299,9 +299,9 @@ TEST_F(Ringing, OneBackPressSnoozesOnlyTheFirstOfTwoAlarmsAtOneMinute) {
     put({1, 1, 9 * 60 + 10, 0x10, u"Second"});
     schedule();
     play("at:\"2026-12-18 09:10\"");
-    // The one waiting is kept too, as the snooze five minutes after it came due would make.
+    // The one waiting is kept too, not counted as unanswered before it has rung.
     EXPECT_EQ(pending(), (std::vector<std::string>{"snooze 0 09:10 1 2026-12-18T09:25:00", "alarm 0",
-                                                   "snooze 1 09:10 1 2026-12-18T09:25:00", "alarm 1"}));
+                                                   "snooze 1 09:10 0 2026-12-18T09:25:00", "alarm 1"}));
     play("back");
     ASSERT_EQ(log_.of("snooze").size(), 1u) << "the key's release answers nothing";
     EXPECT_EQ(log_.of("snooze")[0].num("slot"), 0);
@@ -347,6 +347,39 @@ TEST_F(Ringing, AKeptRingAfterTheThirdUnansweredOneIsMissedWithoutRinging) {
     EXPECT_EQ(log_.of("missed")[0].num("slot"), 2);
     EXPECT_EQ(log_.of("missed")[0].str("time"), "07:00");
     EXPECT_TRUE(pending().empty());
+}
+
+// A ring that waits behind another has not rung yet: a phone killed while it waits rings it
+// as often as one killed before it came due, so that the last of three is not taken as missed.
+TEST(RingingKilled, ARingKilledWhileItWaitsIsNotCountedAsUnanswered) {
+    testing::ScratchFolder folder("ring-waiting");
+    const fs::path ringing = folder / "ringing", killed = folder / "killed";
+    fs::create_directories(ringing);
+    fs::create_directories(killed);
+    Config config;
+    config.memory = false;
+    config.data_dir = ringing;
+    {
+        ClockPhone p(config);
+        p.put({0, 1, 9 * 60, 0x7F, u"First"});
+        p.put({1, 1, 9 * 60, 0x7F, u"Second"});
+        // The first rings; the second's third ring in a row comes due behind it.
+        p.play(
+            "start:clocknot:\"snooze 0 09:00 0 2026-12-18T09:00:00\" "
+            "start:clocknot:\"snooze 1 09:00 2 2026-12-18T09:00:00\"");
+        ASSERT_EQ(p.rings().size(), 1u);
+        EXPECT_EQ(p.pending(), (std::vector<std::string>{"snooze 0 09:00 1 2026-12-18T09:15:00",
+                                                         "snooze 1 09:00 2 2026-12-18T09:15:00"}));
+        // What a kill leaves: the files of the last idle.
+        for (const char *file : {"registry.reg", "notifications.txt"}) fs::copy_file(ringing / file, killed / file);
+    }
+    config.data_dir = killed;
+    config.minute = 20;
+    ClockPhone p(config);
+    p.play("start:home soft1");
+    EXPECT_EQ(p.rings(), (std::vector<std::string>{"2026-12-18 09:20:00 0 First", "2026-12-18 09:20:00 1 Second"}));
+    EXPECT_TRUE(p.log_.of("missed").empty());
+    p.play("soft1");
 }
 
 // A phone that was off when its alarm came due rings it at boot, saying that it rings late.
