@@ -180,7 +180,11 @@ Screen::LabelFit Screen::soft_key_fit(std::u16string_view label) const {
 }
 
 std::string Screen::widest_clock() const {
-    // Every minute of the day in the locale's short time, measured at one size.
+    // The locale's short time at its widest, at the title bar's size. Where the face's digits
+    // are all as wide as each other (DejaVu's are), a time is as wide as any other with as
+    // many digits in each field and the same designator: each hour with a one- and a
+    // two-digit minute covers every form. Otherwise the fields are taken one at a time: the
+    // widest hour at :00, then the widest minute after it.
     Locale &locale = kernel_.locale();
     const TimePicture picture =
         parse_picture(locale.lookup(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT).value_or(u"h:mm:ss tt"));
@@ -188,18 +192,29 @@ std::string Screen::widest_clock() const {
     const std::u16string pm = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM");
     cairo_t *cr = cairo_create(surface_.get());
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
+    bool even_digits = true;
+    const double zero = text_width(cr, "0", style);
+    for (char digit = '1'; digit <= '9' && even_digits; ++digit)
+        even_digits = text_width(cr, std::string(1, digit), style) == zero;
     std::string widest;
     double widest_width = 0;
+    WORD widest_hour = 0;
+    auto measure = [&](WORD hour, WORD minute) {
+        SYSTEMTIME t{};
+        t.wHour = hour;
+        t.wMinute = minute;
+        std::string clock = to_utf8(short_time(picture, t, am, pm));
+        const double w = text_width(cr, clock, style);
+        if (w <= widest_width) return false;
+        widest_width = w, widest = std::move(clock);
+        return true;
+    };
     for (WORD hour = 0; hour < 24; ++hour) {
-        for (WORD minute = 0; minute < 60; ++minute) {
-            SYSTEMTIME t{};
-            t.wHour = hour;
-            t.wMinute = minute;
-            std::string clock = to_utf8(short_time(picture, t, am, pm));
-            const double w = text_width(cr, clock, style);
-            if (w > widest_width) widest_width = w, widest = std::move(clock);
-        }
+        if (measure(hour, 0)) widest_hour = hour;
+        if (even_digits && measure(hour, 10)) widest_hour = hour;
     }
+    if (!even_digits)
+        for (WORD minute = 1; minute < 60; ++minute) measure(widest_hour, minute);
     cairo_destroy(cr);
     return widest;
 }
