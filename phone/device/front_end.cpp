@@ -295,7 +295,6 @@ private:
     // The program's first screen must show its title bar and soft keys whole at the
     // screen's size and dpi; where they cannot, the options are refused.
     bool bars_fit() {
-        screen_->update();
         const std::vector<std::string> unfit = screen_->unfit_bars();
         if (unfit.empty()) return true;
         const Config &c = cl_.config;

@@ -225,11 +225,13 @@ std::vector<std::string> Screen::unfit_bars(int dpi, const std::string &clock) c
     const double h = WindowManager::bar_height(dpi);
     const TextStyle style{h * 0.5, true};
     const double title_pad = h * 0.25, key_pad = h * 0.3;
+    // The bars as the screen in front makes them, whether or not they were drawn yet.
+    const Bars bars = read_bars();
     std::vector<std::string> unfit;
-    const std::string title = to_utf8(bars_.title);
+    const std::string title = to_utf8(bars.title);
     if (text_width(cr, title, style) > width() - 4 * title_pad - text_width(cr, clock, style))
         unfit.push_back("the title \"" + title + "\" beside the clock \"" + clock + "\"");
-    for (const std::u16string *label : {&bars_.keys.left, &bars_.keys.right}) {
+    for (const std::u16string *label : {&bars.keys.left, &bars.keys.right}) {
         const std::string text = to_utf8(*label);
         if (text_width(cr, text, style) > width() / 2.0 - 2 * key_pad) unfit.push_back("the soft key \"" + text + "\"");
     }
