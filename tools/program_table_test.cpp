@@ -133,15 +133,14 @@ TEST_P(EveryProgram, RunsTwiceSideBySide) {
     end(first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EveryProgram,
-    ::testing::Values(ProgramCase{"alarms", u"", u"", MAIN_WINDOW_CLASS, true},
-                      ProgramCase{"home", u"", u"", u"ClockHome", false},
-                      // The second rings nothing: it schedules the alarms and ends.
-                      ProgramCase{"clocknot", u"alarm 1", u"", u"ClockRing", true},
-                      ProgramCase{"settings", u"", u"", u"MSSettings", true},
-                      ProgramCase{"tmail", u"-to someone@example.com", u"", u"tmail", false},
-                      ProgramCase{"iexplore", u"http://example.com/", u"", u"iexplore", false}),
-    [](const auto &info) { return info.param.program; });
+INSTANTIATE_TEST_SUITE_P(Table, EveryProgram,
+                         ::testing::Values(ProgramCase{"alarms", u"", u"", MAIN_WINDOW_CLASS, true},
+                                           ProgramCase{"home", u"", u"", u"ClockHome", false},
+                                           // The second rings nothing: it schedules the alarms and ends.
+                                           ProgramCase{"clocknot", u"alarm 1", u"", u"ClockRing", true},
+                                           ProgramCase{"settings", u"", u"", u"MSSettings", true},
+                                           ProgramCase{"tmail", u"-to someone@example.com", u"", u"tmail", false},
+                                           ProgramCase{"iexplore", u"http://example.com/", u"", u"iexplore", false}),
+                         [](const auto &info) { return info.param.program; });
 
 }  // namespace

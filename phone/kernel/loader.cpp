@@ -16,18 +16,31 @@
 
 namespace phone {
 
+// An image's bytes, read the first time a process of it starts, and the files its copies
+// were loaded from that no copy uses any more, for the next copies. The files do not change
+// while the phone runs, so every phone of the host shares them.
+struct ProgramImage {
+    std::string path;
+    std::string bytes;
+    std::vector<int> spare;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// An image's bytes, read the first time a process of it starts; the files do not change
-// while the phone runs, so every phone of the host shares what was read.
-struct Image {
-    std::string path;
-    std::string bytes;
-};
-std::mutex g_images_mutex;
-std::map<std::string, std::shared_ptr<const Image>, std::less<>> g_images;
+std::mutex g_images_mutex;  // guards g_images and every image's spare files
+std::map<std::string, std::shared_ptr<ProgramImage>, std::less<>> g_images;
+
+// A copy is loaded by its file's descriptor's name.
+std::string name_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether the dynamic linker has a copy by that name loaded.
+bool loaded(const std::string &name) {
+    void *known = ::dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (known) ::dlclose(known);
+    return known != nullptr;
+}
 
 std::vector<fs::path> module_folders() {
     std::vector<fs::path> folders;
@@ -40,10 +53,10 @@ std::vector<fs::path> module_folders() {
     return folders;
 }
 
-std::shared_ptr<const Image> image_of(std::string_view module) {
+std::shared_ptr<ProgramImage> image_of(std::string_view module) {
     std::lock_guard lock(g_images_mutex);
     if (auto it = g_images.find(module); it != g_images.end()) return it->second;
-    auto image = std::make_shared<Image>();
+    auto image = std::make_shared<ProgramImage>();
     image->path = find_program_module(module);
     std::ifstream in(image->path, std::ios::binary);
     image->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -66,59 +79,79 @@ std::string find_program_module(std::string_view module) {
 }
 
 LoadedProgram::LoadedProgram(std::string_view module) {
-    const std::shared_ptr<const Image> image = image_of(module);
-    path_ = image->path;
-    auto failed = [&](const std::string &why) { return LoadError("cannot load the program module " + path_ + ": " + why); };
-    // A file of its own for this copy: the dynamic linker hands out the copy it has already
-    // loaded for a file it knows, by its name or by its inode.
-    file_ = ::memfd_create(std::string(module).c_str(), MFD_CLOEXEC);
-    if (file_ < 0) throw failed(std::strerror(errno));
-    for (std::size_t done = 0; done < image->bytes.size();) {
-        const ssize_t n = ::write(file_, image->bytes.data() + done, image->bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(file_);
-            throw failed(std::strerror(n == 0 ? EIO : error));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The copy is opened by its descriptor's name, which stays the copy's while the
-    // descriptor is open; a copy the linker could not unload keeps its name, so a name
-    // still known is passed over for another descriptor of the same file.
-    std::vector<int> passed_over;
-    for (;;) {
-        const std::string opened = "/proc/self/fd/" + std::to_string(file_);
-        if (void *known = ::dlopen(opened.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            ::dlclose(known);
-            passed_over.push_back(file_);
-            file_ = ::dup(file_);
-            if (file_ >= 0) continue;
-            for (int fd : passed_over) ::close(fd);
-            throw failed(std::strerror(errno));
-        }
-        // Every platform function is resolved now, so that a module the phone cannot serve
-        // fails to start instead of failing in the middle of a run.
-        handle_ = ::dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
-        break;
-    }
-    for (int fd : passed_over) ::close(fd);
+    image_ = image_of(module);
+    path_ = image_->path;
+    file_ = take_file(module);
+    // Every platform function is resolved now, so that a module the phone cannot serve
+    // fails to start instead of failing in the middle of a run.
+    handle_ = ::dlopen(name_of(file_).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char *why = ::dlerror();
-        ::close(file_);
-        throw failed(why ? why : "unknown error");
+        give_back_file();
+        throw LoadError("cannot load the program module " + path_ + ": " + (why ? why : "unknown error"));
     }
     entry_ = reinterpret_cast<int (*)(HINSTANCE, HINSTANCE, LPWSTR, int)>(::dlsym(handle_, kProgramStartSymbol));
     if (!entry_) {
         ::dlclose(handle_);
-        ::close(file_);
+        give_back_file();
         throw LoadError("the program module " + path_ + " has no " + kProgramStartSymbol);
     }
 }
 
 LoadedProgram::~LoadedProgram() {
     ::dlclose(handle_);
-    ::close(file_);
+    give_back_file();
+}
+
+// A file of its own for this copy: the dynamic linker hands out the copy it has already
+// loaded for a file it knows, by its name or by its inode. A spare file of the image does,
+// or a new one: an anonymous memory file holding the image's bytes. A name the linker
+// still knows (a copy it could not unload) is passed over for another descriptor.
+int LoadedProgram::take_file(std::string_view module) {
+    auto failed = [&](int error) {
+        return LoadError("cannot load the program module " + path_ + ": " + std::strerror(error));
+    };
+    int fd = -1;
+    {
+        std::lock_guard lock(g_images_mutex);
+        if (!image_->spare.empty()) {
+            fd = image_->spare.back();
+            image_->spare.pop_back();
+        }
+    }
+    if (fd < 0) {
+        fd = ::memfd_create(std::string(module).c_str(), MFD_CLOEXEC);
+        if (fd < 0) throw failed(errno);
+        for (std::size_t done = 0; done < image_->bytes.size();) {
+            const ssize_t n = ::write(fd, image_->bytes.data() + done, image_->bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int error = n == 0 ? EIO : errno;
+                ::close(fd);
+                throw failed(error);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    std::vector<int> passed_over;
+    while (fd >= 0 && loaded(name_of(fd))) {
+        passed_over.push_back(fd);
+        fd = ::dup(fd);
+    }
+    const int error = errno;
+    for (int old : passed_over) ::close(old);
+    if (fd < 0) throw failed(error);
+    return fd;
+}
+
+// The copy's file goes back to the image once no copy is loaded from it.
+void LoadedProgram::give_back_file() {
+    if (loaded(name_of(file_))) {
+        ::close(file_);
+        return;
+    }
+    std::lock_guard lock(g_images_mutex);
+    image_->spare.push_back(file_);
 }
 
 }  // namespace phone

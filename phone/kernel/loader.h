@@ -8,7 +8,7 @@
 // an anonymous memory file and opened through /proc/self/fd. Two processes of one program
 // never share a static, and a second run never inherits the first's. A copy is closed when
 // its process has ended and everything the process held is released, which runs its
-// static destructors.
+// static destructors; its file then serves the next copy.
 //
 // A module is looked for in the folder "programs" beside the executable, then in the
 // build's folder of programs.
@@ -32,6 +32,9 @@ struct LoadError : std::runtime_error {
 // entry point (phone/kernel/program_start.cpp).
 inline constexpr const char *kProgramStartSymbol = "velun_program_start";
 
+// A program's image as the loader keeps it (loader.cpp).
+struct ProgramImage;
+
 // One process's copy of a program's image, open for as long as it lives.
 class LoadedProgram {
 public:
@@ -45,6 +48,10 @@ public:
     const std::string &path() const { return path_; }
 
 private:
+    int take_file(std::string_view module);
+    void give_back_file();
+
+    std::shared_ptr<ProgramImage> image_;
     std::string path_;
     int file_ = -1;  // the copy's own file, open while the copy is
     void *handle_ = nullptr;

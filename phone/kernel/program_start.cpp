@@ -10,6 +10,6 @@
 #endif
 
 extern "C" __attribute__((visibility("default"))) int velun_program_start(HINSTANCE instance, HINSTANCE previous,
-                                                                         LPWSTR cmdline, int show) {
+                                                                          LPWSTR cmdline, int show) {
     return PROGRAM_ENTRY(instance, previous, cmdline, show);
 }
