@@ -1,6 +1,7 @@
 #include "phone/kernel/loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,11 +17,13 @@
 
 namespace phone {
 
-// An image's bytes, read the first time a process of it starts, and the files its copies
-// were loaded from that no copy uses any more, for the next copies. The files do not change
-// while the phone runs, so every phone of the host shares them.
+// A program's image: its file, which one copy at a time is loaded from, its bytes, read the
+// first time a second copy is wanted, and the memory files further copies were loaded from
+// that no copy uses any more, for the next ones. The files do not change while the phone
+// runs, so every phone of the host shares them.
 struct ProgramImage {
     std::string path;
+    bool file_in_use = false;
     std::string bytes;
     std::vector<int> spare;
 };
@@ -35,11 +38,13 @@ std::map<std::string, std::shared_ptr<ProgramImage>, std::less<>> g_images;
 // A copy is loaded by its file's descriptor's name.
 std::string name_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Whether the dynamic linker has a copy by that name loaded.
+// Whether the dynamic linker has a copy by that name loaded (a look through its list, which
+// costs no system call, unlike asking dlopen).
 bool loaded(const std::string &name) {
-    void *known = ::dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (known) ::dlclose(known);
-    return known != nullptr;
+    auto same = [](dl_phdr_info *info, std::size_t, void *wanted) {
+        return info->dlpi_name && *static_cast<const std::string *>(wanted) == info->dlpi_name ? 1 : 0;
+    };
+    return ::dl_iterate_phdr(same, const_cast<std::string *>(&name)) != 0;
 }
 
 std::vector<fs::path> module_folders() {
@@ -58,10 +63,6 @@ std::shared_ptr<ProgramImage> image_of(std::string_view module) {
     if (auto it = g_images.find(module); it != g_images.end()) return it->second;
     auto image = std::make_shared<ProgramImage>();
     image->path = find_program_module(module);
-    std::ifstream in(image->path, std::ios::binary);
-    image->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) throw LoadError("cannot read the program module " + image->path);
-    if (image->bytes.empty()) throw LoadError("the program module " + image->path + " is empty");
     return g_images.emplace(std::string(module), std::move(image)).first->second;
 }
 
@@ -84,7 +85,7 @@ LoadedProgram::LoadedProgram(std::string_view module) {
     file_ = take_file(module);
     // Every platform function is resolved now, so that a module the phone cannot serve
     // fails to start instead of failing in the middle of a run.
-    handle_ = ::dlopen(name_of(file_).c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = ::dlopen(file_ < 0 ? path_.c_str() : name_of(file_).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char *why = ::dlerror();
         give_back_file();
@@ -103,10 +104,11 @@ LoadedProgram::~LoadedProgram() {
     give_back_file();
 }
 
-// A file of its own for this copy: the dynamic linker hands out the copy it has already
-// loaded for a file it knows, by its name or by its inode. A spare file of the image does,
-// or a new one: an anonymous memory file holding the image's bytes. A name the linker
-// still knows (a copy it could not unload) is passed over for another descriptor.
+// A file of its own for this copy, -1 for the image's own: the dynamic linker hands out the
+// copy it has already loaded for a file it knows, by its name or by its inode. The image's
+// file serves while no copy is loaded from it; else a spare memory file, or a new one
+// holding the image's bytes. A name the linker still knows (a copy it could not unload) is
+// passed over for another descriptor.
 int LoadedProgram::take_file(std::string_view module) {
     auto failed = [&](int error) {
         return LoadError("cannot load the program module " + path_ + ": " + std::strerror(error));
@@ -114,9 +116,19 @@ int LoadedProgram::take_file(std::string_view module) {
     int fd = -1;
     {
         std::lock_guard lock(g_images_mutex);
+        if (!image_->file_in_use && !loaded(path_)) {
+            image_->file_in_use = true;
+            return -1;
+        }
         if (!image_->spare.empty()) {
             fd = image_->spare.back();
             image_->spare.pop_back();
+        } else if (image_->bytes.empty()) {
+            std::ifstream in(path_, std::ios::binary);
+            std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (!in.good() && !in.eof()) throw LoadError("cannot read the program module " + path_);
+            if (bytes.empty()) throw LoadError("the program module " + path_ + " is empty");
+            image_->bytes = std::move(bytes);
         }
     }
     if (fd < 0) {
@@ -144,8 +156,13 @@ int LoadedProgram::take_file(std::string_view module) {
     return fd;
 }
 
-// The copy's file goes back to the image once no copy is loaded from it.
+// The copy's file goes back to the image; a memory file only once no copy is loaded from it.
 void LoadedProgram::give_back_file() {
+    if (file_ < 0) {
+        std::lock_guard lock(g_images_mutex);
+        image_->file_in_use = false;
+        return;
+    }
     if (loaded(name_of(file_))) {
         ::close(file_);
         return;

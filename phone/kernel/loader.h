@@ -4,11 +4,12 @@
 // the device is an executable: its code, and its file-scope data as the image defines it.
 // The platform functions the module calls resolve against the executable that hosts the
 // phone, which exports them. The dynamic linker hands out one copy per file, so each
-// process's copy is loaded from a file of its own: the image's bytes, read once, written to
-// an anonymous memory file and opened through /proc/self/fd. Two processes of one program
-// never share a static, and a second run never inherits the first's. A copy is closed when
-// its process has ended and everything the process held is released, which runs its
-// static destructors; its file then serves the next copy.
+// process's copy is loaded from a file of its own: the module's file while no other copy is
+// loaded from it, else the image's bytes, read once, in an anonymous memory file opened
+// through /proc/self/fd. Two processes of one program never share a static, and a second
+// run never inherits the first's. A copy is closed when its process has ended and
+// everything the process held is released, which runs its static destructors; its file
+// then serves the next copy.
 //
 // A module is looked for in the folder "programs" beside the executable, then in the
 // build's folder of programs.
@@ -53,7 +54,7 @@ private:
 
     std::shared_ptr<ProgramImage> image_;
     std::string path_;
-    int file_ = -1;  // the copy's own file, open while the copy is
+    int file_ = -1;  // the copy's memory file, open while the copy is; -1 for the image's own
     void *handle_ = nullptr;
     int (*entry_)(HINSTANCE, HINSTANCE, LPWSTR, int) = nullptr;
 };
