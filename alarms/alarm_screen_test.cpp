@@ -662,6 +662,7 @@ TEST_F(AlarmScreenTest, TheSettingsSubMenuCoversTheMenusItemsWholeOrNotAtAllInEv
 
 TEST_F(AlarmScreenTest, EachSlotIsSetUpForThePhone) {
     boot();
+    phone->add_program(alarms_program_built_in());                         // its fonts are looked at below
     for (int slot = 0; slot < 3; ++slot) store(slot, {1, 300, 127, u""});  // AlarmText: its NUL alone
     open();
     RECT dialog;

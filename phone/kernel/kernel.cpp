@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/faults.h"
+#include "phone/kernel/loader.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
@@ -124,6 +126,16 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
     const ProgramInfo *info = find_program(name);
     std::string program = info ? info->name : std::string(name);
     bool ok = info && !faulted(faults::of(faults::kStart, program));
+    std::shared_ptr<LoadedProgram> image;
+    if (ok && !info->module.empty()) {
+        try {
+            image = std::make_shared<LoadedProgram>(info->module);
+        } catch (const LoadError &error) {
+            // As on the device when a program's file is missing or does not load: the start fails.
+            std::fprintf(stderr, "phone: %s\n", error.what());
+            ok = false;
+        }
+    }
     if (!ok) {
         log("start", {{"program", program}, {"cmdline", to_utf8(cmdline)}, {"pid", 0}, {"ok", false}});
         return nullptr;
@@ -140,6 +152,7 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
     next_tid_ += 4;
     p->main->process = p;
     p->main->state = Thread::State::Ready;
+    p->image = std::move(image);
     processes_.push_back(std::move(proc));
     p->instance = modules_->load_program_module(*info);
     log("start", {{"program", p->name}, {"cmdline", to_utf8(p->cmdline)}, {"pid", p->pid}, {"ok", true}});
@@ -148,7 +161,7 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
         std::lock_guard lock(mutex_);
         ready_.push_back(p->main.get());
     }
-    ProgramEntry entry = info->entry;
+    ProgramEntry entry = p->image ? p->image->entry() : info->entry;
     host->job = [this, p, entry, host] {
         Thread *self = p->main.get();
         t_current = self;
@@ -167,6 +180,9 @@ Process *Kernel::start(std::string_view name, std::u16string cmdline) {
             }
         }
         end_process(*p, code);
+        // Everything the process held is released: its copy of the program goes, running
+        // the program's static destructors as the process's last code.
+        p->image.reset();
         std::unique_lock lock(mutex_);
         self->state = Thread::State::Done;
         self->doing = "ended";

@@ -46,6 +46,7 @@ class WindowManager;
 class Gdi;
 class Shell;
 class Journal;
+class LoadedProgram;
 
 // Thrown inside a phone thread to unwind it when its process is ended from outside
 // (power off, a run over budget, the phone's destruction).
@@ -73,6 +74,9 @@ struct ProgramInfo {
     ProgramEntry entry = nullptr;
     const unsigned char *res = nullptr;  // the program's compiled resources (.res), if any
     std::size_t res_size = 0;
+    // The program's module (phone/kernel/loader.h), loaded afresh for each process, whose
+    // start-up code is the entry then; empty for a program built into the phone (entry).
+    std::string module;
 };
 
 // A thread's leave to run, handed to it by the thread that stops. The taker sleeps in the
@@ -110,6 +114,8 @@ struct Process {
     bool running = true;
     std::unique_ptr<Thread> main;
     std::uint64_t started_at = 0;
+    // The process's own copy of its program's module, closed once the process has ended.
+    std::shared_ptr<LoadedProgram> image;
 };
 
 class Kernel {
