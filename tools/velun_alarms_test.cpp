@@ -723,6 +723,13 @@ TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverI
     EXPECT_NE(r.err.find("no window can open"), std::string::npos) << r.err;
     EXPECT_TRUE(events(log_lines(file("events.jsonl")), "window").empty());
 
+    // Without a runtime folder (a login over ssh, sudo) SDL's Wayland probe fails too; what
+    // stderr says is the phone's own, not the Wayland library's complaint.
+    Outcome bare = run_program({VELUN_ALARMS_EXE, "--memory"}, {display, "XDG_RUNTIME_DIR="});
+    EXPECT_EQ(bare.code, 2) << bare.err;
+    EXPECT_TRUE(bare.err.starts_with("velun-alarms: no window can open")) << bare.err;
+    EXPECT_EQ(bare.err.find("XDG_RUNTIME_DIR"), std::string::npos) << bare.err;
+
     // Asked for by name, the offscreen driver is used: the window opens, and SIGTERM closes it.
     const std::string script = std::string(
         "\"$0\" --memory --log events.jsonl & pid=$!; "
