@@ -131,7 +131,8 @@ public:
             const std::string first = app_.remaining().front();
             if (first.size() > 2 && first.starts_with("--"))
                 return failed("unknown option " + in_quotes(first.substr(0, first.find('='))) + " (see --help)");
-            return failed("unexpected argument " + in_quotes(first) + " (options start with --; see --help)");
+            return failed("unexpected argument " + in_quotes(first) +
+                          " (options start with --, and each takes one value: quote a value with blanks; see --help)");
         }
 
         if (cl_.keys && !cl_.keys_file.empty())
@@ -166,7 +167,12 @@ private:
                 apply(v);
             }
         };
-        app_.add_option_function<std::vector<std::string>>(name, each, help)->type_name(value_name)->group(group);
+        // One value an occurrence: "--keys down down" is a script that lost its quotes, and
+        // "--zoom 2 3" a slip, not a second --zoom.
+        app_.add_option_function<std::vector<std::string>>(name, each, help)
+            ->allow_extra_args(false)
+            ->type_name(value_name)
+            ->group(group);
     }
 
     void flag(const std::string &name, const std::string &group, const std::string &help, bool &target) {
