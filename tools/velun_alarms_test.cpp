@@ -644,13 +644,17 @@ TEST_F(VelunAlarms, AKeysFileOrStandardInputHoldsAScriptLongerThanTheArgumentLim
 
     std::ofstream(file("short.txt")) << "down close:\"Velun Alarms\"";
     std::ofstream(file("bad.txt")) << "down\nbogus";
+    // As an editor may save it: a byte-order mark first, lines ending in CR LF.
+    std::ofstream(file("edited.txt"), std::ios::binary) << "\xEF\xBB\xBF"
+                                                           "down\r\nclose:\"Velun Alarms\"\r\n";
     struct Case {
         std::string command;  // after the executable
         int code;
         std::string told;
     };
     for (const Case &c :
-         {Case{"--keys-file - < short.txt", 0, ""},
+         {Case{"--keys-file - < short.txt", 0, ""}, Case{"--keys-file edited.txt", 0, ""},
+          Case{"--keys-file - < edited.txt", 0, ""},
           Case{"--keys-file - < bad.txt", 2, "--keys-file (standard input): word 2 \"bogus\""},
           Case{"--keys-file bad.txt", 2, "--keys-file bad.txt: word 2 \"bogus\""},
           Case{"--keys-file missing.txt", 2, "--keys-file: cannot read missing.txt"},

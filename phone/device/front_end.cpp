@@ -170,6 +170,8 @@ private:
                             kExitUsage);
         }
         cl_.keys = std::move(text).str();
+        // An editor may begin a UTF-8 file with a byte-order mark, which is no part of a word.
+        if (cl_.keys->starts_with("\xEF\xBB\xBF")) cl_.keys->erase(0, 3);
         return 0;
     }
 
