@@ -722,7 +722,7 @@ TEST_F(VelunAlarms, ADpiWhoseFirstScreenRunsPastTheScreensWidthIsRefusedNamingTh
         const int width = std::atoi(c.screen.c_str());
         Outcome r = velun(with_base({"--screen", c.screen, "--dpi", c.dpi, "--keys", "shot:a.png"}));
         EXPECT_EQ(r.code, 2) << r.err;
-        EXPECT_NE(r.err.find("the controls of its first screen"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the controls of the alarm editor's first screen (to "), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(file("a.png"))) << "no word of the script ran";
         const std::size_t at = r.err.find("at most --dpi ");
         ASSERT_NE(at, std::string::npos) << r.err;

@@ -339,8 +339,8 @@ private:
         const int right = controls_right(phone_->kernel());
         const bool controls_unfit = right > c.screen_width;
         if (controls_unfit)
-            unfit.push_back("the controls of its first screen (to " + std::to_string(right) + " pixels of " +
-                            std::to_string(c.screen_width) + ")");
+            unfit.push_back("the controls of " + std::string(program_.title) + "'s first screen (to " +
+                            std::to_string(right) + " pixels of " + std::to_string(c.screen_width) + ")");
         if (unfit.empty()) return true;
         std::string what;
         for (const std::string &u : unfit) what += (what.empty() ? "" : ", ") + u;
