@@ -673,13 +673,17 @@ TEST_F(VelunAlarms, AKeysFileOrStandardInputHoldsAScriptLongerThanTheArgumentLim
 
     std::ofstream(file("short.txt")) << "down close:\"Velun Alarms\"";
     std::ofstream(file("bad.txt")) << "down\nbogus";
+    // As an editor may save it: a byte-order mark first, lines ending in CR LF.
+    std::ofstream(file("edited.txt"), std::ios::binary) << "\xEF\xBB\xBF"
+                                                           "down\r\nclose:\"Velun Alarms\"\r\n";
     struct Case {
         std::string command;  // after the executable
         int code;
         std::string told;
     };
     for (const Case &c :
-         {Case{"--keys-file - < short.txt", 0, ""},
+         {Case{"--keys-file - < short.txt", 0, ""}, Case{"--keys-file edited.txt", 0, ""},
+          Case{"--keys-file - < edited.txt", 0, ""},
           Case{"--keys-file - < bad.txt", 2, "--keys-file (standard input): word 2 \"bogus\""},
           Case{"--keys-file bad.txt", 2, "--keys-file bad.txt: word 2 \"bogus\""},
           Case{"--keys-file missing.txt", 2, "--keys-file: cannot read missing.txt"},
@@ -739,6 +743,40 @@ TEST_F(VelunAlarms, ADpiWhoseBarsCannotFitTheScreenIsRefusedNamingTheLargestThat
     EXPECT_EQ(wider.code, 0) << wider.err;
 }
 
+TEST_F(VelunAlarms, ADpiWhoseFirstScreenRunsPastTheScreensWidthIsRefusedNamingTheLargestThatFits) {
+    // Dialog units grow with the dpi: at these the bars still fit, the alarm screen does not.
+    const struct { std::string screen, dpi; } cases[] = {{"240x320", "164"}, {"320x240", "200"}, {"176x220", "122"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen + " at " + c.dpi);
+        const int width = std::atoi(c.screen.c_str());
+        Outcome r = velun(with_base({"--screen", c.screen, "--dpi", c.dpi, "--keys", "shot:a.png"}));
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find("the controls of the alarm editor's first screen (to "), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(file("a.png"))) << "no word of the script ran";
+        const std::size_t at = r.err.find("at most --dpi ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const int largest = std::atoi(r.err.c_str() + at + 14);
+        ASSERT_LT(largest, std::atoi(c.dpi.c_str())) << r.err;
+
+        // At the largest every control of the screen lies within its width; one more is refused.
+        Outcome fits = velun(with_base(
+            {"--screen", c.screen, "--dpi", std::to_string(largest), "--keys", "dump:w.json close:\"Velun Alarms\""}));
+        ASSERT_EQ(fits.code, 0) << fits.err;
+        Json doc = parse_json(read_file(file("w.json")));
+        const Json &front = doc["windows"][0];
+        ASSERT_EQ(front["handle"], doc["foreground"]);
+        ASSERT_EQ(front["program"], "alarms");
+        std::size_t controls = 0;
+        for (const Json &child : front["children"]) {
+            ++controls;
+            EXPECT_LE(child["rect"]["right"].get<int>(), width) << child["class"];
+        }
+        EXPECT_GT(controls, 0u);
+        Outcome over = velun(with_base({"--screen", c.screen, "--dpi", std::to_string(largest + 1), "--keys", ""}));
+        EXPECT_EQ(over.code, 2) << over.err;
+    }
+}
+
 TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverIsAskedFor) {
     // A display number no X server has.
     int n = 900;
@@ -751,6 +789,13 @@ TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverI
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_NE(r.err.find("no window can open"), std::string::npos) << r.err;
     EXPECT_TRUE(events(log_lines(file("events.jsonl")), "window").empty());
+
+    // Without a runtime folder (a login over ssh, sudo) SDL's Wayland probe fails too; what
+    // stderr says is the phone's own, not the Wayland library's complaint.
+    Outcome bare = run_program({VELUN_ALARMS_EXE, "--memory"}, {display, "XDG_RUNTIME_DIR="});
+    EXPECT_EQ(bare.code, 2) << bare.err;
+    EXPECT_TRUE(bare.err.starts_with("velun-alarms: no window can open")) << bare.err;
+    EXPECT_EQ(bare.err.find("XDG_RUNTIME_DIR"), std::string::npos) << bare.err;
 
     // Asked for by name, the offscreen driver is used: the window opens, and SIGTERM closes it.
     const std::string script = std::string(

@@ -1,5 +1,6 @@
 #include "phone/device/front_end.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "phone/device/script.h"
 #include "phone/device/script_player.h"
 #include "phone/device/sdl_window.h"
+#include "phone/device/window_dump.h"
 #include "phone/kernel/faults.h"
 #include "phone/kernel/locale_data.h"
 #include "phone/kernel/persistent_state.h"
@@ -168,6 +170,8 @@ private:
                             kExitUsage);
         }
         cl_.keys = std::move(text).str();
+        // An editor may begin a UTF-8 file with a byte-order mark, which is no part of a word.
+        if (cl_.keys->starts_with("\xEF\xBB\xBF")) cl_.keys->erase(0, 3);
         return 0;
     }
 
@@ -292,19 +296,70 @@ private:
         return p;
     }
 
+    // How far right the controls of the window in front reach, in screen pixels.
+    static int controls_right(Kernel &kernel) {
+        const WindowDump dump = dump_windows(kernel);
+        int right = 0;
+        for (const WindowInfo &w : dump.windows)
+            if (w.handle == dump.foreground)
+                for (const WindowInfo &child : w.children)
+                    if (child.visible) right = std::max<int>(right, child.rect.right);
+        return right;
+    }
+
+    // Whether the program's first screen, laid out at that dpi on a phone that keeps
+    // nothing, has its controls within the screen's width.
+    bool controls_fit_at(int dpi) {
+        Config dry = cl_.config;
+        dry.memory = true;
+        dry.data_dir.clear();
+        dry.virtual_time = true;
+        dry.dpi = dpi;
+        dry.faults.clear();  // the screen as it is when nothing fails
+        try {
+            Phone check(dry);
+            check.add_program(program_.program);
+            check.kernel().start(program_.program.name, u"");
+            check.run();
+            const bool fits = controls_right(check.kernel()) <= dry.screen_width;
+            check.kernel().power_off();
+            return fits;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
     // The program's first screen must show its title bar and soft keys whole at the
-    // screen's size and dpi; where they cannot, the options are refused.
+    // screen's size and dpi, and its controls within the screen's width (dialog units
+    // grow with the dpi); where they cannot, the options are refused.
     bool bars_fit() {
-        const std::vector<std::string> unfit = screen_->unfit_bars();
-        if (unfit.empty()) return true;
+        std::vector<std::string> unfit = screen_->unfit_bars();
         const Config &c = cl_.config;
+        const int right = controls_right(phone_->kernel());
+        const bool controls_unfit = right > c.screen_width;
+        if (controls_unfit)
+            unfit.push_back("the controls of " + std::string(program_.title) + "'s first screen (to " +
+                            std::to_string(right) + " pixels of " + std::to_string(c.screen_width) + ")");
+        if (unfit.empty()) return true;
         std::string what;
         for (const std::string &u : unfit) what += (what.empty() ? "" : ", ") + u;
         std::string message = "--dpi " + std::to_string(c.dpi) + " is too high for --screen " +
                               std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height) + ": " + what +
                               " would not fit";
-        if (int dpi = screen_->largest_fitting_dpi(kMinDpi))
-            message += " (at that width, at most --dpi " + std::to_string(dpi) + ")";
+        int dpi = screen_->largest_fitting_dpi(kMinDpi);
+        if (dpi && controls_unfit) {
+            // The controls' width grows with the dpi: the largest that fits, by halves.
+            int low = kMinDpi, high = dpi == c.dpi ? dpi - 1 : dpi;
+            dpi = 0;
+            while (low <= high) {
+                const int middle = low + (high - low) / 2;
+                if (controls_fit_at(middle))
+                    dpi = middle, low = middle + 1;
+                else
+                    high = middle - 1;
+            }
+        }
+        if (dpi) message += " (at that width, at most --dpi " + std::to_string(dpi) + ")";
         err_ << kName << ": " << message << "\n";
         power_off("screen");
         return false;

@@ -131,7 +131,8 @@ public:
             const std::string first = app_.remaining().front();
             if (first.size() > 2 && first.starts_with("--"))
                 return failed("unknown option " + in_quotes(first.substr(0, first.find('='))) + " (see --help)");
-            return failed("unexpected argument " + in_quotes(first) + " (options start with --; see --help)");
+            return failed("unexpected argument " + in_quotes(first) +
+                          " (options start with --, and each takes one value: quote a value with blanks; see --help)");
         }
 
         if (cl_.keys && !cl_.keys_file.empty())
@@ -166,7 +167,12 @@ private:
                 apply(v);
             }
         };
-        app_.add_option_function<std::vector<std::string>>(name, each, help)->type_name(value_name)->group(group);
+        // One value an occurrence: "--keys down down" is a script that lost its quotes, and
+        // "--zoom 2 3" a slip, not a second --zoom.
+        app_.add_option_function<std::vector<std::string>>(name, each, help)
+            ->allow_extra_args(false)
+            ->type_name(value_name)
+            ->group(group);
     }
 
     void flag(const std::string &name, const std::string &group, const std::string &help, bool &target) {
@@ -197,8 +203,8 @@ private:
             "  1  the alarm editor could not do its work (its own exit code)\n"
             "  2  a bad option, script word or --fault name (nothing ran), a data file the\n"
             "     phone cannot read, an output that is one of the phone's data files or an\n"
-            "     import, a --log file that cannot be made, a --dpi at which the title and\n"
-            "     soft keys do not fit the --screen, or no window can open\n"
+            "     import, a --log file that cannot be made, a --dpi at which the title, soft\n"
+            "     keys or first screen do not fit the --screen, or no window can open\n"
             "  3  the editor still ran after the script (or never let the phone reach idle),\n"
             "     or another phone holds the data folder\n"
             "  4  the run ended, but an output asked for (--screenshot, --log, shot:, dump:)\n"

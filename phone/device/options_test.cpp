@@ -249,6 +249,12 @@ TEST(CommandLine, RefusesBadValuesWithOneLineNamingTheOption) {
         {{"-h"}, "unexpected argument \"-h\""},
         {{"alarms"}, "unexpected argument \"alarms\""},
         {{"--headless", "up", "down"}, "unexpected argument \"up\""},
+        // Each option takes one value: what follows it is not a second one.
+        {{"--keys", "down", "down", "soft1"}, "unexpected argument \"down\""},
+        {{"--zoom", "2", "3"}, "unexpected argument \"3\""},
+        {{"--screenshot", "a.png", "b.png"}, "unexpected argument \"b.png\""},
+        {{"--import", "a.reg", "b.reg"}, "unexpected argument \"b.reg\""},
+        {{"--time", "2026-12-18", "09:00"}, "--time: \"2026-12-18\""},
     };
     for (const auto &c : cases) {
         std::string shown;

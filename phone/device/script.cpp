@@ -55,8 +55,16 @@ std::string_view key_word(unsigned vk) {
 
 namespace {
 
-// A word as people can read it in a message: a control character, which a terminal shows
-// as nothing, is named by its code point (U+0001), and so is a byte that is not UTF-8.
+// Characters a terminal shows as nothing or as a plain blank: the controls, and the
+// spaces and marks of no width that a pasted or edited text may carry (a no-break space, a
+// zero-width space, a byte-order mark, the direction marks).
+bool unseen(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
+}
+
+// A word as people can read it in a message: a character a terminal does not show is
+// named by its code point (U+0001), and so is a byte that is not UTF-8.
 std::string readable(std::string_view word) {
     std::string out;
     char name[16];
@@ -69,7 +77,7 @@ std::string readable(std::string_view word) {
             ++i;
             continue;
         }
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+        if (unseen(cp)) {
             std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(cp));
             out += name;
         } else {

@@ -207,6 +207,12 @@ TEST(Script, ErrorMessageNamesCharactersATerminalDoesNotShow) {
         {"\xc2\x85", "word 1 \"<U+0085>\": not a key or a command"},
         {"up d\xff", "word 2 \"d<0xFF>\": not valid UTF-8"},
         {"caf\xc3\xa9", "word 1 \"caf\xc3\xa9\": not a key or a command"},
+        // A no-break space, a zero-width space and a byte-order mark show as a blank or nothing.
+        {"down\xc2\xa0up", "word 1 \"down<U+00A0>up\": not a key or a command"},
+        {"down \xe2\x80\x8bup", "word 2 \"<U+200B>up\": not a key or a command"},
+        {"\xef\xbb\xbf"
+         "down",
+         "word 1 \"<U+FEFF>down\": not a key or a command"},
     };
     for (const auto &c : cases) {
         auto r = parse_script(c.script);

@@ -1,6 +1,10 @@
 #include "phone/device/sdl_window.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -23,6 +27,22 @@ constexpr SDL_Color kFrame{0x1C, 0x1C, 0x20, 0xFF};
 
 int legend_font_px(int zoom) { return std::max(11, 7 * zoom); }
 
+void quiet_wayland(const char *, std::va_list) {}
+
+// Without WAYLAND_DISPLAY, SDL's look for a Wayland compositor is only a probe, yet
+// libwayland writes its failure on stderr ("error: XDG_RUNTIME_DIR is invalid or not set in
+// the environment.") above the phone's own words. The library SDL will load is loaded first
+// so that its handler can be set, and kept for the process, as SDL keeps it.
+void silence_wayland_probe() {
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return;
+    void *library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return;
+    using Handler = void (*)(const char *, std::va_list);
+    using SetHandler = void (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"))) set(&quiet_wayland);
+}
+
 }  // namespace
 
 bool SdlWindow::start_video(std::string &error, std::string_view asked_driver) {
@@ -30,6 +50,7 @@ bool SdlWindow::start_video(std::string &error, std::string_view asked_driver) {
     // The window's frame buffer is the display's own (shared memory on X), not a texture
     // of a GL renderer, which would load the graphics driver's whole stack.
     sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    silence_wayland_probe();
     if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl().SDL_GetError();
         if (error.empty()) error = "SDL could not start its video";
