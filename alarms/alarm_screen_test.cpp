@@ -74,7 +74,7 @@ struct AlarmScreenTest : ::testing::Test {
     void boot() { boot(config()); }
     void store(int slot, const Alarm &a) {
         auto &reg = phone->kernel().registry();
-        phone::testing::put_alarm(reg, {slot, a.flags, a.minutes, a.days, a.text});
+        phone::testing::put_alarm(reg, {slot, a.flags, a.minutes, a.days, a.text.c_str()});
         reg.put(clock_key(slot), u"Len_AlarmText", REG_DWORD, le(static_cast<std::uint32_t>(a.text.size()), 4));
     }
     Bytes value(int slot, std::u16string_view name) {

@@ -25,7 +25,7 @@ struct HomePhone {
     }
     // An alarm that is on, `minutes` past midnight, on `days` (bit 0 Monday to bit 6 Sunday).
     void alarm(int slot, int minutes, std::uint8_t days, const std::u16string &text) {
-        testing::put_alarm(phone_.kernel().registry(), {slot, 1, minutes, days, text});
+        testing::put_alarm(phone_.kernel().registry(), {slot, 1, minutes, days, text.c_str()});
     }
     // The alarm's days are Saturday and Sunday.
     void weekend_alarm(int minutes) { alarm(1, minutes, 0x60, u"Lie in"); }

@@ -21,7 +21,7 @@ void put_alarm(Registry &registry, const ClockAlarm &alarm) {
         key, u"AlarmTime", REG_BINARY,
         {static_cast<std::uint8_t>(alarm.minutes & 0xFF), static_cast<std::uint8_t>((alarm.minutes >> 8) & 0xFF)});
     registry.put(key, u"AlarmDays", REG_BINARY, {alarm.days});
-    if (alarm.text) registry.put(key, u"AlarmText", REG_SZ, units(*alarm.text + u'\0'));
+    if (alarm.text) registry.put(key, u"AlarmText", REG_SZ, units(std::u16string(alarm.text) + u'\0'));
 }
 
 std::vector<std::uint8_t> handle_bytes(const std::array<std::uint32_t, 7> &handles) {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,10 @@ std::u16string clock_key(int slot);
 // One alarm as the Clock stores it.
 struct ClockAlarm {
     int slot = 0;
-    std::uint8_t flags = 1;                             // AlarmFlags, one byte: 0 is off
-    int minutes = 480;                                  // AlarmTime, two bytes, low first: past midnight
-    std::uint8_t days = 0x7F;                           // AlarmDays, one byte: bit 0 Monday to bit 6 Sunday
-    std::optional<std::u16string> text = std::nullopt;  // AlarmText (REG_SZ, with its NUL); none: not written
+    std::uint8_t flags = 1;          // AlarmFlags, one byte: 0 is off
+    int minutes = 480;               // AlarmTime, two bytes, low first: past midnight
+    std::uint8_t days = 0x7F;        // AlarmDays, one byte: bit 0 Monday to bit 6 Sunday
+    const char16_t *text = nullptr;  // AlarmText (REG_SZ, with its NUL); null: not written
 };
 
 // Writes the alarm's AlarmFlags, AlarmTime, AlarmDays and, when it has one, AlarmText into
