@@ -9,6 +9,7 @@
 #include "phone/controls/controls.h"
 #include "phone/gdi/surface.h"
 #include "phone/testing/dialog_host.h"
+#include "phone/testing/message_sequence.h"
 #include "phone/user/journal.h"
 
 namespace phone {
@@ -271,9 +272,14 @@ TEST_F(ListBoxTest, NothingIsDrawnWhileRedrawIsOff) {
     phone.run();
     EXPECT_EQ(pixel(kMulti, x, 4), kHighlight);
 
-    std::vector<UINT> seen;
-    for (const JournalEntry &e : kernel().journal().of(list, {WM_ERASEBKGND})) seen.push_back(e.message);
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_SETREDRAW, LB_ADDSTRING, LB_SETSEL, WM_SETREDRAW, WM_PAINT}));
+    static const testing::ExpectedMessage kRedrawOffThenOn[] = {
+        {WM_SETREDRAW, FALSE},
+        {LB_ADDSTRING, 0, 0, testing::kAnyLParam},  // the text
+        {LB_SETSEL, TRUE, 0},
+        {WM_SETREDRAW, TRUE},
+        {WM_PAINT},
+    };
+    EXPECT_TRUE(testing::matches_sequence(kernel().journal().of(list, {WM_ERASEBKGND}), kRedrawOffThenOn));
 }
 
 }  // namespace
