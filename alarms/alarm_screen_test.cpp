@@ -17,6 +17,7 @@
 #include "phone/kernel/utf.h"
 #include "phone/shell/shell.h"
 #include "phone/testing/byte_builder.h"
+#include "phone/testing/clock_keys.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/menu_cover.h"
 #include "phone/testing/scratch_folder.h"
@@ -28,9 +29,7 @@ namespace {
 using phone::testing::LogCapture;
 using Bytes = std::vector<std::uint8_t>;
 
-std::u16string clock_key(int slot) {
-    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + phone::to_utf16(std::to_string(slot));
-}
+using phone::testing::clock_key;
 
 // The text with its NUL, as the Clock stores it.
 Bytes text_bytes(std::u16string_view text) { return phone::testing::units(std::u16string(text) + u'\0'); }
@@ -75,10 +74,7 @@ struct AlarmScreenTest : ::testing::Test {
     void boot() { boot(config()); }
     void store(int slot, const Alarm &a) {
         auto &reg = phone->kernel().registry();
-        reg.put(clock_key(slot), u"AlarmFlags", REG_BINARY, {a.flags});
-        reg.put(clock_key(slot), u"AlarmTime", REG_BINARY, le(a.minutes, 2));
-        reg.put(clock_key(slot), u"AlarmDays", REG_BINARY, {a.days});
-        reg.put(clock_key(slot), u"AlarmText", REG_SZ, text_bytes(a.text));
+        phone::testing::put_alarm(reg, {slot, a.flags, a.minutes, a.days, a.text.c_str()});
         reg.put(clock_key(slot), u"Len_AlarmText", REG_DWORD, le(static_cast<std::uint32_t>(a.text.size()), 4));
     }
     Bytes value(int slot, std::u16string_view name) {

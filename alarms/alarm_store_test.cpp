@@ -13,24 +13,16 @@
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/testing/byte_builder.h"
+#include "phone/testing/clock_keys.h"
 #include "phone/testing/log_capture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::u16string slot_path(int slot) {
-    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
-}
-
+using phone::testing::clock_key;
+using phone::testing::handle_bytes;
 using phone::testing::units;
-
-Bytes handle_bytes(std::array<std::uint32_t, 7> handles) {
-    Bytes out;
-    for (auto h : handles)
-        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
-    return out;
-}
 
 class AlarmStore : public ::testing::Test {
 protected:
@@ -39,10 +31,10 @@ protected:
     phone::Notifications &store() { return phone_.kernel().notifications(); }
 
     void put(int slot, std::u16string_view name, DWORD type, Bytes data) {
-        registry().put(slot_path(slot), name, type, std::move(data));
+        registry().put(clock_key(slot), name, type, std::move(data));
     }
     std::optional<phone::RegValue> value(int slot, std::u16string_view name) {
-        const phone::RegValue *v = registry().value(slot_path(slot), name);
+        const phone::RegValue *v = registry().value(clock_key(slot), name);
         return v ? std::optional<phone::RegValue>(*v) : std::nullopt;
     }
     std::uint32_t schedule(int day) {
@@ -74,7 +66,7 @@ TEST_F(AlarmStore, MissingKeyReadsAsTheDefaults) {
     EXPECT_EQ(r.Minutes, 480);
     EXPECT_EQ(r.Days, 127);
     EXPECT_EQ(r.Text, nullptr);
-    EXPECT_FALSE(registry().has_key(slot_path(1)));
+    EXPECT_FALSE(registry().has_key(clock_key(1)));
 }
 
 TEST_F(AlarmStore, TextIsCutAtItsStoredSizeAndAlwaysEnds) {
@@ -175,18 +167,18 @@ TEST_F(AlarmStore, AValueThatGrowsBetweenTheSizeQueryAndTheReadIsReadAgain) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        registry().put(slot_path(0), c.value, c.type, c.before);
+        registry().put(clock_key(0), c.value, c.type, c.before);
         int queries = 0;
         registry().set_value_hook(
             [&](phone::Registry::ValueCall call, std::u16string_view path, std::u16string_view name) -> LONG {
-                if (call != phone::Registry::ValueCall::query || path != slot_path(0) || name != c.value)
+                if (call != phone::Registry::ValueCall::query || path != clock_key(0) || name != c.value)
                     return ERROR_SUCCESS;
                 // The first call asks for the size; the value grows before the next is answered.
-                if (++queries == 2 && !c.grows_always) registry().put(slot_path(0), c.value, c.type, c.after);
+                if (++queries == 2 && !c.grows_always) registry().put(clock_key(0), c.value, c.type, c.after);
                 if (c.grows_always && queries < 100) {
-                    Bytes longer = registry().value(slot_path(0), c.value)->data;
+                    Bytes longer = registry().value(clock_key(0), c.value)->data;
                     longer.insert(longer.begin(), 2, 'x');
-                    registry().put(slot_path(0), c.value, c.type, longer);
+                    registry().put(clock_key(0), c.value, c.type, longer);
                 }
                 return ERROR_SUCCESS;
             });
@@ -204,7 +196,7 @@ TEST_F(AlarmStore, AValueThatGrowsBetweenTheSizeQueryAndTheReadIsReadAgain) {
             EXPECT_GE(queries, 3) << "asked the size, was refused, read again";
         }
         FreeAlarmText(&r);
-        registry().put(slot_path(0), c.value, c.type, c.before);
+        registry().put(clock_key(0), c.value, c.type, c.before);
     }
 }
 
@@ -237,10 +229,10 @@ TEST_F(AlarmStore, LeavesEveryOtherValueOfTheKeyAlone) {
     put(0, u"AlarmSound", REG_SZ, units(std::u16string(u"Alarm1.wav\0", 11)));
     put(0, u"Snooze", REG_DWORD, {5, 0, 0, 0});
     put(0, u"AlarmFlags", REG_BINARY, {0});
-    auto before = registry().tree().find(slot_path(0))->values();
+    auto before = registry().tree().find(clock_key(0))->values();
     AlarmRecord r = record(1, 450, 31, u"Work");
     WriteAlarm(0, &r);
-    const auto &after = registry().tree().find(slot_path(0))->values();
+    const auto &after = registry().tree().find(clock_key(0))->values();
     ASSERT_EQ(after.size(), 8u);  // the two others and the six of the Clock
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[1], before[1]);
@@ -322,7 +314,7 @@ TEST_F(AlarmStore, SlotWhoseKeyCannotBeMadeIsSkippedAndTheRestGoesOn) {
     EXPECT_TRUE(RescheduleAlarms());
 
     EXPECT_TRUE(value(0, u"AlarmText").has_value());
-    EXPECT_FALSE(registry().has_key(slot_path(1)));
+    EXPECT_FALSE(registry().has_key(clock_key(1)));
     EXPECT_TRUE(value(2, u"AlarmText").has_value());
     auto starts = log.of("start");
     ASSERT_EQ(starts.size(), 1u);
@@ -389,7 +381,7 @@ TEST(AlarmStoreExample, ClockAlarmsFileHoldsThreeAlarmsOneOfThemOff) {
         EXPECT_EQ(r.Days, expected[slot].days);
         ASSERT_NE(r.Text, nullptr);
         EXPECT_EQ(std::u16string(r.Text), expected[slot].text);
-        const phone::RegValue *length = phone.kernel().registry().value(slot_path(slot), u"Len_AlarmText");
+        const phone::RegValue *length = phone.kernel().registry().value(clock_key(slot), u"Len_AlarmText");
         ASSERT_NE(length, nullptr);
         EXPECT_EQ(length->data[0], expected[slot].text.size());
         FreeAlarmText(&r);

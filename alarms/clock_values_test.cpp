@@ -15,6 +15,7 @@
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/kernel/utf.h"
+#include "phone/testing/clock_keys.h"
 #include "phone/testing/log_capture.h"
 #include "tools/alarms_program.h"
 
@@ -22,9 +23,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::u16string clock_key(int slot) {
-    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + phone::to_utf16(std::to_string(slot));
-}
+using phone::testing::clock_key;
 
 // An alarm as a person reads it: on or off, its time and its days (bit 0 Monday).
 struct Reading {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine and configures and builds it.
 #   scripts/setup.sh [release|check|test|fuzz|bench]   (build folders: build/release,
-#   build/check, build/test, build/fuzz; check is the release built with warnings as errors
-#   in a folder of its own; bench is the release with key-latency-bench and what bench/run.sh
-#   needs)
+#   build/check, build/test, build/fuzz; check is the release and its tests built with
+#   warnings as errors in a folder of its own; bench is the release with key-latency-bench
+#   and what bench/run.sh needs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -64,11 +64,11 @@ elif [ "$kind" = fuzz ]; then
         -DVELUN_SANITIZE=ON -DVELUN_TESTS=OFF -DVELUN_FUZZ=ON >/dev/null
   cmake --build build/fuzz -j"$jobs" --target reg_file_fuzz store_file_fuzz res_file_fuzz key_script_fuzz
 elif [ "$kind" = check ]; then
-  # The optimised build finds warnings the other cannot. It has its own folder: with
-  # -Werror in build/release, a scripts/run.sh after it (or before) would switch the flag
-  # and rebuild every object.
-  cmake -S . -B build/check -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF -DVELUN_WERROR=ON >/dev/null
-  cmake --build build/check -j"$jobs" --target velun-alarms
+  # The optimised build finds warnings the other cannot, in the tests too. It has its own
+  # folder: with -Werror in build/release, a scripts/run.sh after it (or before) would switch
+  # the flag and rebuild every object.
+  cmake -S . -B build/check -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=ON -DVELUN_WERROR=ON >/dev/null
+  cmake --build build/check -j"$jobs" --target velun-alarms phone_tests program_tests
 else
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELUN_TESTS=OFF "${werror[@]}" >/dev/null
   targets=(velun-alarms)

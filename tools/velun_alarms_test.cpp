@@ -52,6 +52,18 @@ bool on_path(const std::string &program) {
     return false;
 }
 
+// The window's scripts wait for what they need, never for a guessed time: a script given
+// to with_wait_for has `wait_for PATTERN [N] [FILE]`, which returns once FILE (the log,
+// events.jsonl, when not given) has N lines (1 when not given) that match PATTERN, a grep
+// pattern. It looks every tenth of a second and gives up after a minute, saying so on
+// standard error, so that a test fails on what the log then holds instead of hanging.
+std::string with_wait_for(const std::string &script) {
+    return "wait_for() { for i in $(seq 600); do n=$(grep -c -- \"$1\" \"${3:-events.jsonl}\" 2>/dev/null); "
+           "[ \"${n:-0}\" -ge \"${2:-1}\" ] && return 0; sleep 0.1; done; "
+           "echo \"wait_for: no $1 (${2:-1}) in ${3:-events.jsonl}\" >&2; return 1; }; " +
+           script;
+}
+
 class VelunAlarms : public ::testing::Test {
 protected:
     fs::path file(const std::string &name) const { return dir_ / name; }
@@ -798,10 +810,9 @@ TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverI
     EXPECT_EQ(bare.err.find("XDG_RUNTIME_DIR"), std::string::npos) << bare.err;
 
     // Asked for by name, the offscreen driver is used: the window opens, and SIGTERM closes it.
-    const std::string script = std::string(
+    const std::string script = with_wait_for(
         "\"$0\" --memory --log events.jsonl & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-        "sleep 0.1; done; kill -TERM $pid; wait $pid");
+        "wait_for '\"event\":\"window\"'; kill -TERM $pid; wait $pid");
     Outcome asked =
         run_program({"sh", "-c", script, VELUN_ALARMS_EXE}, {display, runtime, "SDL_VIDEODRIVER=offscreen"});
     EXPECT_EQ(asked.code, 0) << asked.err;
@@ -811,10 +822,10 @@ TEST_F(VelunAlarms, WhereNoDisplayAnswersNoWindowOpensUnlessSdlsOffscreenDriverI
 TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian's xvfb package has it)";
     // The window runs until it is closed; SIGTERM closes it as the window's close button does.
-    const std::string script = std::string(
+    // It is held open for half a second: what the test checks is that it stays open.
+    const std::string script = with_wait_for(
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-        "sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid");
+        "wait_for '\"event\":\"window\"'; sleep 0.5; kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
 
@@ -842,15 +853,15 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
 TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStartsItAgain) {
     if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     // F1 is Done in the editor and Alarms on the home screen.
-    const std::string script = std::string(
+    // The home screen is in front before the editor's exit is logged; the editor is up again
+    // when its alarm screen is in front a second time.
+    const std::string script = with_wait_for(
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
-        "wait_for() { for i in $(seq 600); do [ $(grep -c \"$1\" events.jsonl 2>/dev/null || echo 0) -ge $2 ] "
-        "&& return; sleep 0.1; done; }; "
-        "wait_for '\"event\":\"window\"' 1; sleep 0.5; "
+        "wait_for '\"event\":\"window\"'; "
         "w=$(xdotool search --sync --pid $pid | head -1); xdotool windowfocus --sync $w; "
-        "xdotool key --window $w F1; wait_for '\"program\":\"alarms\",\"pid\":[0-9]*,\"code\"' 1; "
-        "sleep 0.5; xdotool key --window $w F1; "
-        "wait_for '\"event\":\"start\",\"program\":\"alarms\"' 2; sleep 0.5; "
+        "xdotool key --window $w F1; wait_for '\"program\":\"alarms\",\"pid\":[0-9]*,\"code\"'; "
+        "xdotool key --window $w F1; "
+        "wait_for '\"event\":\"foreground\",\"class\":\"#32770\",.*\"program\":\"alarms\"' 2; "
         "kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -878,11 +889,14 @@ TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss)
     Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
     ASSERT_EQ(setup.code, 0) << setup.err;
     // SDL's disk driver writes what the speaker plays to a file, in real time.
-    const std::string script = std::string(
+    // Each stretch of the tone is held for the time sox measures, from the log line that
+    // starts it: the ring, the fifth volume step, the dismiss.
+    const std::string script = with_wait_for(
         "\"$0\" --data data --time '2026-12-19 09:35' --log events.jsonl & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; sleep 0.1; done; "
+        "wait_for '\"event\":\"window\"'; wait_for '\"event\":\"ring\"'; "
         "w=$(xdotool search --sync --pid $pid | head -1); xdotool windowfocus --sync $w; sleep 1.5; "
-        "xdotool key --window $w plus plus plus plus plus; sleep 1.8; xdotool key --window $w F1; sleep 1.5; "
+        "xdotool key --window $w plus plus plus plus plus; wait_for '\"event\":\"volume\"' 5; sleep 1.5; "
+        "xdotool key --window $w F1; wait_for '\"event\":\"dismiss\"'; sleep 1.5; "
         "kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},
                             {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file("tone.raw").string()});
@@ -921,10 +935,10 @@ TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingIt
     if (!on_path("xvfb-run") || !on_path("xdotool"))
         GTEST_SKIP() << "needs xvfb-run and xdotool (Debian's xvfb, xdotool)";
     // xdotool windowclose destroys the window outright, as a window manager's kill does.
-    const std::string script = std::string(
+    // It is held open for half a second: what the test checks is that it stays open.
+    const std::string script = with_wait_for(
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-        "sleep 0.1; done; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
+        "wait_for '\"event\":\"window\"'; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
         "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -947,13 +961,12 @@ TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingIt
 TEST_F(VelunAlarms, KillingTheXServerPowersThePhoneOffAsClosingTheWindowDoes) {
     if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb (Debian's xvfb)";
     // An X server of the test's own, on the display number it picks.
-    const std::string script = std::string(
+    const std::string script = with_wait_for(
         "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>/dev/null & x=$!; "
         "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done; "
         "DISPLAY=:$(cat display.txt) \"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl "
         "--screenshot last.png & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-        "sleep 0.1; done; sleep 0.5; kill -KILL $x; "
+        "wait_for '\"event\":\"window\"'; kill -KILL $x; "
         "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
     Outcome r = run_program({"sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -971,10 +984,9 @@ TEST_F(VelunAlarms, KillingTheXServerPowersThePhoneOffAsClosingTheWindowDoes) {
 
 TEST_F(VelunAlarms, AWindowLargerThanTheDisplayOpensAtTheLargestZoomThatFits) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
-    const std::string script = std::string(
+    const std::string script = with_wait_for(
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --zoom 8 & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-        "sleep 0.1; done; kill -TERM $pid; wait $pid");
+        "wait_for '\"event\":\"window\"'; kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 0) << r.err;
     auto window = events(log_lines(file("events.jsonl")), "window");
@@ -992,12 +1004,11 @@ TEST_F(VelunAlarms, TheWindowSaysWhileTheChangesAreNotBeingSaved) {
     // Done saves into a registry that cannot be written; the window's title says so.
     const std::string script = std::string(
         "\"$0\" --data data --time '2026-12-18 09:00' --log events.jsonl --fault registry-save & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; "
-        "sleep 0.1; done; sleep 0.5; "
+        "wait_for '\"event\":\"window\"'; "
         "w=$(xdotool search --sync --pid $pid | head -1); xdotool getwindowname $w > before.txt; "
-        "xdotool windowfocus --sync $w; xdotool key --window $w F1; "
-        "for i in $(seq 100); do grep -q 'registry-save-failed' events.jsonl && break; sleep 0.1; done; "
-        "sleep 1; xdotool getwindowname $w > after.txt; kill -TERM $pid; wait $pid");
+        "xdotool windowfocus --sync $w; xdotool key --window $w F1; wait_for 'registry-save-failed' 2; "
+        "for i in $(seq 600); do xdotool getwindowname $w > after.txt; grep -q 'not being saved' after.txt && break; "
+        "sleep 0.1; done; kill -TERM $pid; wait $pid");
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
     EXPECT_EQ(r.code, 4) << r.err;
     EXPECT_EQ(read_file(file("before.txt")), "Velun Alarms\n");
@@ -1017,10 +1028,12 @@ TEST_F(VelunAlarms, AHostWithoutSoundRingsSilentlyAndSaysSoOnce) {
     const std::string examples = std::string(std::getenv("VELUN_SOURCE_DIR")) + "/examples/clock-alarms.reg";
     Outcome setup = velun({"--data", "data", "--time", "2026-12-18 09:00", "--import", examples, "--keys", "soft1"});
     ASSERT_EQ(setup.code, 0) << setup.err;
-    const std::string script = std::string(
+    // It is switched off once the ring is logged and the window has told why it is silent
+    // (on the standard error that run_program keeps in stderr.txt).
+    const std::string script = with_wait_for(
         "\"$0\" --data data --time '2026-12-19 09:35' --log events.jsonl & pid=$!; "
-        "for i in $(seq 600); do grep -q '\"event\":\"window\"' events.jsonl 2>/dev/null && break; sleep 0.1; done; "
-        "sleep 1.5; kill -TERM $pid; wait $pid");
+        "wait_for '\"event\":\"window\"'; wait_for '\"event\":\"ring\"'; wait_for 'no sound' 1 stderr.txt; "
+        "kill -TERM $pid; wait $pid");
     // ALSA with a configuration of no devices: there is no sound card on any host then.
     std::ofstream(file("no-alsa.conf")).close();
     Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},

@@ -9,6 +9,7 @@
 #include "phone/controls/controls.h"
 #include "phone/gdi/surface.h"
 #include "phone/testing/dialog_host.h"
+#include "phone/testing/message_sequence.h"
 #include "phone/user/journal.h"
 
 namespace phone {
@@ -21,12 +22,6 @@ constexpr WORD kCheck = 100, kMulti = 200, kSingle = 300, kSorted = 400;
 constexpr COLORREF kParentColour = RGB(255, 240, 200);
 constexpr COLORREF kHighlight = RGB(0, 92, 204);
 
-struct Command {
-    WORD id, code;
-    bool operator==(const Command &) const = default;
-};
-void PrintTo(const Command &c, std::ostream *os) { *os << "{" << c.id << ", " << c.code << "}"; }
-std::vector<Command> g_commands;
 HBRUSH g_brush;
 
 INT_PTR CALLBACK HostProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -38,7 +33,6 @@ INT_PTR CALLBACK HostProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             DeleteObject(g_brush);
             return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wp) != kCheck) g_commands.push_back(Command{LOWORD(wp), HIWORD(wp)});
             if (LOWORD(wp) == IDCANCEL) EndDialog(dlg, IDCANCEL);
             return TRUE;
         case WM_CTLCOLORLISTBOX:
@@ -63,9 +57,16 @@ protected:
                 {u"LISTBOX", LBS_NOTIFY | WS_TABSTOP, kSingle, 2, 60, 114, 40},
                 {u"LISTBOX", LBS_SORT, kSorted, 2, 104, 114, 40}},
                HostProc) {
-        g_commands.clear();
+        kernel().journal().watch(host.dialog());
     }
-    ~ListBoxTest() override { g_commands.clear(); }
+
+    // The list boxes' notifications to the dialog, in order (the check box's left out).
+    std::vector<JournalEntry> notifications() {
+        std::vector<JournalEntry> out;
+        for (const JournalEntry &e : kernel().journal().of(host.dialog()))
+            if (e.message == WM_COMMAND && LOWORD(e.wparam) != kCheck) out.push_back(e);
+        return out;
+    }
 
     LRESULT send(WORD id, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(host.item(id), msg, wp, lp); }
     LRESULT add(WORD id, const char16_t *text) { return send(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
@@ -207,8 +208,12 @@ TEST_F(ListBoxTest, TellsItsParentWhenItGainsAndLosesTheFocus) {
     ASSERT_EQ(phone.focus(), host.item(kMulti));
     SendMessageW(host.dialog(), WM_APP, reinterpret_cast<WPARAM>(host.item(kSingle)), 0);
     // Without LBS_NOTIFY too: the focus notifications always go.
-    EXPECT_EQ(g_commands,
-              (std::vector<Command>{{kMulti, LBN_SETFOCUS}, {kMulti, LBN_KILLFOCUS}, {kSingle, LBN_SETFOCUS}}));
+    static const testing::ExpectedMessage kFocusMoves[] = {
+        {WM_COMMAND, MAKEWPARAM(kMulti, LBN_SETFOCUS), 0, testing::kAnyLParam},  // lParam: the list
+        {WM_COMMAND, MAKEWPARAM(kMulti, LBN_KILLFOCUS), 0, testing::kAnyLParam},
+        {WM_COMMAND, MAKEWPARAM(kSingle, LBN_SETFOCUS), 0, testing::kAnyLParam},
+    };
+    EXPECT_TRUE(testing::matches_sequence(notifications(), kFocusMoves));
 }
 
 TEST_F(ListBoxTest, KeysMoveTheCaretAndTheSpaceKeyTogglesAMultipleSelection) {
@@ -225,7 +230,10 @@ TEST_F(ListBoxTest, KeysMoveTheCaretAndTheSpaceKeyTogglesAMultipleSelection) {
     EXPECT_EQ(send(kMulti, LB_GETSEL, 1), 1);
     EXPECT_EQ(send(kMulti, LB_GETSEL, 2), 1);
     // A list without LBS_NOTIFY does not report the user's changes.
-    EXPECT_EQ(g_commands, (std::vector<Command>{{kMulti, LBN_SETFOCUS}}));
+    static const testing::ExpectedMessage kOnlyTheFocus[] = {
+        {WM_COMMAND, MAKEWPARAM(kMulti, LBN_SETFOCUS), 0, testing::kAnyLParam},
+    };
+    EXPECT_TRUE(testing::matches_sequence(notifications(), kOnlyTheFocus));
 }
 
 TEST_F(ListBoxTest, ASingleSelectionFollowsTheKeysAndIsReportedWithLbsNotify) {
@@ -238,11 +246,14 @@ TEST_F(ListBoxTest, ASingleSelectionFollowsTheKeysAndIsReportedWithLbsNotify) {
     // A key at the end of the list changes nothing and reports nothing.
     phone.press({VK_UP, VK_UP});
     EXPECT_EQ(send(kSingle, LB_GETCURSEL), 0);
-    EXPECT_EQ(g_commands, (std::vector<Command>{{kSingle, LBN_SETFOCUS},
-                                                {kSingle, LBN_SELCHANGE},
-                                                {kSingle, LBN_SELCHANGE},
-                                                {kSingle, LBN_SELCHANGE},
-                                                {kSingle, LBN_SELCHANGE}}));
+    static const testing::ExpectedMessage kFocusAndFourChanges[] = {
+        {WM_COMMAND, MAKEWPARAM(kSingle, LBN_SETFOCUS), 0, testing::kAnyLParam},
+        {WM_COMMAND, MAKEWPARAM(kSingle, LBN_SELCHANGE), 0, testing::kAnyLParam},
+        {WM_COMMAND, MAKEWPARAM(kSingle, LBN_SELCHANGE), 0, testing::kAnyLParam},
+        {WM_COMMAND, MAKEWPARAM(kSingle, LBN_SELCHANGE), 0, testing::kAnyLParam},
+        {WM_COMMAND, MAKEWPARAM(kSingle, LBN_SELCHANGE), 0, testing::kAnyLParam},
+    };
+    EXPECT_TRUE(testing::matches_sequence(notifications(), kFocusAndFourChanges));
 }
 
 TEST_F(ListBoxTest, PaintsSelectedRowsHighlightedOnTheParentsBrush) {
@@ -271,9 +282,14 @@ TEST_F(ListBoxTest, NothingIsDrawnWhileRedrawIsOff) {
     phone.run();
     EXPECT_EQ(pixel(kMulti, x, 4), kHighlight);
 
-    std::vector<UINT> seen;
-    for (const JournalEntry &e : kernel().journal().of(list, {WM_ERASEBKGND})) seen.push_back(e.message);
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_SETREDRAW, LB_ADDSTRING, LB_SETSEL, WM_SETREDRAW, WM_PAINT}));
+    static const testing::ExpectedMessage kRedrawOffThenOn[] = {
+        {WM_SETREDRAW, FALSE},
+        {LB_ADDSTRING, 0, 0, testing::kAnyLParam},  // the text
+        {LB_SETSEL, TRUE, 0},
+        {WM_SETREDRAW, TRUE},
+        {WM_PAINT},
+    };
+    EXPECT_TRUE(testing::matches_sequence(kernel().journal().of(list, {WM_ERASEBKGND}), kRedrawOffThenOn));
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "phone/kernel/config.h"
 #include "phone/kernel/kernel.h"
+#include "phone/kernel/not_idle.h"
 
 namespace phone {
 
@@ -24,12 +24,6 @@ struct Window;
 class WindowManager;
 class Gdi;
 class Shell;
-
-// A run that did not reach idle within the step budget: a program that never waits. The
-// message names its thread and what it was doing.
-struct NotIdle : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class Phone {
 public:

@@ -175,6 +175,10 @@ bool SdlWindow::display_lost() const { return x11_ && x11_->display_lost(); }
 
 SdlWindow::~SdlWindow() {
     speaker_.reset();
+    // On a display that is gone SDL's calls wait for answers that never come (destroying a
+    // window that is still being mapped waits for its unmap event): what SDL made for it is
+    // left to the end of the process.
+    if (display_lost()) return;
     sdl().SDL_StopTextInput();
     if (window_) sdl().SDL_DestroyWindow(window_);
     // SDL's video stays up until the process ends (start_video says so): quitting it would

@@ -89,8 +89,6 @@ public:
     // Frees everything a process left behind.
     void release_process(DWORD pid);
 
-    TextEngine &text_engine() { return text_; }
-
 private:
     struct Canvas;
     DcObject *dc(HDC hdc);

@@ -56,7 +56,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     cairo_surface_t *get() const { return surface_.get(); }
-    const SurfaceRef &ref() const { return surface_; }
 
     void clear(COLORREF colour);
     COLORREF pixel(int x, int y) const { return surface_pixel(surface_.get(), x, y); }

@@ -48,7 +48,6 @@ Kernel &kernel() {
     }
     return *g_kernels.back();
 }
-bool has_kernel() { return !g_kernels.empty(); }
 
 Kernel::Kernel(const Config &config) : config_(config) {
     driver_.is_driver = true;

@@ -234,8 +234,6 @@ public:
     void hold_log(bool on) { log_held_ = on; }
 
 private:
-    friend struct BatonAccess;
-    void thread_main(Process *p);
     Thread *pass_baton_locked(std::unique_lock<std::mutex> &lock);
     void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
     void take_baton(std::unique_lock<std::mutex> &lock, Thread *self);
@@ -321,6 +319,5 @@ private:
 // The running phone's kernel (the one made last that still lives). Platform functions
 // reach the phone through it.
 Kernel &kernel();
-bool has_kernel();
 
 }  // namespace phone

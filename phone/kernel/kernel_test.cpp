@@ -60,6 +60,47 @@ TEST(Kernel, RunOverTheStepBudgetFailsNamingTheThread) {
     }
 }
 
+LRESULT CALLBACK StuckProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_USER + 1) {
+        // Never answers: a message loop of its own that never waits.
+        MSG msg;
+        PostMessageW(NULL, WM_USER, 0, 0);
+        while (GetMessageW(&msg, NULL, 0, 0)) PostMessageW(NULL, WM_USER, 0, 0);
+        return 1;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+int StuckMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = StuckProc;
+    wc.lpszClassName = u"Stuck";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Stuck", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
+    return 0;
+}
+
+TEST(Kernel, SendFromTheDriverThatNeverReachesIdleThrowsNotIdle) {
+    phone::Config cfg;
+    cfg.step_budget = 5000;
+    phone::Phone phone(cfg);
+    phone.add_program({"stuck", &StuckMain});
+    phone.launch("stuck");
+    HWND stuck = FindWindowW(u"Stuck", NULL);
+    ASSERT_NE(stuck, nullptr);
+    try {
+        SendMessageW(stuck, WM_USER + 1, 0, 0);
+        FAIL() << "the send should have thrown";
+    } catch (const phone::NotIdle &e) {
+        std::string what = e.what();
+        EXPECT_EQ(what, phone.kernel().last_failure());
+        EXPECT_NE(what.find("\"stuck\""), std::string::npos) << what;
+        EXPECT_NE(what.find("5000 steps"), std::string::npos) << what;
+    }
+}
+
 // The threads the server and the client run on, and the one the server's procedure ran on.
 DWORD g_server_thread, g_client_thread, g_echo_thread;
 

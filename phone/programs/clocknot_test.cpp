@@ -10,27 +10,14 @@
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/programs/alarm_keys.h"
+#include "phone/testing/clock_keys.h"
 
 namespace phone {
 namespace {
 
-std::u16string slot_path(int slot) {
-    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
-}
-
-struct AlarmSetting {
-    int slot;
-    std::uint8_t flags;
-    int minutes;
-    std::uint8_t days;
-};
-
-std::vector<std::uint8_t> handle_bytes(std::array<std::uint32_t, 7> handles) {
-    std::vector<std::uint8_t> out;
-    for (auto h : handles)
-        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(h >> (8 * b)));
-    return out;
-}
+using testing::clock_key;
+using testing::ClockAlarm;
+using testing::handle_bytes;
 
 // The phone's clock stands on Friday 2026-12-18, 09:00.
 class Clocknot : public ::testing::Test {
@@ -39,23 +26,8 @@ protected:
     Registry &registry() { return phone_.kernel().registry(); }
     Notifications &store() { return phone_.kernel().notifications(); }
 
-    void put(const AlarmSetting &a) {
-        auto path = slot_path(a.slot);
-        registry().put(path, u"AlarmFlags", REG_BINARY, {a.flags});
-        registry().put(path, u"AlarmTime", REG_BINARY,
-                       {static_cast<std::uint8_t>(a.minutes & 0xFF), static_cast<std::uint8_t>(a.minutes >> 8)});
-        registry().put(path, u"AlarmDays", REG_BINARY, {a.days});
-    }
-    std::array<std::uint32_t, 7> handles(int slot) {
-        std::array<std::uint32_t, 7> out{};
-        const RegValue *v = registry().value(slot_path(slot), u"AlarmHandle");
-        if (!v) return out;
-        EXPECT_EQ(v->data.size(), 28u);
-        for (std::size_t i = 0; i < 7 && 4 * i + 4 <= v->data.size(); ++i)
-            out[i] = v->data[4 * i] | v->data[4 * i + 1] << 8 | v->data[4 * i + 2] << 16 |
-                     std::uint32_t(v->data[4 * i + 3]) << 24;
-        return out;
-    }
+    void put(const ClockAlarm &a) { testing::put_alarm(registry(), a); }
+    std::array<std::uint32_t, 7> handles(int slot) { return testing::alarm_handles(registry(), slot); }
     // The times scheduled for one slot, in the order AlarmHandle lists them.
     std::vector<std::string> scheduled(int slot) {
         std::vector<std::string> out;
@@ -80,7 +52,7 @@ protected:
 TEST_F(Clocknot, SchedulesEachDayOfEveryEnabledAlarmAtItsNextTime) {
     struct Case {
         const char *what;
-        AlarmSetting alarm;
+        ClockAlarm alarm;
         std::vector<std::string> times;
     } cases[] = {
         {"weekdays at 07:30, already past today",
@@ -141,12 +113,12 @@ TEST_F(Clocknot, LeavesWhatOthersClearedAloneAndMakesNoKeys) {
     auto live =
         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(CeSetUserNotificationEx(nullptr, &t, nullptr)));
     put({0, 0, 480, 0x7F});
-    registry().put(slot_path(0), u"AlarmHandle", REG_BINARY, handle_bytes({0x5555, live}));
+    registry().put(clock_key(0), u"AlarmHandle", REG_BINARY, handle_bytes({0x5555, live}));
     run_clocknot();
     EXPECT_TRUE(store().list().empty());
     EXPECT_EQ(handles(0), (std::array<std::uint32_t, 7>{}));
-    EXPECT_FALSE(registry().has_key(slot_path(1)));
-    EXPECT_FALSE(registry().has_key(slot_path(2)));
+    EXPECT_FALSE(registry().has_key(clock_key(1)));
+    EXPECT_FALSE(registry().has_key(clock_key(2)));
 }
 
 TEST_F(Clocknot, AnEveryDayAlarmLeavesNoStaleNotificationOnReschedule) {

@@ -7,7 +7,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/registry.h"
-#include "phone/testing/byte_builder.h"
+#include "phone/testing/clock_keys.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
@@ -25,14 +25,7 @@ struct HomePhone {
     }
     // An alarm that is on, `minutes` past midnight, on `days` (bit 0 Monday to bit 6 Sunday).
     void alarm(int slot, int minutes, std::uint8_t days, const std::u16string &text) {
-        auto path =
-            std::u16string(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\") + static_cast<char16_t>(u'0' + slot);
-        Registry &r = phone_.kernel().registry();
-        r.put(path, u"AlarmFlags", REG_BINARY, {1});
-        r.put(path, u"AlarmTime", REG_BINARY,
-              {static_cast<std::uint8_t>(minutes & 0xFF), static_cast<std::uint8_t>(minutes >> 8)});
-        r.put(path, u"AlarmDays", REG_BINARY, {days});
-        r.put(path, u"AlarmText", REG_SZ, testing::units(text + u'\0'));
+        testing::put_alarm(phone_.kernel().registry(), {slot, 1, minutes, days, text.c_str()});
     }
     // The alarm's days are Saturday and Sunday.
     void weekend_alarm(int minutes) { alarm(1, minutes, 0x60, u"Lie in"); }

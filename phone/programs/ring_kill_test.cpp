@@ -28,6 +28,7 @@
 #include "phone/kernel/registry.h"
 #include "phone/kernel/utf.h"
 #include "phone/programs/alarm_keys.h"
+#include "phone/testing/clock_keys.h"
 #include "phone/testing/commit_window.h"
 #include "phone/testing/scratch_folder.h"
 
@@ -108,17 +109,8 @@ const std::int64_t first_boot = *parse_local_time("2026-12-18 06:58");
     Phone phone(config_of(data, first_boot));
     log_to(phone.kernel(), fd);
     if (::write(ready, "r", 1) != 1) ::_exit(3);
-    for (int slot = 0; slot < alarm_slots; ++slot) {
-        std::u16string key = u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + std::u16string(1, u'0' + slot);
-        int m = alarms[slot].minutes;
-        std::u16string text = alarms[slot].text;
-        std::vector<std::uint8_t> text_bytes;
-        for (char16_t c : text + u'\0') text_bytes.insert(text_bytes.end(), {std::uint8_t(c), std::uint8_t(c >> 8)});
-        phone.kernel().registry().put(key, u"AlarmFlags", REG_BINARY, {1});
-        phone.kernel().registry().put(key, u"AlarmTime", REG_BINARY, {std::uint8_t(m), std::uint8_t(m >> 8)});
-        phone.kernel().registry().put(key, u"AlarmDays", REG_BINARY, {0x7F});
-        phone.kernel().registry().put(key, u"AlarmText", REG_SZ, text_bytes);
-    }
+    for (int slot = 0; slot < alarm_slots; ++slot)
+        testing::put_alarm(phone.kernel().registry(), {slot, 1, alarms[slot].minutes, 0x7F, alarms[slot].text});
     phone.launch("home");
     phone.launch("clocknot");
     std::mt19937 random(seed);

@@ -18,7 +18,7 @@
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/utf.h"
-#include "phone/testing/byte_builder.h"
+#include "phone/testing/clock_keys.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/scratch_folder.h"
@@ -29,26 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct AlarmSetting {
-    int slot;
-    std::uint8_t flags;
-    int minutes;
-    std::uint8_t days;  // bit 0 Monday .. bit 6 Sunday
-    std::u16string text;
-};
-
-std::u16string slot_path(int slot) {
-    return u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
-}
-
-void put(Registry &registry, const AlarmSetting &a) {
-    auto path = slot_path(a.slot);
-    registry.put(path, u"AlarmFlags", REG_BINARY, {a.flags});
-    registry.put(path, u"AlarmTime", REG_BINARY,
-                 {static_cast<std::uint8_t>(a.minutes & 0xFF), static_cast<std::uint8_t>(a.minutes >> 8)});
-    registry.put(path, u"AlarmDays", REG_BINARY, {a.days});
-    registry.put(path, u"AlarmText", REG_SZ, testing::units(a.text + u'\0'));
-}
+using testing::ClockAlarm;
 
 // A phone whose clock stands on Friday 2026-12-18, 09:00, driven by key scripts as people
 // drive it.
@@ -58,7 +39,7 @@ struct ClockPhone {
     }
 
     Registry &registry() { return phone_.kernel().registry(); }
-    void put(const AlarmSetting &a) { phone::put(registry(), a); }
+    void put(const ClockAlarm &a) { testing::put_alarm(registry(), a); }
     void schedule() { ASSERT_EQ(phone_.exit_code(phone_.launch("clocknot")), 0); }
 
     void play(const std::string &script) {
@@ -171,8 +152,8 @@ TEST(RingingAnswers, EachAnswerButDismissSnoozesTenMinutesAndTheSnoozeRingsAgain
 TEST(RingingDone, KeepsASnoozeWhoseAlarmStaysOnAtItsTime) {
     struct Case {
         const char *what;
-        AlarmSetting saved;  // what the Done leaves in the key
-        const char *fault;   // or the key cannot be opened: it is gone for clocknot
+        ClockAlarm saved;   // what the Done leaves in the key
+        const char *fault;  // or the key cannot be opened: it is gone for clocknot
         bool kept;
     };
     const Case cases[] = {

@@ -24,7 +24,6 @@ struct JournalEntry {
 class Journal {
 public:
     void watch(HWND h) { watched_.insert(h); }
-    void unwatch(HWND h) { watched_.erase(h); }
     void clear() { entries_.clear(); }
     void record(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool posted);
     const std::vector<JournalEntry> &entries() const { return entries_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "phone/kernel/not_idle.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
@@ -53,7 +54,9 @@ LRESULT WindowManager::send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     queue(w->thread).sent_in.push_back(sm);
     kernel_.wake(w->thread);
     if (kernel_.on_driver()) {
-        kernel_.run_until_idle();
+        // The test driver's send runs the phone until idle, as a key press does; a run over
+        // the step budget has no answer to give.
+        if (!kernel_.run_until_idle()) throw NotIdle(kernel_.last_failure());
         return sm->result;
     }
     std::string doing = "sending message " + std::to_string(msg) + " to a window of \"" +

@@ -184,7 +184,6 @@ public:
 
 private:
     HWND new_handle();
-    void link_top_level_front(HWND h);
     void unlink(Window &w);
     void destroy_tree(HWND h, bool send_messages);
     void offset_tree(Window &w, int dx, int dy);
