@@ -188,6 +188,7 @@ std::string Screen::widest_clock() const {
     const std::u16string pm = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM");
     cairo_t *cr = cairo_create(surface_.get());
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
+    LineWidths width_of(cr, style);
     std::string widest;
     double widest_width = 0;
     for (WORD hour = 0; hour < 24; ++hour) {
@@ -196,7 +197,7 @@ std::string Screen::widest_clock() const {
             t.wHour = hour;
             t.wMinute = minute;
             std::string clock = to_utf8(short_time(picture, t, am, pm));
-            const double w = text_width(cr, clock, style);
+            const double w = width_of(clock);
             if (w > widest_width) widest_width = w, widest = std::move(clock);
         }
     }
