@@ -76,6 +76,14 @@ struct Engine::Canvas {
     Canvas &operator=(const Canvas &) = delete;
     explicit operator bool() const { return target_ != nullptr; }
 
+    // What cr() may draw on, for TextEngine::draw: on an image surface, the clip cut to it.
+    const RECT *text_clip() {
+        if (!direct_) return nullptr;
+        surface_box_ = {std::max<LONG>(box_.left, 0), std::max<LONG>(box_.top, 0), std::min<LONG>(box_.right, width_),
+                        std::min<LONG>(box_.bottom, height_)};
+        return &surface_box_;
+    }
+
     // The context, clipped to what is left of the DC's clip, made on first use.
     cairo_t *cr() {
         if (!cr_) {
@@ -145,6 +153,7 @@ private:
     cairo_surface_t *target_ = nullptr;
     cairo_t *cr_ = nullptr;
     RECT box_{};  // what may be drawn on, in target coordinates
+    RECT surface_box_{};
     bool direct_ = false;
     int width_ = 0, height_ = 0, stride_ = 0;
 };
@@ -561,7 +570,7 @@ int Engine::draw_text(HDC hdc, LPCWSTR text, int count, RECT *rc, UINT format) {
             int top = y + static_cast<int>(i) * line_height;
             if (d->bk_mode == OPAQUE) canvas.fill(x, top, w, line_height, d->bk_colour);
             text_.draw(canvas.cr(), face, canvas.ox + x, canvas.oy + top, lines[i].text, lines[i].underlined, tabs,
-                       d->text_colour);
+                       d->text_colour, canvas.text_clip());
         }
     }
     // With DT_VCENTER or DT_BOTTOM the result is the offset of the text's bottom from the top.
@@ -588,7 +597,7 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
     if (!dx) {
         int w = text_.width(face, s, false);
         if (d->bk_mode == OPAQUE) canvas.fill(x, y, w, h, d->bk_colour);
-        text_.draw(canvas.cr(), face, canvas.ox + x, canvas.oy + y, s, {}, false, d->text_colour);
+        text_.draw(canvas.cr(), face, canvas.ox + x, canvas.oy + y, s, {}, false, d->text_colour, canvas.text_clip());
         return TRUE;
     }
     // Each character at the advance the caller gives (one per UTF-16 unit).
