@@ -61,8 +61,8 @@ struct Engine::Canvas {
         box_.right = std::max(box_.right, box_.left);
         box_.bottom = std::max(box_.bottom, box_.top);
         const cairo_format_t format = cairo_image_surface_get_format(target_);
-        if (cairo_surface_get_type(target_) == CAIRO_SURFACE_TYPE_IMAGE &&
-            format == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(target_)) {
+        if (cairo_surface_get_type(target_) == CAIRO_SURFACE_TYPE_IMAGE && format == CAIRO_FORMAT_ARGB32 &&
+            cairo_image_surface_get_data(target_)) {
             width_ = cairo_image_surface_get_width(target_);
             height_ = cairo_image_surface_get_height(target_);
             stride_ = cairo_image_surface_get_stride(target_);

@@ -298,7 +298,8 @@ bool TextEngine::redraw(cairo_surface_t *target, const RECT &clip, const std::st
         const RECT &c = d.changed;
         const auto width = static_cast<std::size_t>(c.right - c.left);
         const std::uint32_t *p = d.after.data();
-        for (int y = c.top; y < c.bottom; ++y, p += width) std::memcpy(row_of(target, y) + c.left, p, width * sizeof *p);
+        for (int y = c.top; y < c.bottom; ++y, p += width)
+            std::memcpy(row_of(target, y) + c.left, p, width * sizeof *p);
         if (c.right > c.left && c.bottom > c.top)
             cairo_surface_mark_dirty_rectangle(target, c.left, c.top, c.right - c.left, c.bottom - c.top);
         return true;

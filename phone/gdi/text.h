@@ -74,8 +74,7 @@ public:
     // passes that rectangle as `clip`: a line drawn again on the same pixels then has its
     // pixels set as they came out before, without being drawn.
     void draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
-              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour,
-              const RECT *clip = nullptr);
+              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour, const RECT *clip = nullptr);
 
 private:
     struct LayoutFree {
