@@ -76,12 +76,18 @@ struct Engine::Canvas {
     Canvas &operator=(const Canvas &) = delete;
     explicit operator bool() const { return target_ != nullptr; }
 
-    // What cr() may draw on, for TextEngine::draw: on an image surface, the clip cut to it.
-    const RECT *text_clip() {
-        if (!direct_) return nullptr;
-        surface_box_ = {std::max<LONG>(box_.left, 0), std::max<LONG>(box_.top, 0), std::min<LONG>(box_.right, width_),
-                        std::min<LONG>(box_.bottom, height_)};
-        return &surface_box_;
+    // One line of text at (x, top) in DC coordinates; on an image surface, a line drawn
+    // again on the same pixels is not laid out again, and no context is made for it.
+    void text(TextEngine &engine, const FontFace &face, int x, int top, std::u16string_view line,
+              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+        if (!direct_) {
+            engine.draw(cr(), face, ox + x, oy + top, line, underlined, expand_tabs, colour);
+            return;
+        }
+        const RECT on{std::max<LONG>(box_.left, 0), std::max<LONG>(box_.top, 0), std::min<LONG>(box_.right, width_),
+                      std::min<LONG>(box_.bottom, height_)};
+        engine.draw(
+            target_, on, [this] { return cr(); }, face, ox + x, oy + top, line, underlined, expand_tabs, colour);
     }
 
     // The context, clipped to what is left of the DC's clip, made on first use.
@@ -153,7 +159,6 @@ private:
     cairo_surface_t *target_ = nullptr;
     cairo_t *cr_ = nullptr;
     RECT box_{};  // what may be drawn on, in target coordinates
-    RECT surface_box_{};
     bool direct_ = false;
     int width_ = 0, height_ = 0, stride_ = 0;
 };
@@ -569,8 +574,7 @@ int Engine::draw_text(HDC hdc, LPCWSTR text, int count, RECT *rc, UINT format) {
                 x = rc->right - w;
             int top = y + static_cast<int>(i) * line_height;
             if (d->bk_mode == OPAQUE) canvas.fill(x, top, w, line_height, d->bk_colour);
-            text_.draw(canvas.cr(), face, canvas.ox + x, canvas.oy + top, lines[i].text, lines[i].underlined, tabs,
-                       d->text_colour, canvas.text_clip());
+            canvas.text(text_, face, x, top, lines[i].text, lines[i].underlined, tabs, d->text_colour);
         }
     }
     // With DT_VCENTER or DT_BOTTOM the result is the offset of the text's bottom from the top.
@@ -597,7 +601,7 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
     if (!dx) {
         int w = text_.width(face, s, false);
         if (d->bk_mode == OPAQUE) canvas.fill(x, y, w, h, d->bk_colour);
-        text_.draw(canvas.cr(), face, canvas.ox + x, canvas.oy + y, s, {}, false, d->text_colour, canvas.text_clip());
+        canvas.text(text_, face, x, y, s, {}, false, d->text_colour);
         return TRUE;
     }
     // Each character at the advance the caller gives (one per UTF-16 unit).

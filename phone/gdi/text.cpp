@@ -340,34 +340,40 @@ void TextEngine::remember(cairo_surface_t *target, const RECT &clip, std::string
 }
 
 void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
-                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour, const RECT *clip) {
+                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
     if (text.empty()) return;
-    constexpr LONG kLargestClip = 1 << 14;  // pixels; a larger clip is drawn each time
-    cairo_surface_t *target = cairo_get_target(cr);
-    const bool kept = clip && clip->right > clip->left && clip->bottom > clip->top && text.size() <= 256 &&
-                      (clip->right - clip->left) * (clip->bottom - clip->top) <= kLargestClip;
-    std::string key;
-    std::vector<std::uint32_t> before;
-    if (kept) {
-        const FontFace *f = &face;
-        key.append(reinterpret_cast<const char *>(&f), sizeof f);
-        for (LONG v : {static_cast<LONG>(x), static_cast<LONG>(top), static_cast<LONG>(colour), clip->left, clip->top,
-                       clip->right, clip->bottom, static_cast<LONG>(expand_tabs)})
-            key.append(reinterpret_cast<const char *>(&v), sizeof v);
-        for (std::size_t u : underlined) key.append(reinterpret_cast<const char *>(&u), sizeof u);
-        key.push_back('|');
-        key.append(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
-        if (redraw(target, *clip, key)) return;
-        cairo_surface_flush(target);
-        before = read_pixels(target, *clip);
-    }
     Shaped scratch;
     PangoLayout *l = shaped(face, text, underlined, expand_tabs, scratch).layout.get();
     int baseline = PANGO_PIXELS(pango_layout_get_baseline(l));
     cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
     cairo_move_to(cr, x, top + face.metrics().ascent - baseline);
     pango_cairo_show_layout(cr, l);
-    if (kept) remember(target, *clip, std::move(key), std::move(before));
+}
+
+void TextEngine::draw(cairo_surface_t *target, const RECT &clip, const std::function<cairo_t *()> &cr,
+                      const FontFace &face, int x, int top, std::u16string_view text,
+                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+    if (text.empty()) return;
+    constexpr LONG kLargestClip = 1 << 14;  // pixels; a larger clip is drawn each time
+    if (clip.right <= clip.left || clip.bottom <= clip.top || text.size() > 256 ||
+        (clip.right - clip.left) * (clip.bottom - clip.top) > kLargestClip) {
+        draw(cr(), face, x, top, text, underlined, expand_tabs, colour);
+        return;
+    }
+    std::string key;
+    const FontFace *f = &face;
+    key.append(reinterpret_cast<const char *>(&f), sizeof f);
+    for (LONG v : {static_cast<LONG>(x), static_cast<LONG>(top), static_cast<LONG>(colour), clip.left, clip.top,
+                   clip.right, clip.bottom, static_cast<LONG>(expand_tabs)})
+        key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    for (std::size_t u : underlined) key.append(reinterpret_cast<const char *>(&u), sizeof u);
+    key.push_back('|');
+    key.append(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
+    if (redraw(target, clip, key)) return;
+    cairo_surface_flush(target);
+    std::vector<std::uint32_t> before = read_pixels(target, clip);
+    draw(cr(), face, x, top, text, underlined, expand_tabs, colour);
+    remember(target, clip, std::move(key), std::move(before));
 }
 
 }  // namespace phone::gdi

@@ -8,6 +8,7 @@
 #include <pango/pango.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -69,12 +70,16 @@ public:
     int width(const FontFace &face, std::u16string_view text, bool expand_tabs);
 
     // Draws one line with its cell's top-left corner at (x, top), the baseline at
-    // top + ascent. Characters at the indexes in `underlined` are underlined. A caller
-    // whose cr draws on an ARGB32 image surface, clipped to exactly one rectangle of it,
-    // passes that rectangle as `clip`: a line drawn again on the same pixels then has its
-    // pixels set as they came out before, without being drawn.
+    // top + ascent. Characters at the indexes in `underlined` are underlined.
     void draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
-              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour, const RECT *clip = nullptr);
+              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour);
+    // The same, for a line whose drawing lands on an ARGB32 image surface, clipped to exactly
+    // one rectangle of it: a line drawn again on the same pixels has its pixels set as they
+    // came out before, and `cr` (drawing on target, clipped to clip) is asked for only when
+    // the line is drawn.
+    void draw(cairo_surface_t *target, const RECT &clip, const std::function<cairo_t *()> &cr, const FontFace &face,
+              int x, int top, std::u16string_view text, std::span<const std::size_t> underlined, bool expand_tabs,
+              COLORREF colour);
 
 private:
     struct LayoutFree {
