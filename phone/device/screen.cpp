@@ -192,10 +192,10 @@ std::string Screen::widest_clock() const {
     const std::u16string pm = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM");
     cairo_t *cr = cairo_create(surface_.get());
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
+    LineWidths width_of(cr, style);
     bool even_digits = true;
-    const double zero = text_width(cr, "0", style);
-    for (char digit = '1'; digit <= '9' && even_digits; ++digit)
-        even_digits = text_width(cr, std::string(1, digit), style) == zero;
+    const double zero = width_of("0");
+    for (char digit = '1'; digit <= '9' && even_digits; ++digit) even_digits = width_of(std::string(1, digit)) == zero;
     std::string widest;
     double widest_width = 0;
     WORD widest_hour = 0;
@@ -204,7 +204,7 @@ std::string Screen::widest_clock() const {
         t.wHour = hour;
         t.wMinute = minute;
         std::string clock = to_utf8(short_time(picture, t, am, pm));
-        const double w = text_width(cr, clock, style);
+        const double w = width_of(clock);
         if (w <= widest_width) return false;
         widest_width = w, widest = std::move(clock);
         return true;

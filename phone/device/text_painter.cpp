@@ -32,10 +32,19 @@ Layout make_layout(cairo_t *cr, std::string_view text, const TextStyle &style) {
 
 }  // namespace
 
-double text_width(cairo_t *cr, std::string_view text, const TextStyle &style) {
-    Layout layout = make_layout(cr, text, style);
+double text_width(cairo_t *cr, std::string_view text, const TextStyle &style) { return LineWidths(cr, style)(text); }
+
+LineWidths::LineWidths(cairo_t *cr, const TextStyle &style) : layout_(make_layout(cr, {}, style).release()) {}
+
+LineWidths::~LineWidths() = default;
+
+void LineWidths::LayoutFree::operator()(PangoLayout *l) const { g_object_unref(l); }
+
+double LineWidths::operator()(std::string_view text) {
+    const std::string copy(text);
+    pango_layout_set_text(layout_.get(), copy.c_str(), static_cast<int>(copy.size()));
     PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 

@@ -4,7 +4,10 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string_view>
+
+typedef struct _PangoLayout PangoLayout;
 
 namespace phone {
 
@@ -23,5 +26,22 @@ void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, 
 
 // The width in pixels the line would take.
 double text_width(cairo_t *cr, std::string_view text, const TextStyle &style);
+
+// The widths of many lines in one style, measured on one layout (as text_width measures
+// each), for a caller that measures hundreds.
+class LineWidths {
+public:
+    LineWidths(cairo_t *cr, const TextStyle &style);
+    ~LineWidths();
+    LineWidths(const LineWidths &) = delete;
+    LineWidths &operator=(const LineWidths &) = delete;
+    double operator()(std::string_view text);
+
+private:
+    struct LayoutFree {
+        void operator()(PangoLayout *l) const;
+    };
+    std::unique_ptr<PangoLayout, LayoutFree> layout_;
+};
 
 }  // namespace phone

@@ -1,6 +1,7 @@
 #include "phone/gdi/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -47,48 +48,119 @@ LOGFONTW system_logfont(int dpi) {
 }  // namespace
 
 // Drawing on a DC's target for the length of one call: no transformation, the DC's clip,
-// no antialiasing, so that whole-pixel shapes land on whole pixels.
+// no antialiasing, so that whole-pixel shapes land on whole pixels. Solid rectangles are
+// written straight into an image surface's pixels, as cairo would set them (an opaque
+// colour over anything is that colour); a cairo context is made only for what else is
+// drawn (text, wide pens, images).
 struct Engine::Canvas {
-    cairo_t *cr = nullptr;
     int ox = 0;
     int oy = 0;
 
-    explicit Canvas(const DcObject &dc) : ox(dc.origin.x), oy(dc.origin.y) {
-        if (!dc.target) return;
-        cr = cairo_create(dc.target.get());
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        const RECT &c = dc.clip;
-        cairo_rectangle(cr, c.left, c.top, std::max<LONG>(0, c.right - c.left), std::max<LONG>(0, c.bottom - c.top));
-        cairo_clip(cr);
+    explicit Canvas(const DcObject &dc) : ox(dc.origin.x), oy(dc.origin.y), target_(dc.target.get()), box_(dc.clip) {
+        if (!target_) return;
+        box_.right = std::max(box_.right, box_.left);
+        box_.bottom = std::max(box_.bottom, box_.top);
+        const cairo_format_t format = cairo_image_surface_get_format(target_);
+        if (cairo_surface_get_type(target_) == CAIRO_SURFACE_TYPE_IMAGE && format == CAIRO_FORMAT_ARGB32 &&
+            cairo_image_surface_get_data(target_)) {
+            width_ = cairo_image_surface_get_width(target_);
+            height_ = cairo_image_surface_get_height(target_);
+            stride_ = cairo_image_surface_get_stride(target_);
+            direct_ = true;
+        }
     }
     ~Canvas() {
-        if (cr) cairo_destroy(cr);
+        if (cr_) cairo_destroy(cr_);
     }
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
-    explicit operator bool() const { return cr != nullptr; }
+    explicit operator bool() const { return target_ != nullptr; }
+
+    // One line of text at (x, top) in DC coordinates; on an image surface, a line drawn
+    // again on the same pixels is not laid out again, and no context is made for it.
+    void text(TextEngine &engine, const FontFace &face, int x, int top, std::u16string_view line,
+              std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+        if (!direct_) {
+            engine.draw(cr(), face, ox + x, oy + top, line, underlined, expand_tabs, colour);
+            return;
+        }
+        const RECT on{std::max<LONG>(box_.left, 0), std::max<LONG>(box_.top, 0), std::min<LONG>(box_.right, width_),
+                      std::min<LONG>(box_.bottom, height_)};
+        engine.draw(
+            target_, on, [this] { return cr(); }, face, ox + x, oy + top, line, underlined, expand_tabs, colour);
+    }
+
+    // The context, clipped to what is left of the DC's clip, made on first use.
+    cairo_t *cr() {
+        if (!cr_) {
+            cr_ = cairo_create(target_);
+            cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+            cairo_rectangle(cr_, box_.left, box_.top, box_.right - box_.left, box_.bottom - box_.top);
+            cairo_clip(cr_);
+        }
+        return cr_;
+    }
 
     // Further clipping to a rectangle in DC coordinates.
     void clip(const RECT &r) {
-        cairo_rectangle(cr, ox + r.left, oy + r.top, std::max<LONG>(0, r.right - r.left),
-                        std::max<LONG>(0, r.bottom - r.top));
-        cairo_clip(cr);
+        const RECT in{ox + r.left, oy + r.top, ox + r.left + std::max<LONG>(0, r.right - r.left),
+                      oy + r.top + std::max<LONG>(0, r.bottom - r.top)};
+        box_ = {std::max(box_.left, in.left), std::max(box_.top, in.top), std::min(box_.right, in.right),
+                std::min(box_.bottom, in.bottom)};
+        box_.right = std::max(box_.right, box_.left);
+        box_.bottom = std::max(box_.bottom, box_.top);
+        if (cr_) {
+            cairo_rectangle(cr_, in.left, in.top, in.right - in.left, in.bottom - in.top);
+            cairo_clip(cr_);
+        }
     }
     void fill(int x, int y, int w, int h, COLORREF colour) {
         if (w <= 0 || h <= 0) return;
-        set_source(cr, colour);
-        cairo_rectangle(cr, ox + x, oy + y, w, h);
-        cairo_fill(cr);
+        if (direct_) {
+            solid(RECT{ox + x, oy + y, ox + x + w, oy + y + h}, colour);
+            return;
+        }
+        set_source(cr(), colour);
+        cairo_rectangle(cr_, ox + x, oy + y, w, h);
+        cairo_fill(cr_);
     }
     void spans(const std::vector<RECT> &rects, COLORREF colour) {
         if (rects.empty()) return;
-        set_source(cr, colour);
-        for (const RECT &r : rects) cairo_rectangle(cr, ox + r.left, oy + r.top, r.right - r.left, r.bottom - r.top);
-        cairo_fill(cr);
+        if (direct_) {
+            for (const RECT &r : rects) solid(RECT{ox + r.left, oy + r.top, ox + r.right, oy + r.bottom}, colour);
+            return;
+        }
+        set_source(cr(), colour);
+        for (const RECT &r : rects) cairo_rectangle(cr_, ox + r.left, oy + r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr_);
     }
     void pixels(const std::vector<Pixel> &px, COLORREF colour) {
         if (!px.empty()) spans(pixel_spans(px), colour);
     }
+
+private:
+    // One rectangle in target coordinates, cut to the clip and the surface, set to a colour.
+    void solid(const RECT &r, COLORREF colour) {
+        const int left = std::max<int>({r.left, box_.left, 0}), top = std::max<int>({r.top, box_.top, 0});
+        const int right = std::min<int>({r.right, box_.right, width_});
+        const int bottom = std::min<int>({r.bottom, box_.bottom, height_});
+        if (left >= right || top >= bottom) return;
+        if (cr_) cairo_surface_flush(target_);
+        const std::uint32_t px = 0xFF000000u | (std::uint32_t{GetRValue(colour)} << 16) |
+                                 (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+        unsigned char *data = cairo_image_surface_get_data(target_);
+        for (int row = top; row < bottom; ++row) {
+            auto *line = reinterpret_cast<std::uint32_t *>(data + static_cast<std::ptrdiff_t>(row) * stride_);
+            std::fill(line + left, line + right, px);
+        }
+        cairo_surface_mark_dirty_rectangle(target_, left, top, right - left, bottom - top);
+    }
+
+    cairo_surface_t *target_ = nullptr;
+    cairo_t *cr_ = nullptr;
+    RECT box_{};  // what may be drawn on, in target coordinates
+    bool direct_ = false;
+    int width_ = 0, height_ = 0, stride_ = 0;
 };
 
 Engine::Engine(const Config &config) : config_(config) {
@@ -363,7 +435,7 @@ void Engine::draw_pen_path(DcObject &d, const POINT *points, int count) {
         return;
     }
     // Wide pens: round ends and joins, centred on the pixels a thin pen would set.
-    cairo_t *cr = canvas.cr;
+    cairo_t *cr = canvas.cr();
     set_source(cr, pen.lopnColor);
     cairo_set_line_width(cr, pen.lopnWidth.x);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -502,8 +574,7 @@ int Engine::draw_text(HDC hdc, LPCWSTR text, int count, RECT *rc, UINT format) {
                 x = rc->right - w;
             int top = y + static_cast<int>(i) * line_height;
             if (d->bk_mode == OPAQUE) canvas.fill(x, top, w, line_height, d->bk_colour);
-            text_.draw(canvas.cr, face, canvas.ox + x, canvas.oy + top, lines[i].text, lines[i].underlined, tabs,
-                       d->text_colour);
+            canvas.text(text_, face, x, top, lines[i].text, lines[i].underlined, tabs, d->text_colour);
         }
     }
     // With DT_VCENTER or DT_BOTTOM the result is the offset of the text's bottom from the top.
@@ -530,7 +601,7 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
     if (!dx) {
         int w = text_.width(face, s, false);
         if (d->bk_mode == OPAQUE) canvas.fill(x, y, w, h, d->bk_colour);
-        text_.draw(canvas.cr, face, canvas.ox + x, canvas.oy + y, s, {}, false, d->text_colour);
+        canvas.text(text_, face, x, y, s, {}, false, d->text_colour);
         return TRUE;
     }
     // Each character at the advance the caller gives (one per UTF-16 unit).
@@ -541,7 +612,7 @@ BOOL Engine::ext_text_out(HDC hdc, int x, int y, UINT options, const RECT *rc, L
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t start = i;
         utf16::decode(s, i);  // a surrogate pair is drawn as one character
-        text_.draw(canvas.cr, face, canvas.ox + at, canvas.oy + y, s.substr(start, i - start), {}, false,
+        text_.draw(canvas.cr(), face, canvas.ox + at, canvas.oy + y, s.substr(start, i - start), {}, false,
                    d->text_colour);
         for (std::size_t k = start; k < i; ++k) at += dx[k];
     }
@@ -711,8 +782,8 @@ BOOL Engine::draw_surface(HDC hdc, int x, int y, const SurfaceRef &pixels) {
     if (!d) return FALSE;
     Canvas canvas(*d);
     if (!canvas) return TRUE;
-    cairo_set_source_surface(canvas.cr, pixels.get(), canvas.ox + x, canvas.oy + y);
-    cairo_paint(canvas.cr);
+    cairo_set_source_surface(canvas.cr(), pixels.get(), canvas.ox + x, canvas.oy + y);
+    cairo_paint(canvas.cr());
     return TRUE;
 }
 

@@ -806,6 +806,58 @@ TEST_F(GdiTest, TextIsClippedToTheRectangleUnlessNoClip) {
     }
 }
 
+// A line drawn again where it was drawn before keeps the pixels it gave then, and on other
+// pixels comes out as a line drawn there for the first time.
+TEST_F(GdiTest, TextDrawnAgainComesOutAsDrawnAfreshOnWhateverLiesUnderIt) {
+    constexpr COLORREF kGrey = RGB(200, 210, 220);
+    auto pixels = [](const Surface &s) {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
+        return out;
+    };
+    auto draw = [](Engine &engine, HDC into, HFONT f) {
+        engine.select_object(into, f);
+        engine.set_bk_mode(into, TRANSPARENT);
+        engine.set_text_colour(into, kLink);
+        RECT r{4, 4, 70, 30};
+        engine.draw_text(into, u"Wake up", -1, &r, DT_SINGLELINE | DT_VCENTER);
+    };
+    const RECT bar{0, 15, 80, 17};
+    auto fresh_on = [&](COLORREF under, bool with_bar) {
+        Engine engine{config};
+        Surface s{80, 60, under};
+        HDC into = engine.create_surface_dc(kAlarms, s.get(), {0, 0}, {0, 0, 80, 60});
+        LOGFONTW lf{};
+        lf.lfHeight = -16;
+        lf.lfWeight = FW_NORMAL;
+        std::memcpy(lf.lfFaceName, u"Tahoma", 7 * sizeof(WCHAR));
+        HFONT f = engine.create_font(kAlarms, &lf);
+        if (with_bar) engine.fill_rect(into, &bar, engine.sys_colour_brush(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+        draw(engine, into, f);
+        engine.release_dc(into);
+        engine.delete_object(f);
+        return pixels(s);
+    };
+    const std::vector<COLORREF> on_white = fresh_on(kWhite, false), on_grey = fresh_on(kGrey, false);
+    ASSERT_NE(on_white, std::vector<COLORREF>(on_white.size(), kWhite));
+    ASSERT_NE(on_white, fresh_on(kWhite, true));
+    HFONT f = font(-16);
+    for (int round = 0; round < 3; ++round) {
+        screen.clear(kWhite);
+        draw(gdi, dc, f);
+        EXPECT_EQ(pixels(screen), on_white) << "round " << round;
+        screen.clear(kGrey);
+        draw(gdi, dc, f);
+        EXPECT_EQ(pixels(screen), on_grey) << "round " << round;
+    }
+    // What was drawn under the line beforehand stays under it.
+    screen.clear(kWhite);
+    gdi.fill_rect(dc, &bar, gdi.sys_colour_brush(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+    draw(gdi, dc, f);
+    EXPECT_EQ(pixels(screen), fresh_on(kWhite, true));
+}
+
 TEST_F(GdiTest, ColoursAndModesReturnTheirPreviousValue) {
     EXPECT_EQ(gdi.text_colour(dc), RGB(0, 0, 0));
     EXPECT_EQ(gdi.bk_colour(dc), kWhite);

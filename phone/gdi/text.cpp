@@ -264,6 +264,81 @@ int TextEngine::width(const FontFace &face, std::u16string_view text, bool expan
     return shaped(face, text, {}, expand_tabs, scratch).width;
 }
 
+namespace {
+
+// The pixels of an ARGB32 image surface's rectangle, row by row, and comparing them.
+std::uint32_t *row_of(cairo_surface_t *s, int y) {
+    return reinterpret_cast<std::uint32_t *>(cairo_image_surface_get_data(s) +
+                                             static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
+}
+
+std::vector<std::uint32_t> read_pixels(cairo_surface_t *s, const RECT &r) {
+    std::vector<std::uint32_t> out;
+    out.reserve(static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y) out.insert(out.end(), row_of(s, y) + r.left, row_of(s, y) + r.right);
+    return out;
+}
+
+bool same_pixels(cairo_surface_t *s, const RECT &r, const std::vector<std::uint32_t> &pixels) {
+    const auto width = static_cast<std::size_t>(r.right - r.left);
+    const std::uint32_t *p = pixels.data();
+    for (int y = r.top; y < r.bottom; ++y, p += width)
+        if (std::memcmp(row_of(s, y) + r.left, p, width * sizeof *p) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool TextEngine::redraw(cairo_surface_t *target, const RECT &clip, const std::string &key) {
+    auto it = drawn_.find(key);
+    if (it == drawn_.end()) return false;
+    cairo_surface_flush(target);
+    for (const Drawn &d : it->second) {
+        if (!same_pixels(target, clip, d.before)) continue;
+        const RECT &c = d.changed;
+        const auto width = static_cast<std::size_t>(c.right - c.left);
+        const std::uint32_t *p = d.after.data();
+        for (int y = c.top; y < c.bottom; ++y, p += width)
+            std::memcpy(row_of(target, y) + c.left, p, width * sizeof *p);
+        if (c.right > c.left && c.bottom > c.top)
+            cairo_surface_mark_dirty_rectangle(target, c.left, c.top, c.right - c.left, c.bottom - c.top);
+        return true;
+    }
+    return false;
+}
+
+void TextEngine::remember(cairo_surface_t *target, const RECT &clip, std::string key,
+                          std::vector<std::uint32_t> before) {
+    constexpr std::size_t kKeptPixels = 1 << 18, kPerLine = 4;
+    cairo_surface_flush(target);
+    Drawn d;
+    RECT &c = d.changed;
+    c = {clip.right, clip.bottom, clip.left, clip.top};
+    const auto width = static_cast<std::size_t>(clip.right - clip.left);
+    const std::uint32_t *p = before.data();
+    for (int y = clip.top; y < clip.bottom; ++y, p += width) {
+        const std::uint32_t *now = row_of(target, y) + clip.left;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (now[x] == p[x]) continue;
+            c.left = std::min<LONG>(c.left, clip.left + static_cast<LONG>(x));
+            c.right = std::max<LONG>(c.right, clip.left + static_cast<LONG>(x) + 1);
+            c.top = std::min<LONG>(c.top, y);
+            c.bottom = std::max<LONG>(c.bottom, y + 1);
+        }
+    }
+    if (c.left >= c.right) c = {clip.left, clip.top, clip.left, clip.top};
+    d.after = read_pixels(target, c);
+    d.before = std::move(before);
+    if (drawn_pixels_ > kKeptPixels) {
+        drawn_.clear();
+        drawn_pixels_ = 0;
+    }
+    drawn_pixels_ += d.before.size() + d.after.size();
+    std::vector<Drawn> &kept = drawn_[std::move(key)];
+    if (kept.size() >= kPerLine) kept.erase(kept.begin());
+    kept.push_back(std::move(d));
+}
+
 void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
                       std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
     if (text.empty()) return;
@@ -273,6 +348,32 @@ void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u1
     cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
     cairo_move_to(cr, x, top + face.metrics().ascent - baseline);
     pango_cairo_show_layout(cr, l);
+}
+
+void TextEngine::draw(cairo_surface_t *target, const RECT &clip, const std::function<cairo_t *()> &cr,
+                      const FontFace &face, int x, int top, std::u16string_view text,
+                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+    if (text.empty()) return;
+    constexpr LONG kLargestClip = 1 << 14;  // pixels; a larger clip is drawn each time
+    if (clip.right <= clip.left || clip.bottom <= clip.top || text.size() > 256 ||
+        (clip.right - clip.left) * (clip.bottom - clip.top) > kLargestClip) {
+        draw(cr(), face, x, top, text, underlined, expand_tabs, colour);
+        return;
+    }
+    std::string key;
+    const FontFace *f = &face;
+    key.append(reinterpret_cast<const char *>(&f), sizeof f);
+    for (LONG v : {static_cast<LONG>(x), static_cast<LONG>(top), static_cast<LONG>(colour), clip.left, clip.top,
+                   clip.right, clip.bottom, static_cast<LONG>(expand_tabs)})
+        key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    for (std::size_t u : underlined) key.append(reinterpret_cast<const char *>(&u), sizeof u);
+    key.push_back('|');
+    key.append(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
+    if (redraw(target, clip, key)) return;
+    cairo_surface_flush(target);
+    std::vector<std::uint32_t> before = read_pixels(target, clip);
+    draw(cr(), face, x, top, text, underlined, expand_tabs, colour);
+    remember(target, clip, std::move(key), std::move(before));
 }
 
 }  // namespace phone::gdi

@@ -7,12 +7,15 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace phone::gdi {
 
@@ -70,6 +73,13 @@ public:
     // top + ascent. Characters at the indexes in `underlined` are underlined.
     void draw(cairo_t *cr, const FontFace &face, int x, int top, std::u16string_view text,
               std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour);
+    // The same, for a line whose drawing lands on an ARGB32 image surface, clipped to exactly
+    // one rectangle of it: a line drawn again on the same pixels has its pixels set as they
+    // came out before, and `cr` (drawing on target, clipped to clip) is asked for only when
+    // the line is drawn.
+    void draw(cairo_surface_t *target, const RECT &clip, const std::function<cairo_t *()> &cr, const FontFace &face,
+              int x, int top, std::u16string_view text, std::span<const std::size_t> underlined, bool expand_tabs,
+              COLORREF colour);
 
 private:
     struct LayoutFree {
@@ -105,6 +115,19 @@ private:
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> faces_;
     std::map<std::string, double, std::less<>> cell_per_em_;  // by family
     std::unordered_map<std::string, Shaped> shaped_;          // by face, tabs, underlines and text
+
+    // What drawing a line did to the pixels of its clip: the clip's pixels before, and the
+    // rectangle of them that changed, as it came out. The pixels a line sets depend only
+    // on the line, its colour, its place and the pixels under it, all in the key or here.
+    struct Drawn {
+        std::vector<std::uint32_t> before;  // the clip's pixels, row by row
+        RECT changed{};                     // in target coordinates; empty when none did
+        std::vector<std::uint32_t> after;   // the changed rectangle's pixels, row by row
+    };
+    bool redraw(cairo_surface_t *target, const RECT &clip, const std::string &key);
+    void remember(cairo_surface_t *target, const RECT &clip, std::string key, std::vector<std::uint32_t> before);
+    std::unordered_map<std::string, std::vector<Drawn>> drawn_;  // by line, colour, place and clip
+    std::size_t drawn_pixels_ = 0;
 };
 
 }  // namespace phone::gdi
