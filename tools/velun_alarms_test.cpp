@@ -64,6 +64,17 @@ std::string with_wait_for(const std::string &script) {
            script;
 }
 
+// The command that runs a window's script (with "$0" the phone's executable) on an X server
+// of its own. Xvfb picks a free display itself (-displayfd): xvfb-run -a, which looks for
+// one first and then starts the server, can give two tests running at once the same one.
+std::vector<std::string> on_xvfb(const std::string &script) {
+    return {"sh", "-c",
+            "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>xvfb-display.txt 2>/dev/null & x=$!; "
+            "for i in $(seq 100); do [ -s xvfb-display.txt ] && break; sleep 0.1; done; "
+            "DISPLAY=:$(cat xvfb-display.txt) sh -c \"$1\" \"$0\"; rc=$?; kill $x 2>/dev/null; wait $x; exit $rc",
+            VELUN_ALARMS_EXE, script};
+}
+
 class VelunAlarms : public ::testing::Test {
 protected:
     fs::path file(const std::string &name) const { return dir_ / name; }
@@ -826,7 +837,7 @@ TEST_F(VelunAlarms, TheWindowOpensUnderXvfbAndClosingItPowersThePhoneOff) {
     const std::string script = with_wait_for(
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
         "wait_for '\"event\":\"window\"'; sleep 0.5; kill -TERM $pid; wait $pid");
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    Outcome r = run_program(on_xvfb(script));
     EXPECT_EQ(r.code, 0) << r.err;
 
     std::vector<Json> lines = log_lines(file("events.jsonl"));
@@ -863,7 +874,7 @@ TEST_F(VelunAlarms, TheWindowStaysAtTheHomeScreenWhenTheEditorEndsAndAlarmsStart
         "xdotool key --window $w F1; "
         "wait_for '\"event\":\"foreground\",\"class\":\"#32770\",.*\"program\":\"alarms\"' 2; "
         "kill -TERM $pid; wait $pid");
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    Outcome r = run_program(on_xvfb(script));
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<Json> lines = log_lines(file("events.jsonl"));
     EXPECT_EQ(events_of(lines, "start", "alarms").size(), 2u) << "started at boot and again from Alarms";
@@ -898,8 +909,8 @@ TEST_F(VelunAlarms, TheWindowRingsAToneAtThePhonesVolumeAndIsSilentAfterDismiss)
         "xdotool key --window $w plus plus plus plus plus; wait_for '\"event\":\"volume\"' 5; sleep 1.5; "
         "xdotool key --window $w F1; wait_for '\"event\":\"dismiss\"'; sleep 1.5; "
         "kill -TERM $pid; wait $pid");
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},
-                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file("tone.raw").string()});
+    Outcome r =
+        run_program(on_xvfb(script), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file("tone.raw").string()});
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<Json> lines = log_lines(file("events.jsonl"));
     auto window = events(lines, "window");
@@ -940,7 +951,7 @@ TEST_F(VelunAlarms, AWindowDestroyedByAnotherProgramPowersThePhoneOffAsClosingIt
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --screenshot last.png & pid=$!; "
         "wait_for '\"event\":\"window\"'; sleep 0.5; xdotool search --name 'Velun Alarms' windowclose; "
         "( sleep 20; kill -KILL $pid ) 2>/dev/null & wait $pid");
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    Outcome r = run_program(on_xvfb(script));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
 
@@ -987,7 +998,7 @@ TEST_F(VelunAlarms, AWindowLargerThanTheDisplayOpensAtTheLargestZoomThatFits) {
     const std::string script = with_wait_for(
         "\"$0\" --memory --time '2026-12-18 09:00' --log events.jsonl --zoom 8 & pid=$!; "
         "wait_for '\"event\":\"window\"'; kill -TERM $pid; wait $pid");
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    Outcome r = run_program(on_xvfb(script));
     EXPECT_EQ(r.code, 0) << r.err;
     auto window = events(log_lines(file("events.jsonl")), "window");
     ASSERT_EQ(window.size(), 1u) << r.err;
@@ -1009,7 +1020,7 @@ TEST_F(VelunAlarms, TheWindowSaysWhileTheChangesAreNotBeingSaved) {
         "xdotool windowfocus --sync $w; xdotool key --window $w F1; wait_for 'registry-save-failed' 2; "
         "for i in $(seq 600); do xdotool getwindowname $w > after.txt; grep -q 'not being saved' after.txt && break; "
         "sleep 0.1; done; kill -TERM $pid; wait $pid");
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE});
+    Outcome r = run_program(on_xvfb(script));
     EXPECT_EQ(r.code, 4) << r.err;
     EXPECT_EQ(read_file(file("before.txt")), "Velun Alarms\n");
     EXPECT_EQ(read_file(file("after.txt")), "Velun Alarms (Changes are not being saved)\n");
@@ -1036,8 +1047,8 @@ TEST_F(VelunAlarms, AHostWithoutSoundRingsSilentlyAndSaysSoOnce) {
         "kill -TERM $pid; wait $pid");
     // ALSA with a configuration of no devices: there is no sound card on any host then.
     std::ofstream(file("no-alsa.conf")).close();
-    Outcome r = run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script, VELUN_ALARMS_EXE},
-                            {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + file("no-alsa.conf").string()});
+    Outcome r =
+        run_program(on_xvfb(script), {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + file("no-alsa.conf").string()});
     EXPECT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(events(log_lines(file("events.jsonl")), "ring").size(), 1u) << r.err;
     EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
