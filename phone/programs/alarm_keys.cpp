@@ -186,4 +186,20 @@ std::vector<ClockNotification> clock_notifications() {
     return out;
 }
 
+HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
+
+DWORD set_clock_notification(DWORD replace, std::u16string arguments, const SYSTEMTIME &at) {
+    std::u16string application = u"clocknot";
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_TIME;
+    trigger.lpszApplication = application.data();
+    trigger.lpszArguments = arguments.data();
+    trigger.stStartTime = at;
+    trigger.stEndTime = at;
+    HANDLE h = replace != 0 ? CeSetUserNotificationEx(as_handle(replace), &trigger, nullptr) : nullptr;
+    if (!h) h = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
+    return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(h));
+}
+
 }  // namespace phone

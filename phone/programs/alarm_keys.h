@@ -91,4 +91,10 @@ struct ClockNotification {
 // Every one the store holds, through the platform's enumeration, by handle.
 std::vector<ClockNotification> clock_notifications();
 
+// A store handle as the platform's notification calls take it.
+HANDLE as_handle(DWORD h);
+// Schedules clocknot with `arguments` at `at` (a time notification): in place of `replace`
+// while the store still has it, else as a new one. Its handle, 0 when refused.
+DWORD set_clock_notification(DWORD replace, std::u16string arguments, const SYSTEMTIME &at);
+
 }  // namespace phone

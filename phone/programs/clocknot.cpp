@@ -42,8 +42,6 @@ namespace {
 // A ring this late or later was missed: the phone was off, or clocknot could not start.
 constexpr std::int64_t kMissedAfterMs = 60 * 1000;
 
-HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
-
 // The next time, after `now`, that falls on the weekday of `day_bit` (0 Monday .. 6
 // Sunday) at `minutes` past midnight.
 SYSTEMTIME next_occurrence(const SYSTEMTIME &now, int day_bit, int minutes) {
@@ -96,22 +94,12 @@ void reschedule(int slot, const SYSTEMTIME &now) {
 
     HandleList list{};
     if (alarm.rings()) {
-        std::u16string application = u"clocknot";
         std::u16string arguments = u"alarm ";
         arguments += static_cast<char16_t>(u'0' + slot);
         std::size_t next = 0;
-        for (int day_bit = 0; day_bit < 7; ++day_bit) {
-            if (!(alarm.days & (1u << day_bit))) continue;
-            CE_NOTIFICATION_TRIGGER trigger{};
-            trigger.dwSize = sizeof trigger;
-            trigger.dwType = CNT_TIME;
-            trigger.lpszApplication = application.data();
-            trigger.lpszArguments = arguments.data();
-            trigger.stStartTime = next_occurrence(now, day_bit, alarm.minutes);
-            trigger.stEndTime = trigger.stStartTime;
-            HANDLE h = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
-            list[next++] = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(h));
-        }
+        for (int day_bit = 0; day_bit < 7; ++day_bit)
+            if (alarm.days & (1u << day_bit))
+                list[next++] = set_clock_notification(0, arguments, next_occurrence(now, day_bit, alarm.minutes));
     }
     if (key.handles() != list) key.write_handles(list);
 }

@@ -50,8 +50,6 @@ std::string hh_mm(int minutes) {
     return buffer;
 }
 
-HANDLE as_handle(DWORD h) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(h)); }
-
 // A request as kQueueRing's wParam: the slot, the snooze and missed bits, the count of
 // unanswered rings.
 WPARAM queue_word(const RingRequest &r) {
@@ -70,18 +68,7 @@ RingRequest request_of(WPARAM w) {
 // Schedules "clocknot snooze ..." at `due` in place of `kept`, or as a new notification
 // when the store no longer has that one (a Done cleared it); its handle, 0 when refused.
 DWORD set_snooze(DWORD kept, int slot, int minutes, int unanswered, const SYSTEMTIME &due) {
-    std::u16string application = u"clocknot";
-    std::u16string arguments = snooze_arguments(slot, minutes, unanswered, due);
-    CE_NOTIFICATION_TRIGGER trigger{};
-    trigger.dwSize = sizeof trigger;
-    trigger.dwType = CNT_TIME;
-    trigger.lpszApplication = application.data();
-    trigger.lpszArguments = arguments.data();
-    trigger.stStartTime = due;
-    trigger.stEndTime = due;
-    HANDLE h = kept != 0 ? CeSetUserNotificationEx(as_handle(kept), &trigger, nullptr) : nullptr;
-    if (!h) h = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
-    return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(h));
+    return set_clock_notification(kept, snooze_arguments(slot, minutes, unanswered, due), due);
 }
 
 }  // namespace
