@@ -183,6 +183,15 @@ private:
         app_.set_help_flag();  // --help is one of ours below: no -h, and the front end prints it
         app_.allow_extras();   // arguments it does not know are named in our own words
         app_.formatter(std::make_shared<HelpFormatter>());
+        describe();
+        // The groups and their options come in the help in this order.
+        define_data_options("The phone's data");
+        define_phone_options("The phone");
+        define_driving_options("Driving it");
+    }
+
+    // What the help says before the options and after them.
+    void describe() {
         app_.description(
             "Boots a phone and starts the alarm editor on it. With a display it opens the\n"
             "phone in a window, whose keys are listed beside the screen; closing the window\n"
@@ -209,93 +218,107 @@ private:
             "     or another phone holds the data folder\n"
             "  4  the run ended, but an output asked for (--screenshot, --log, shot:, dump:)\n"
             "     or the phone's own state in its data folder could not be written");
+    }
+
+    void define_data_options(const std::string &group) {
         Config &c = cl_.config;
-        const std::string data = "The phone's data", phone = "The phone", driving = "Driving it";
-        value("--data", "DIR", data,
+        value("--data", "DIR", group,
               "keep the registry and notifications in DIR\n(default $XDG_DATA_HOME/velun-alarms/phone, else\n"
               "~/.local/share/velun-alarms/phone)",
               [&c](const std::string &v) {
                   if (v.empty()) refuse("--data needs a directory");
                   c.data_dir = v;
               });
-        flag("--memory", data, "keep nothing: the phone starts empty and forgets", memory_);
-        value("--import", "FILE.reg", data, "merge a registry file at boot (may be repeated)",
+        flag("--memory", group, "keep nothing: the phone starts empty and forgets", memory_);
+        value("--import", "FILE.reg", group, "merge a registry file at boot (may be repeated)",
               [&c](const std::string &v) {
                   if (v.empty()) refuse("--import needs a .reg file");
                   c.imports.emplace_back(v);
               });
+    }
 
-        value("--screen", "WxH", phone, "screen size in pixels (240x320)", [&c](const std::string &v) {
-            const std::size_t x = v.find_first_of("xX");
-            std::optional<int> w, h;
-            if (x != std::string::npos) {
-                w = whole_number(std::string_view(v).substr(0, x), kMinScreen, kMaxScreen);
-                h = whole_number(std::string_view(v).substr(x + 1), kMinScreen, kMaxScreen);
-            }
-            if (!w || !h)
-                refuse("--screen: " + in_quotes(v) + " is not WIDTHxHEIGHT with each from " +
-                       std::to_string(kMinScreen) + " to " + std::to_string(kMaxScreen));
-            c.screen_width = *w;
-            c.screen_height = *h;
-        });
-        value("--dpi", "N", phone, "screen resolution (131)",
+    void define_phone_options(const std::string &group) {
+        Config &c = cl_.config;
+        value("--screen", "WxH", group, "screen size in pixels (240x320)", [this](const std::string &v) { screen(v); });
+        value("--dpi", "N", group, "screen resolution (131)",
               [&c](const std::string &v) { c.dpi = number("--dpi", v, kMinDpi, kMaxDpi); });
-        value("--os", "N", phone, "platform major version, 3 to 6 (5)", [&c](const std::string &v) {
+        value("--os", "N", group, "platform major version, 3 to 6 (5)", [&c](const std::string &v) {
             c.os_major = static_cast<unsigned>(number("--os", v, kMinOsMajor, kMaxOsMajor));
             c.os_minor = os_minor_for(c.os_major);
         });
-        value("--locale", "NAME", phone, "locale such as de_DE (from the host's, else en_US)",
+        value("--locale", "NAME", group, "locale such as de_DE (from the host's, else en_US)",
               [this](const std::string &v) {
                   auto locale = normalize_locale_name(v);
                   if (!locale) refuse("--locale: " + in_quotes(v) + " is not a locale name such as de_DE");
                   cl_.config.locale = *locale;
                   cl_.locale_given = true;
               });
-        value("--time", "\"YYYY-MM-DD HH:MM\"", phone, "the phone's clock at boot (the host's time)",
+        value("--time", "\"YYYY-MM-DD HH:MM\"", group, "the phone's clock at boot (the host's time)",
               [this](const std::string &v) { time(v); });
+    }
 
-        value("--keys", "SCRIPT", driving, "play a key script, e.g. \"down down 0 6 4 5 soft1\"",
+    void define_driving_options(const std::string &group) {
+        value("--keys", "SCRIPT", group, "play a key script, e.g. \"down down 0 6 4 5 soft1\"",
               [this](const std::string &v) {
                   if (cl_.keys) refuse("--keys is given twice: a run plays one script, so put all its words in one");
                   cl_.keys = v;  // an empty script is allowed: boot, run to idle, stop
               });
-        value("--keys-file", "FILE", driving, "play the key script in FILE (- for standard input)",
+        value("--keys-file", "FILE", group, "play the key script in FILE (- for standard input)",
               [this](const std::string &v) {
                   if (v.empty()) refuse("--keys-file needs a file name (- for standard input)");
                   if (!cl_.keys_file.empty())
                       refuse("--keys-file is given twice: a run plays one script, so put all its words in one");
                   cl_.keys_file = v;
               });
-        value("--screenshot", "FILE.png", driving, "write the last screen as a PNG", [this](const std::string &v) {
+        value("--screenshot", "FILE.png", group, "write the last screen as a PNG", [this](const std::string &v) {
             if (!ends_with_png(v)) refuse("--screenshot: " + in_quotes(v) + " is not a .png file name");
             cl_.screenshot = v;
         });
-        value("--log", "FILE", driving, "write the phone's events as JSON Lines", [this](const std::string &v) {
+        value("--log", "FILE", group, "write the phone's events as JSON Lines", [this](const std::string &v) {
             if (v.empty()) refuse("--log needs a file name");
             cl_.log = v;
         });
-        value("--fault", "NAME", driving, "make one thing fail, as listed below (may be repeated)",
-              [&c](const std::string &v) {
-                  const faults::Fault *whole = faults::find(v);
-                  if (whole && !whole->per_program) {
-                      c.faults.insert(v);
-                      return;
-                  }
-                  const faults::Named named = faults::split(v);
-                  const faults::Fault *f = faults::find(named.fault);
-                  if (!f) refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
-                  if (!f->per_program)
-                      refuse("--fault: " + in_quotes(v) + ": " + std::string(f->name) +
-                             " is a fault of the whole phone and takes no @PROGRAM");
-                  if (v.find(faults::kProgramMark) != std::string::npos && named.program.empty())
-                      refuse("--fault: " + in_quotes(v) + " names no program after " + faults::kProgramMark);
-                  c.faults.insert(v);
-              });
-        flag("--headless", driving, "open no window", cl_.headless);
-        value("--zoom", "N", driving, "window pixels per phone pixel, 1 to 8 (2)",
+        value("--fault", "NAME", group, "make one thing fail, as listed below (may be repeated)",
+              [this](const std::string &v) { fault(v); });
+        flag("--headless", group, "open no window", cl_.headless);
+        value("--zoom", "N", group, "window pixels per phone pixel, 1 to 8 (2)",
               [this](const std::string &v) { cl_.zoom = number("--zoom", v, kMinZoom, kMaxZoom); });
-        flag("--help", driving, "show this text", cl_.help);
-        flag("--version", driving, "show the version", cl_.version);
+        flag("--help", group, "show this text", cl_.help);
+        flag("--version", group, "show the version", cl_.version);
+    }
+
+    void screen(const std::string &v) {
+        const std::size_t x = v.find_first_of("xX");
+        std::optional<int> w, h;
+        if (x != std::string::npos) {
+            w = whole_number(std::string_view(v).substr(0, x), kMinScreen, kMaxScreen);
+            h = whole_number(std::string_view(v).substr(x + 1), kMinScreen, kMaxScreen);
+        }
+        if (!w || !h)
+            refuse("--screen: " + in_quotes(v) + " is not WIDTHxHEIGHT with each from " + std::to_string(kMinScreen) +
+                   " to " + std::to_string(kMaxScreen));
+        cl_.config.screen_width = *w;
+        cl_.config.screen_height = *h;
+    }
+
+    // A fault of the whole phone as it is; a fault of a call, of the editor or of the
+    // program after its @.
+    void fault(const std::string &v) {
+        std::set<std::string> &chosen = cl_.config.faults;
+        const faults::Fault *whole = faults::find(v);
+        if (whole && !whole->per_program) {
+            chosen.insert(v);
+            return;
+        }
+        const faults::Named named = faults::split(v);
+        const faults::Fault *f = faults::find(named.fault);
+        if (!f) refuse("--fault: " + in_quotes(v) + " is not a fault of the phone (see --help)");
+        if (!f->per_program)
+            refuse("--fault: " + in_quotes(v) + ": " + std::string(f->name) +
+                   " is a fault of the whole phone and takes no @PROGRAM");
+        if (v.find(faults::kProgramMark) != std::string::npos && named.program.empty())
+            refuse("--fault: " + in_quotes(v) + " names no program after " + faults::kProgramMark);
+        chosen.insert(v);
     }
 
     void time(const std::string &value) {

@@ -117,7 +117,18 @@ private:
     void name_main();
 
     int row_height(const ListScreen &s) const { return (s.two_lines ? 2 : 1) * line_height_ + kRowPadding; }
-    void move_selection(ListScreen &s, int delta);
+    // Up and Down on any list screen: the selection moves one row, stopping at either end,
+    // and the list scrolls to show it. False for any other key.
+    bool navigate(ListScreen &s, WPARAM key);
+    // The keys of each screen beyond Up and Down; false where the key is not the screen's.
+    bool main_key(HWND h, WPARAM key);
+    bool page_key(HWND h, WPARAM key);
+    bool choice_key(HWND h, WPARAM key);
+    // Done and Cancel of a page and of a choice list.
+    void page_command(WPARAM wp);
+    void choice_command(WPARAM wp);
+    void page_destroyed(HWND h);
+    void choice_destroyed();
     // Scrolls the list so that its selection is on screen.
     void fit(ListScreen &s);
     void paint(ListScreen &s);
@@ -463,8 +474,10 @@ void SettingsProgram::fit(ListScreen &s) {
     InvalidateRect(s.hwnd, nullptr, TRUE);
 }
 
-void SettingsProgram::move_selection(ListScreen &s, int delta) {
-    if (s.cursor.move(delta)) fit(s);
+bool SettingsProgram::navigate(ListScreen &s, WPARAM key) {
+    if (key != VK_UP && key != VK_DOWN) return false;
+    if (s.cursor.move(key == VK_UP ? -1 : 1)) fit(s);
+    return true;
 }
 
 void SettingsProgram::paint(ListScreen &s) {
@@ -553,6 +566,91 @@ std::optional<LRESULT> SettingsProgram::list_message(ListScreen &s, UINT msg, WP
     }
 }
 
+// ---------------------------------------------------------------- the screens' keys and commands
+
+bool SettingsProgram::main_key(HWND h, WPARAM key) {
+    switch (key) {
+        case VK_TACTION:
+            close_page();
+            open_page(home_pages()[main_.cursor.selected()]);
+            return true;
+        case VK_TBACK:
+            DestroyWindow(h);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Left and Right step the selected setting, or move between a date's or time's fields; the
+// action key opens the setting's choices; Back keeps what was set, as Done does.
+bool SettingsProgram::page_key(HWND h, WPARAM key) {
+    switch (key) {
+        case VK_LEFT:
+        case VK_RIGHT: {
+            std::size_t row = page_->cursor.selected();
+            if (row >= page_->rows.size()) return true;
+            if (editor_of(row)) {
+                edit_clock(key, false);
+                return true;
+            }
+            Setting next = page_->rows[row];
+            next.step(key == VK_RIGHT ? 1 : -1);
+            change_setting(row, next.chosen);
+            return true;
+        }
+        case VK_TACTION:
+            open_choice();
+            return true;
+        case VK_TBACK:
+            SendMessageW(h, WM_COMMAND, IDOK, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SettingsProgram::choice_key(HWND h, WPARAM key) {
+    switch (key) {
+        case VK_TACTION:
+            SendMessageW(h, WM_COMMAND, IDOK, 0);
+            return true;
+        case VK_TBACK:
+            SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SettingsProgram::page_command(WPARAM wp) {
+    if (LOWORD(wp) == IDCANCEL) revert_page();
+    if (LOWORD(wp) == IDOK) set_clock();
+    if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) close_page();
+}
+
+void SettingsProgram::choice_command(WPARAM wp) {
+    if (LOWORD(wp) == IDOK) {
+        std::size_t row = choice_row_, picked = choice_->cursor.selected();
+        close_choice();
+        change_setting(row, picked);
+    } else if (LOWORD(wp) == IDCANCEL) {
+        close_choice();
+    }
+}
+
+void SettingsProgram::page_destroyed(HWND h) {
+    KillTimer(h, kTickTimer);
+    page_.reset();
+    page_kind_ = Page::None;
+    if (IsWindow(main_.hwnd)) EnableWindow(main_.hwnd, TRUE);
+}
+
+void SettingsProgram::choice_destroyed() {
+    choice_.reset();
+    if (page_ && IsWindow(page_->hwnd)) EnableWindow(page_->hwnd, TRUE);
+}
+
 // ---------------------------------------------------------------- window procedures
 
 LRESULT SettingsProgram::main_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -569,21 +667,7 @@ LRESULT SettingsProgram::main_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             show(static_cast<Page>(wp));
             return 0;
         case WM_KEYDOWN:
-            switch (wp) {
-                case VK_UP:
-                    move_selection(main_, -1);
-                    return 0;
-                case VK_DOWN:
-                    move_selection(main_, 1);
-                    return 0;
-                case VK_TACTION:
-                    close_page();
-                    open_page(home_pages()[main_.cursor.selected()]);
-                    return 0;
-                case VK_TBACK:
-                    DestroyWindow(h);
-                    return 0;
-            }
+            if (navigate(main_, wp) || main_key(h, wp)) return 0;
             break;
         case WM_WININICHANGE:
             name_main();
@@ -602,33 +686,7 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!page_ || page_->hwnd != h) return DefWindowProcW(h, msg, wp, lp);  // still being created
     switch (msg) {
         case WM_KEYDOWN:
-            switch (wp) {
-                case VK_UP:
-                    move_selection(*page_, -1);
-                    return 0;
-                case VK_DOWN:
-                    move_selection(*page_, 1);
-                    return 0;
-                case VK_LEFT:
-                case VK_RIGHT: {
-                    std::size_t row = page_->cursor.selected();
-                    if (row >= page_->rows.size()) return 0;
-                    if (editor_of(row)) {
-                        edit_clock(wp, false);
-                        return 0;
-                    }
-                    Setting next = page_->rows[row];
-                    next.step(wp == VK_RIGHT ? 1 : -1);
-                    change_setting(row, next.chosen);
-                    return 0;
-                }
-                case VK_TACTION:
-                    open_choice();
-                    return 0;
-                case VK_TBACK:
-                    SendMessageW(h, WM_COMMAND, IDOK, 0);
-                    return 0;
-            }
+            if (navigate(*page_, wp) || page_key(h, wp)) return 0;
             break;
         case WM_CHAR:
             edit_clock(wp, true);
@@ -644,9 +702,7 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             arm_tick();
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wp) == IDCANCEL) revert_page();
-            if (LOWORD(wp) == IDOK) set_clock();
-            if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) close_page();
+            page_command(wp);
             return 0;
         case WM_CLOSE:
             SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
@@ -661,10 +717,7 @@ LRESULT SettingsProgram::page_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             paint(*page_);
             return 0;
         case WM_DESTROY:
-            KillTimer(h, kTickTimer);
-            page_.reset();
-            page_kind_ = Page::None;
-            if (IsWindow(main_.hwnd)) EnableWindow(main_.hwnd, TRUE);
+            page_destroyed(h);
             return 0;
     }
     if (auto r = list_message(*page_, msg, wp, lp)) return *r;
@@ -675,29 +728,10 @@ LRESULT SettingsProgram::choice_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
     if (!choice_ || choice_->hwnd != h) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
         case WM_KEYDOWN:
-            switch (wp) {
-                case VK_UP:
-                    move_selection(*choice_, -1);
-                    return 0;
-                case VK_DOWN:
-                    move_selection(*choice_, 1);
-                    return 0;
-                case VK_TACTION:
-                    SendMessageW(h, WM_COMMAND, IDOK, 0);
-                    return 0;
-                case VK_TBACK:
-                    SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
-                    return 0;
-            }
+            if (navigate(*choice_, wp) || choice_key(h, wp)) return 0;
             break;
         case WM_COMMAND:
-            if (LOWORD(wp) == IDOK) {
-                std::size_t row = choice_row_, picked = choice_->cursor.selected();
-                close_choice();
-                change_setting(row, picked);
-            } else if (LOWORD(wp) == IDCANCEL) {
-                close_choice();
-            }
+            choice_command(wp);
             return 0;
         case WM_CLOSE:
             SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
@@ -706,8 +740,7 @@ LRESULT SettingsProgram::choice_message(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
             paint(*choice_);
             return 0;
         case WM_DESTROY:
-            choice_.reset();
-            if (page_ && IsWindow(page_->hwnd)) EnableWindow(page_->hwnd, TRUE);
+            choice_destroyed();
             return 0;
     }
     if (auto r = list_message(*choice_, msg, wp, lp)) return *r;

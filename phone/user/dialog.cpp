@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/modules.h"
@@ -98,30 +100,33 @@ LRESULT CALLBACK DialogWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 int DialogState::dlu_x(int v) const { return v * base_x / 4; }
 int DialogState::dlu_y(int v) const { return v * base_y / 8; }
 
-HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, LPARAM param) {
-    // The template's module, the event log and the dpi are the kernel's.
-    Kernel &k = kernel();
-    DialogTemplate t;
+namespace {
+
+// A template from a resource is read within its size; one built in memory by the program
+// comes with no size, so the parser stops at its own end. A template that does not parse is
+// logged and makes no dialog.
+std::optional<DialogTemplate> read_template(Kernel &k, const void *tmpl) {
     try {
-        // A template from a resource is read within its size; one built in memory by the
-        // program comes with no size, so the parser stops at its own end.
-        t = parse_dialog_template(tmpl, k.modules().resource_bytes_from(tmpl).value_or(0x10000));
+        return parse_dialog_template(tmpl, k.modules().resource_bytes_from(tmpl).value_or(0x10000));
     } catch (const ResourceFormatError &e) {
         k.log("dialog-error", {{"reason", e.what()}});
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-        return nullptr;
+        return std::nullopt;
     }
+}
+
+// A template named by number is logged as that number, one named by a string as the string.
+void log_dialog(Kernel &k, const void *tmpl) {
     Process *p = k.current_process();
     std::optional<NameOrId> id = k.modules().resource_at(tmpl);
-    // A template named by number is logged as that number, one named by a string as the string.
     LogField named = id && id->is_ordinal() ? LogField("template", static_cast<std::int64_t>(*id->id))
                                             : LogField("template", to_utf8(id ? id->name : u""));
     k.log("dialog", {std::move(named), {"program", p ? p->name : std::string("phone")}});
+}
 
-    auto state = std::make_shared<DialogState>();
-    state->owner = owner;
-    // The dialog font gives the dialog units: a quarter of the average character width
-    // and an eighth of the character height.
+// The dialog font gives the dialog units: a quarter of the average character width and an
+// eighth of the character height.
+void make_dialog_font(Kernel &k, const DialogTemplate &t, DialogState &state) {
     LOGFONTW lf{};
     int dpi = k.config().dpi;
     lf.lfHeight = -((t.has_font ? t.point_size : 8) * dpi + 36) / 72;
@@ -129,49 +134,52 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
     lf.lfItalic = t.italic;
     std::u16string face = t.has_font ? t.face : u"System";
     std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
-    state->font = CreateFontIndirectW(&lf);
-    {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, state->font);
-        SIZE sz{};
-        const char16_t *letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        GetTextExtentPoint32W(dc, letters, 52, &sz);
-        TEXTMETRICW tm{};
-        GetTextMetricsW(dc, &tm);
-        state->base_x = std::max<int>(1, (sz.cx / 26 + 1) / 2);
-        state->base_y = std::max<int>(1, tm.tmHeight);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
+    state.font = CreateFontIndirectW(&lf);
 
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, state.font);
+    SIZE sz{};
+    const char16_t *letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(dc, letters, 52, &sz);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    state.base_x = std::max<int>(1, (sz.cx / 26 + 1) / 2);
+    state.base_y = std::max<int>(1, tm.tmHeight);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
+// The dialog's own window, hidden until its controls are made and initialised, in the work
+// area and with the state the dialog manager keeps for it.
+HWND create_dialog_window(const DialogTemplate &t, const std::shared_ptr<DialogState> &state, HWND owner,
+                          HINSTANCE inst, DLGPROC proc) {
     RECT wa = wm().work_area();
     DWORD style = t.style & ~WS_VISIBLE;
     HWND dlg =
         wm().create(t.exstyle, u"#32770", t.title.c_str(), style, wa.left + state->dlu_x(t.x),
                     wa.top + state->dlu_y(t.y), state->dlu_x(t.cx), state->dlu_y(t.cy), owner, nullptr, inst, nullptr);
-    if (!dlg) {
-        release_font(*state);
-        return nullptr;
-    }
+    if (!dlg) return nullptr;
     Window *w = wm().get(dlg);
     w->extra = state;
     w->dlgproc = proc;
     if (t.style & DS_SETFONT) SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+    return dlg;
+}
 
+// The template's controls in its order, each given the dialog font. False when the dialog is
+// gone: a control's creation took it with it, or a control that cannot be made failed it.
+bool create_controls(Kernel &k, const DialogTemplate &t, DialogState &state, HWND dlg, HINSTANCE inst) {
     for (const DialogItem &item : t.items) {
         std::u16string cls =
             item.window_class.is_ordinal() ? predefined_class_name(*item.window_class.id) : item.window_class.name;
         std::u16string text = item.text.is_ordinal() ? u"#" + to_utf16(std::to_string(*item.text.id)) : item.text.name;
         // A static's icon or bitmap is named by ordinal; the control loads it itself.
-        HWND c = wm().create(item.exstyle, cls, text.c_str(), item.style | WS_CHILD, state->dlu_x(item.x),
-                             state->dlu_y(item.y), state->dlu_x(item.cx), state->dlu_y(item.cy), dlg,
+        HWND c = wm().create(item.exstyle, cls, text.c_str(), item.style | WS_CHILD, state.dlu_x(item.x),
+                             state.dlu_y(item.y), state.dlu_x(item.cx), state.dlu_y(item.cy), dlg,
                              reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), inst, nullptr);
-        if (!wm().get(dlg)) {  // a control's creation took the dialog with it
-            release_font(*state);
-            return nullptr;
-        }
+        if (!wm().get(dlg)) return false;
         if (c) {
-            SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+            SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
             continue;
         }
         // A dialog whose control cannot be made is not made (its procedure sees WM_DESTROY
@@ -181,19 +189,21 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
         k.log("dialog-error", {{"reason", "control " + std::to_string(static_cast<short>(item.id & 0xFFFF)) +
                                               " of class " + to_utf8(cls) + " cannot be created"}});
         DestroyWindow(dlg);
-        release_font(*state);
+        release_font(state);
         SetLastError(error);
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
+// WM_INITDIALOG, the initial focus and, for a visible template, showing the dialog. False
+// when the procedure destroyed the dialog meanwhile.
+bool initialise_and_show(const DialogTemplate &t, const DialogState &state, HWND dlg, LPARAM param) {
     HWND first = first_tab_stop(dlg);
     LRESULT init = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-    if (!wm().get(dlg)) {
-        release_font(*state);
-        return nullptr;
-    }
+    if (!wm().get(dlg)) return false;
     if (init && first && wm().get(first)) SetFocus(first);
-    if ((t.style & WS_VISIBLE) && !state->ended) {
+    if ((t.style & WS_VISIBLE) && !state.ended) {
         HWND keep = GetFocus();
         wm().show(dlg, SW_SHOW);
         // Showing activates the dialog; the focus stays where initialisation put it.
@@ -201,6 +211,25 @@ HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, L
             SetFocus(keep);
         else if (!GetFocus() && first)
             SetFocus(first);
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, LPARAM param) {
+    // The template's module, the event log and the dpi are the kernel's.
+    Kernel &k = kernel();
+    std::optional<DialogTemplate> t = read_template(k, tmpl);
+    if (!t) return nullptr;
+    log_dialog(k, tmpl);
+    auto state = std::make_shared<DialogState>();
+    state->owner = owner;
+    make_dialog_font(k, *t, *state);
+    HWND dlg = create_dialog_window(*t, state, owner, inst, proc);
+    if (!dlg || !create_controls(k, *t, *state, dlg, inst) || !initialise_and_show(*t, *state, dlg, param)) {
+        release_font(*state);
+        return nullptr;
     }
     return dlg;
 }
