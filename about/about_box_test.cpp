@@ -18,6 +18,7 @@
 #include "phone/user/window_manager.h"
 #include "res/resource.h"
 #include "tools/alarms_program.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
@@ -38,13 +39,16 @@ int ProbeMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
     GetVersionExW(&OsVersion);
     CreateSharedFonts();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
-    wc.lpszClassName = u"AboutOwner";
-    RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, u"AboutOwner", u"owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, NULL, NULL, inst, NULL);
+    HWND owner =
+        phone::testing::create_host_window(inst, {.class_name = u"AboutOwner",
+                                                  .proc = OwnerProc,
+                                                  .style = WS_VISIBLE,
+                                                  .x = CW_USEDEFAULT,
+                                                  .y = CW_USEDEFAULT,
+                                                  .width = CW_USEDEFAULT,
+                                                  .height = CW_USEDEFAULT,
+                                                  .title = u"owner",
+                                                  .background = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG)});
     if (std::u16string(cmdline) == u"open") {
         OpenAboutBox(owner);  // as the alarm screen does
     } else {
@@ -374,11 +378,8 @@ int MoverMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     int dialog_width = 0, control_width = 0;
     std::string line = phone::to_utf8(cmdline);
     std::sscanf(line.c_str(), "%d %d", &dialog_width, &control_width);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"Mover";
-    RegisterClassW(&wc);
-    HWND top = CreateWindowExW(0, u"Mover", u"", WS_POPUP, 0, 26, dialog_width, 200, NULL, NULL, inst, NULL);
+    HWND top = phone::testing::create_host_window(
+        inst, {.class_name = u"Mover", .style = WS_POPUP, .y = 26, .width = dialog_width, .height = 200});
     RECT dialog_rect;
     GetWindowRect(top, &dialog_rect);
     HWND centred = CreateWindowExW(0, u"STATIC", u"", WS_CHILD, 14, 40, control_width, 12, top, NULL, inst, NULL);

@@ -10,30 +10,27 @@
 #include "phone/user/window_manager.h"
 #include "res/resource.h"
 #include "tools/alarms_program.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
 using phone::testing::LogCapture;
-
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 // Stands for a running instance: holds the mutex and, when asked, shows a main window of
 // the program's class with an owned popup over it.
 int HolderMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     CreateMutexW(NULL, FALSE, SINGLE_INSTANCE_MUTEX);
     if (std::u16string(cmdline) == u"window") {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.lpszClassName = MAIN_WINDOW_CLASS;
-        RegisterClassW(&wc);
-        wc.lpszClassName = u"HolderPopup";
-        RegisterClassW(&wc);
-        HWND main = CreateWindowExW(0, MAIN_WINDOW_CLASS, u"main", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
-        CreateWindowExW(0, u"HolderPopup", u"popup", WS_VISIBLE, 0, 0, 50, 50, main, NULL, inst, NULL);
+        HWND main = phone::testing::create_host_window(
+            inst, {.class_name = MAIN_WINDOW_CLASS, .style = WS_VISIBLE, .title = u"main"});
+        phone::testing::create_host_window(inst, {.class_name = u"HolderPopup",
+                                                  .style = WS_VISIBLE,
+                                                  .width = 50,
+                                                  .height = 50,
+                                                  .title = u"popup",
+                                                  .owner = main});
     }
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    return phone::testing::run_message_loop();
 }
 
 struct StartupTest : ::testing::Test {

@@ -15,6 +15,7 @@
 #include "phone/user/window_manager.h"
 #include "res/resource.h"
 #include "settings/settings_launcher.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
@@ -50,15 +51,15 @@ LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 int HostMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     OsVersion.dwOSVersionInfoSize = sizeof(OsVersion);
     GetVersionExW(&OsVersion);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = u"LauncherHost";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"LauncherHost", u"host", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    phone::testing::create_host_window(inst, {.class_name = u"LauncherHost",
+                                              .proc = HostProc,
+                                              .style = WS_VISIBLE,
+                                              .x = CW_USEDEFAULT,
+                                              .y = CW_USEDEFAULT,
+                                              .width = CW_USEDEFAULT,
+                                              .height = CW_USEDEFAULT,
+                                              .title = u"host"});
+    return phone::testing::run_message_loop();
 }
 
 // A Settings that starts and never shows anything.
@@ -366,22 +367,18 @@ LRESULT CALLBACK ChainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // Window 0 is the main window, of Settings' class; the rest of another class.
 int ChainMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ChainProc;
-    wc.lpszClassName = SETTINGS_WINDOW_CLASS;
-    RegisterClassW(&wc);
-    wc.lpszClassName = u"ChainWindow";
-    RegisterClassW(&wc);
     g_made.clear();
     for (std::size_t i = 0; i < g_specs.size(); ++i) {
         const WindowSpec &s = g_specs[i];
-        HWND owner = s.owner >= 0 ? g_made[s.owner] : NULL;
-        g_made.push_back(CreateWindowExW(s.exstyle, i == 0 ? SETTINGS_WINDOW_CLASS : u"ChainWindow", s.title, s.style,
-                                         0, 0, 100, 100, owner, NULL, inst, NULL));
+        g_made.push_back(
+            phone::testing::create_host_window(inst, {.class_name = i == 0 ? SETTINGS_WINDOW_CLASS : u"ChainWindow",
+                                                      .proc = ChainProc,
+                                                      .style = s.style,
+                                                      .title = s.title,
+                                                      .owner = s.owner >= 0 ? g_made[s.owner] : nullptr,
+                                                      .exstyle = s.exstyle}));
     }
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    return phone::testing::run_message_loop();
 }
 
 // The stand-in Settings with its windows behind the host, every one of them watched.

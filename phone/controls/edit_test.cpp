@@ -12,6 +12,7 @@
 #include "phone/gdi/surface.h"
 #include "phone/testing/dialog_host.h"
 #include "phone/user/window_manager.h"
+#include "phone/testing/host_window.h"
 
 namespace phone {
 namespace {
@@ -96,26 +97,16 @@ TEST_F(EditTest, SetTextTellsTheParentOfAChangeInASingleLineEditOnly) {
 
 constexpr RECT kEditRect{5, 5, 85, 25};
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 // A window with one bordered single-line edit, which has the focus.
 int EditMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
-    wc.lpszClassName = u"EditHost";
-    RegisterClassW(&wc);
-    HWND top = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 40, NULL, NULL, inst, NULL);
+    HWND top = testing::create_host_window(
+        inst,
+        {.class_name = u"EditHost", .height = 40, .background = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG)});
     HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, kEditRect.left,
                                 kEditRect.top, kEditRect.right - kEditRect.left, kEditRect.bottom - kEditRect.top, top,
                                 NULL, inst, NULL);
     SetFocus(edit);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return 0;
+    return testing::run_message_loop();
 }
 
 using Input = std::function<void(Phone &)>;

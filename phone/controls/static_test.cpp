@@ -5,25 +5,21 @@
 #include "phone/gdi/gdi.h"
 #include "phone/gdi/surface.h"
 #include "phone/user/window_manager.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0x33, 0x99);
 constexpr std::uint32_t kBlueArgb = 0xFF003399u;
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 HWND g_plain, g_centred;
 
 // A window with two bitmap statics of 20 x 10 given a 7 x 3 image, one of them with
 // SS_CENTERIMAGE.
 int ImagesMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
-    wc.lpszClassName = u"Images";
-    RegisterClassW(&wc);
-    HWND top = CreateWindowExW(0, u"Images", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, NULL, NULL, inst, NULL);
+    HWND top = phone::testing::create_host_window(
+        inst,
+        {.class_name = u"Images", .height = 60, .background = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG)});
     g_plain =
         CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 5, 5, 20, 10, top, NULL, inst, NULL);
     g_centred = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 5, 30, 20, 10,
@@ -32,9 +28,7 @@ int ImagesMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
         HBITMAP image = phone::kernel().gdi().create_bitmap_argb(7, 3, std::vector<std::uint32_t>(21, kBlueArgb));
         SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
     }
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    return phone::testing::run_message_loop();
 }
 
 struct ImagesTest : ::testing::Test {

@@ -6,6 +6,7 @@
 #include "phone/gdi/gdi.h"
 #include "phone/gdi/surface.h"
 #include "phone/user/window_manager.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
@@ -109,14 +110,9 @@ LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 int FrameMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = FrameProc;
-    wc.lpszClassName = u"Frame";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Frame", u"", WS_POPUP | WS_VISIBLE, 10, 20, 60, 30, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    phone::testing::create_host_window(
+        inst, {.class_name = u"Frame", .proc = FrameProc, .x = 10, .y = 20, .width = 60, .height = 30});
+    return phone::testing::run_message_loop();
 }
 
 TEST(GdiOnThePhone, PaintingLandsOnTheWindowsSurfaceAndLeavesNoObjectBehind) {
@@ -145,18 +141,12 @@ int g_release_result;
 
 // Draws into its window outside WM_PAINT, through GetDC and ReleaseDC.
 int WindowDcMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"Plain";
-    RegisterClassW(&wc);
-    HWND h = CreateWindowExW(0, u"Plain", u"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, NULL, NULL, inst, NULL);
+    HWND h = phone::testing::create_host_window(inst, {.class_name = u"Plain", .width = 20, .height = 20});
     HDC dc = GetDC(h);
     RECT rc{0, 0, 5, 5};
     FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
     g_release_result = ReleaseDC(h, dc);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    return phone::testing::run_message_loop();
 }
 
 TEST(GdiOnThePhone, AWindowsDcIsGivenBackWithReleaseDC) {

@@ -6,6 +6,7 @@
 #include "phone/device/phone.h"
 #include "phone/kernel/notifications.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
@@ -72,14 +73,9 @@ LRESULT CALLBACK StuckProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 int StuckMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = StuckProc;
-    wc.lpszClassName = u"Stuck";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Stuck", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    phone::testing::create_host_window(
+        inst, {.class_name = u"Stuck", .proc = StuckProc, .style = 0, .width = 1, .height = 1});
+    return phone::testing::run_message_loop();
 }
 
 TEST(Kernel, SendFromTheDriverThatNeverReachesIdleThrowsNotIdle) {
@@ -114,13 +110,9 @@ LRESULT CALLBACK EchoProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 int ServerMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     g_server_thread = GetCurrentThreadId();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = EchoProc;
-    wc.lpszClassName = u"Echo";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Echo", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
+    phone::testing::create_host_window(inst,
+                                       {.class_name = u"Echo", .proc = EchoProc, .style = 0, .width = 1, .height = 1});
+    phone::testing::run_message_loop();
     return 7;
 }
 
@@ -174,11 +166,7 @@ namespace {
 DWORD g_slept_until;
 
 int LongSleeperMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"Sleeper";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Sleeper", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
+    phone::testing::create_host_window(inst, {.class_name = u"Sleeper", .style = 0, .width = 1, .height = 1});
     Sleep(100);
     g_slept_until = GetTickCount();
     return 0;

@@ -11,6 +11,7 @@
 #include "phone/kernel/kernel.h"
 #include "phone/testing/case_name.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/host_window.h"
 
 namespace phone {
 namespace {
@@ -186,14 +187,9 @@ LRESULT CALLBACK ListenerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 int ListenerMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ListenerProc;
-    wc.lpszClassName = u"Listener";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Listener", u"", 0, 0, 0, 1, 1, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    testing::create_host_window(inst,
+                                {.class_name = u"Listener", .proc = ListenerProc, .style = 0, .width = 1, .height = 1});
+    return testing::run_message_loop();
 }
 
 TEST(LocaleChange, RunningProgramsHearOfItAndReadTheNewLocale) {

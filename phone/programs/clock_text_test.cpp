@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "phone/device/phone.h"
+#include "phone/testing/host_window.h"
 
 namespace phone {
 namespace {
@@ -16,14 +17,9 @@ constexpr char16_t kEllipsis = u'\u2026';
 
 std::function<void(HWND)> g_work;
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 int WorkMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = u"Fitting";
-    RegisterClassW(&wc);
-    HWND top = CreateWindowExW(0, u"Fitting", u"", WS_VISIBLE, 0, 0, 240, 240, nullptr, nullptr, inst, nullptr);
+    HWND top =
+        testing::create_host_window(inst, {.class_name = u"Fitting", .style = WS_VISIBLE, .width = 240, .height = 240});
     g_work(top);
     DestroyWindow(top);
     UnregisterClassW(u"Fitting", inst);

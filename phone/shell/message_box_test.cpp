@@ -9,6 +9,7 @@
 #include "phone/shell/shell.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/window_manager.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
@@ -16,19 +17,13 @@ using phone::testing::LogCapture;
 
 UINT g_type;
 
-LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 // Shows one box over a window of its own, or over none with the command line "alone", and
 // ends with the box's answer.
 int BoxMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdline, int) {
     HWND owner = nullptr;
-    if (std::u16string(cmdline) != u"alone") {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.lpszClassName = u"BoxOwner";
-        RegisterClassW(&wc);
-        owner = CreateWindowExW(0, u"BoxOwner", u"owner", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
-    }
+    if (std::u16string(cmdline) != u"alone")
+        owner = phone::testing::create_host_window(inst,
+                                                   {.class_name = u"BoxOwner", .style = WS_VISIBLE, .title = u"owner"});
     int answer = MessageBoxW(owner, u"The alarms were saved.", u"Velun Alarms", g_type);
     if (owner) DestroyWindow(owner);
     return answer;

@@ -12,6 +12,7 @@
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/user/journal.h"
+#include "phone/testing/host_window.h"
 
 namespace {
 
@@ -80,16 +81,11 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     return FALSE;
 }
 
-LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 HWND g_owner;
 
 int DialogProbeMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = u"Owner";
-    RegisterClassW(&wc);
-    g_owner = CreateWindowExW(0, u"Owner", u"owner", WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, inst, NULL);
+    g_owner =
+        phone::testing::create_host_window(inst, {.class_name = u"Owner", .style = WS_VISIBLE, .title = u"owner"});
     static std::vector<std::uint8_t> tmpl = probe_template();
     INT_PTR r = DialogBoxIndirectParamW(inst, reinterpret_cast<LPCDLGTEMPLATE>(tmpl.data()), g_owner, ProbeDlgProc, 0);
     // After a modal loop that saw WM_QUIT, the thread's own loop sees it again.

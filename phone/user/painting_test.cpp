@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/testing/host_window.h"
 
 namespace phone {
 namespace {
@@ -19,20 +20,14 @@ LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // A window with two windows in front of it, each covering one half of it.
 int HalvesMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = CountingProc;
-    wc.hInstance = inst;
-    wc.lpszClassName = u"Counting";
-    RegisterClassW(&wc);
     auto make = [&](int x, int width) {
-        return CreateWindowExW(0, u"Counting", u"", WS_POPUP | WS_VISIBLE, x, 0, width, 100, NULL, NULL, inst, NULL);
+        return testing::create_host_window(inst,
+                                           {.class_name = u"Counting", .proc = CountingProc, .x = x, .width = width});
     };
     g_back = make(0, 100);
     g_left = make(0, 50);
     g_right = make(50, 50);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    return testing::run_message_loop();
 }
 
 TEST(Painting, AWindowWhollyCoveredPaintsOnlyOnceItShowsAgain) {

@@ -9,25 +9,20 @@
 #include "phone/testing/byte_builder.h"
 #include "phone/user/dialog.h"
 #include "phone/user/window_manager.h"
+#include "phone/testing/host_window.h"
 
 namespace {
-
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 HWND g_scrolled, g_plain;
 
 int ScrolledMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG);
-    wc.lpszClassName = u"Scrolled";
-    RegisterClassW(&wc);
-    g_plain = CreateWindowExW(0, u"Scrolled", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, NULL, NULL, inst, NULL);
-    g_scrolled =
-        CreateWindowExW(0, u"Scrolled", u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 80, NULL, NULL, inst, NULL);
-    MSG msg;
-    while (GetMessageW(&msg, NULL, 0, 0)) DispatchMessageW(&msg);
-    return 0;
+    const phone::testing::HostWindow plain{
+        .class_name = u"Scrolled", .height = 80, .background = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG)};
+    phone::testing::HostWindow scrolled = plain;
+    scrolled.style |= WS_VSCROLL;
+    g_plain = phone::testing::create_host_window(inst, plain);
+    g_scrolled = phone::testing::create_host_window(inst, scrolled);
+    return phone::testing::run_message_loop();
 }
 
 struct ScrollBarTest : ::testing::Test {
