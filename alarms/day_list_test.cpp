@@ -20,6 +20,7 @@
 #include "phone/kernel/locale.h"
 #include "phone/testing/case_name.h"
 #include "phone/testing/dialog_host.h"
+#include "phone/testing/message_sequence.h"
 #include "phone/user/journal.h"
 #include "tools/alarms_program.h"
 
@@ -28,6 +29,8 @@ namespace {
 using phone::JournalEntry;
 using phone::testing::DialogHost;
 using phone::testing::DialogItem;
+using phone::testing::ExpectedMessage;
+using phone::testing::kAnyLParam;
 
 }  // namespace
 
@@ -255,9 +258,9 @@ TEST_F(DayListTest, ASecondOpeningWhileExpandedOnlyReadsTheList) {
     SendMessageW(list(2), LB_SETSEL, FALSE, 6);
     watch_all();
     expand(2);
-    std::vector<JournalEntry> expected;
-    for (WPARAM item = 0; item < 7; item++) expected.push_back({list(2), LB_GETSEL, item, 0, false});
-    EXPECT_EQ(journal(WM_NOTIFY), expected);
+    static const ExpectedMessage kReads[] = {{LB_GETSEL, 0}, {LB_GETSEL, 1}, {LB_GETSEL, 2}, {LB_GETSEL, 3},
+                                             {LB_GETSEL, 4}, {LB_GETSEL, 5}, {LB_GETSEL, 6}};
+    EXPECT_TRUE(phone::testing::matches_sequence(journal(WM_NOTIFY), kReads, std::vector<HWND>{list(2)}));
     EXPECT_EQ(selection(2), (std::vector<int>{5}));
 }
 
@@ -266,19 +269,26 @@ TEST_F(DayListTest, AFillIsBracketedByRedrawOffAndOn) {
     watch_all();
     fill(0, 5, DLM_EXPANDED);
     HWND l = list(0);
-    std::vector<JournalEntry> expected{{l, WM_SETREDRAW, 0, 0, false}, {l, LB_RESETCONTENT, 0, 0, false}};
     // The names' pointers are the procedure's own buffer: compare everything but them.
+    static const ExpectedMessage kFill[] = {
+        {WM_SETREDRAW, FALSE},
+        {LB_RESETCONTENT},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {LB_ADDSTRING, 0, 0, kAnyLParam},
+        {WM_SETTEXT, 0, 0, kAnyLParam, 1},  // the spin box's one-line form
+        {LB_SETSEL, TRUE, 0},
+        {LB_SETSEL, TRUE, 2},
+        {WM_SETREDRAW, TRUE},
+    };
     std::vector<JournalEntry> got = journal(WM_APP);
-    ASSERT_GE(got.size(), 9u);
-    for (int i = 0; i < 7; ++i) {
-        expected.push_back({l, LB_ADDSTRING, 0, got[2 + static_cast<std::size_t>(i)].lparam, false});
-        EXPECT_NE(got[2 + static_cast<std::size_t>(i)].lparam, 0);
-    }
-    expected.push_back({spin(0), WM_SETTEXT, 0, got[9].lparam, false});
-    expected.push_back({l, LB_SETSEL, 1, 0, false});
-    expected.push_back({l, LB_SETSEL, 1, 2, false});
-    expected.push_back({l, WM_SETREDRAW, 1, 0, false});
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(phone::testing::matches_sequence(got, kFill, std::vector<HWND>{l, spin(0)}));
+    for (const JournalEntry &e : phone::testing::only(got, {LB_ADDSTRING, WM_SETTEXT}))
+        EXPECT_NE(e.lparam, 0) << "a name to add";
 
     // No painting of the list between the two.
     const auto &all = phone->kernel().journal().entries();

@@ -18,6 +18,7 @@
 #include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
 #include "phone/testing/menu_cover.h"
+#include "phone/testing/message_sequence.h"
 #include "phone/testing/test_program_resources.h"
 #include "phone/user/journal.h"
 #include "phone/user/window_manager.h"
@@ -113,10 +114,7 @@ struct ShellTest : testing::Test {
         return out;
     }
     std::vector<phone::JournalEntry> journal_of_commands() {
-        std::vector<phone::JournalEntry> out;
-        for (const auto &e : phone().kernel().journal().of(dlg()))
-            if (e.message == WM_COMMAND) out.push_back(e);
-        return out;
+        return phone::testing::only(phone().kernel().journal().of(dlg()), {WM_COMMAND});
     }
     bool alive() { return phone().window(dlg()) != nullptr; }
 };
@@ -267,10 +265,9 @@ TEST_F(ShellTest, PlainButtonSendsItsCommandToTheDialog) {
     phone().kernel().journal().watch(dlg());
     phone().press(VK_TSOFT1);
     ASSERT_EQ(command_ids(), std::vector<UINT>{IDM_T_DONE});
-    EXPECT_EQ(commands[0].second, reinterpret_cast<LPARAM>(bar)) << "from the menu bar";
-    auto j = journal_of_commands();
-    ASSERT_EQ(j.size(), 1u);
-    EXPECT_FALSE(j[0].posted) << "a button's command is sent";
+    // A button's command is sent, from the menu bar.
+    static const phone::testing::ExpectedMessage kSent[] = {{WM_COMMAND, IDM_T_DONE, 1, phone::testing::kWindowLParam}};
+    EXPECT_TRUE(phone::testing::matches_sequence(journal_of_commands(), kSent, std::vector<HWND>{dlg(), bar}));
     EXPECT_TRUE(popups().empty());
 }
 
@@ -346,10 +343,10 @@ TEST_F(ShellTest, MenuKeysMoveOpenAndChoose) {
     EXPECT_EQ(command_ids(), std::vector<UINT>{IDM_T_DATE});
     EXPECT_TRUE(shell().open_menu().empty());
     EXPECT_TRUE(popups().empty()) << "the menu's windows are gone";
-    auto j = journal_of_commands();
-    ASSERT_FALSE(j.empty());
-    EXPECT_TRUE(j[0].posted) << "a menu item's command is posted, once the menu has closed";
-    EXPECT_EQ(j[0].wparam, static_cast<WPARAM>(IDM_T_DATE));
+    // A menu item's command is posted, once the menu has closed, and then taken from the queue.
+    static const phone::testing::ExpectedMessage kPosted[] = {{WM_COMMAND, IDM_T_DATE, 0, phone::testing::kPosted},
+                                                              {WM_COMMAND, IDM_T_DATE}};
+    EXPECT_TRUE(phone::testing::matches_sequence(journal_of_commands(), kPosted));
 }
 
 TEST_F(ShellTest, ASubMenuCoversItsParentsItemsWholeOrNotAtAll) {

@@ -8,11 +8,22 @@
 //         {WM_ERASEBKGND, 0, 0, kOptional | kAnyWParam},
 //     };
 //     EXPECT_TRUE(matches_sequence(journal.of(list), kRedrawOff));
+//
+// Where the messages of several windows are compared in the order they came, the test gives
+// the windows in a list and each entry names its window by its place there; a handle that
+// a message carries (the window that loses the focus) is named the same way:
+//
+//     static const ExpectedMessage kFocusMoves[] = {
+//         {WM_KILLFOCUS, 1, 0, kWindowWParam, 0},  // to window 0, wParam window 1
+//         {WM_SETFOCUS, 0, 0, kWindowWParam, 1},
+//     };
+//     EXPECT_TRUE(matches_sequence(journal.entries(), kFocusMoves, std::vector<HWND>{edit, list}));
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +37,9 @@ enum MessageFlags : unsigned {
     kAnyWParam = 1u << 1,  // its wParam is not compared
     kAnyLParam = 1u << 2,  // its lParam is not compared
     kAnyValue = kAnyWParam | kAnyLParam,
-    kPosted = 1u << 3,  // it was posted (without it: sent, or dispatched from the queue)
+    kPosted = 1u << 3,        // it was posted (without it: sent, or dispatched from the queue)
+    kWindowWParam = 1u << 4,  // its wParam is the handle of the window given at that place
+    kWindowLParam = 1u << 5,  // its lParam is the handle of the window given at that place
 };
 
 struct ExpectedMessage {
@@ -34,7 +47,11 @@ struct ExpectedMessage {
     WPARAM wparam = 0;
     LPARAM lparam = 0;
     unsigned flags = 0;
+    std::size_t window = 0;  // with windows given: the place of the window it went to
 };
+
+// The recorded messages that are one of `messages`, in their order.
+std::vector<JournalEntry> only(const std::vector<JournalEntry> &recorded, std::initializer_list<UINT> messages);
 
 // A message's name ("WM_PAINT", "LB_ADDSTRING") or its number in hex.
 std::string message_name(UINT message);
@@ -43,5 +60,9 @@ std::string message_name(UINT message);
 // or not; on a failure the message lists both sequences.
 ::testing::AssertionResult matches_sequence(const std::vector<JournalEntry> &recorded,
                                             std::span<const ExpectedMessage> expected);
+// The same for the messages of the windows given, each entry's window and the handles its
+// flags name taken from them.
+::testing::AssertionResult matches_sequence(const std::vector<JournalEntry> &recorded,
+                                            std::span<const ExpectedMessage> expected, std::span<const HWND> windows);
 
 }  // namespace phone::testing

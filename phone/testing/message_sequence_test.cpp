@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace phone::testing {
 namespace {
 
@@ -54,6 +56,39 @@ TEST(MessageSequence, AFailureListsBothSequencesByName) {
     for (const char *part : {"WM_SETREDRAW(0x0, 0x0)", "0x7777(0x0, 0x0) posted", "WM_SETREDRAW(0x1, 0x0)",
                              "LB_ADDSTRING(0x0, any) optional"})
         EXPECT_NE(said.find(part), std::string::npos) << part << " in\n" << said;
+}
+
+TEST(MessageSequence, WindowsGivenNameWhereEachMessageWentAndTheHandlesItCarries) {
+    HWND const other = reinterpret_cast<HWND>(0x20);
+    const std::vector<HWND> windows{kWindow, other};
+    static const ExpectedMessage kTable[] = {{WM_KILLFOCUS, 1, 0, kWindowWParam, 0},
+                                             {WM_SETFOCUS, 0, 0, kWindowWParam, 1},
+                                             {WM_ACTIVATE, WA_ACTIVE, 0, kWindowLParam, 1}};
+    auto to = [](HWND h, UINT message, WPARAM wp, LPARAM lp) { return JournalEntry{h, message, wp, lp, false}; };
+    const auto as_wparam = [](HWND h) { return reinterpret_cast<WPARAM>(h); };
+    const auto as_lparam = [](HWND h) { return reinterpret_cast<LPARAM>(h); };
+    EXPECT_TRUE(
+        matches_sequence({to(kWindow, WM_KILLFOCUS, as_wparam(other), 0), to(other, WM_SETFOCUS, as_wparam(kWindow), 0),
+                          to(other, WM_ACTIVATE, WA_ACTIVE, as_lparam(kWindow))},
+                         kTable, windows));
+    EXPECT_FALSE(
+        matches_sequence({to(other, WM_KILLFOCUS, as_wparam(other), 0), to(other, WM_SETFOCUS, as_wparam(kWindow), 0),
+                          to(other, WM_ACTIVATE, WA_ACTIVE, as_lparam(kWindow))},
+                         kTable, windows))
+        << "another window";
+    EXPECT_FALSE(matches_sequence(
+        {to(kWindow, WM_KILLFOCUS, as_wparam(kWindow), 0), to(other, WM_SETFOCUS, as_wparam(kWindow), 0),
+         to(other, WM_ACTIVATE, WA_ACTIVE, as_lparam(kWindow))},
+        kTable, windows))
+        << "another handle in the wParam";
+    EXPECT_FALSE(matches_sequence({to(kWindow, WM_KILLFOCUS, as_wparam(other), 0),
+                                   to(other, WM_SETFOCUS, as_wparam(kWindow), 0), to(other, WM_ACTIVATE, WA_ACTIVE, 0)},
+                                  kTable, windows))
+        << "no handle in the lParam";
+    ::testing::AssertionResult r = matches_sequence({to(other, WM_PAINT, 0, 0)}, kTable, windows);
+    ASSERT_FALSE(r);
+    EXPECT_NE(std::string(r.message()).find("window 1: WM_PAINT(0x0, 0x0)"), std::string::npos) << r.message();
+    EXPECT_NE(std::string(r.message()).find("window 0: WM_KILLFOCUS(window 1, 0x0)"), std::string::npos) << r.message();
 }
 
 }  // namespace
