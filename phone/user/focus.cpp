@@ -47,18 +47,21 @@ void WindowManager::raise_group(HWND h) {
         root = w->owner;
     }
     std::vector<HWND> group;
-    std::function<bool(HWND)> in_group = [&](HWND t) {
+    // Whether t is `owner` or owned by it, directly or not.
+    auto owned_by = [&](HWND t, HWND owner) {
         for (Window *w = get(t); w; w = w->owner ? get(w->owner) : nullptr)
-            if (w->handle == root) return true;
+            if (w->handle == owner) return true;
         return false;
     };
     for (HWND t : zorder_)
-        if (in_group(t)) group.push_back(t);
-    std::erase_if(zorder_, [&](HWND t) { return in_group(t); });
-    // The target goes to the top of its group, above its own owner chain.
-    if (auto it = std::find(group.begin(), group.end(), h); it != group.end()) {
-        group.erase(it);
-        group.insert(group.begin(), h);
+        if (owned_by(t, root)) group.push_back(t);
+    std::erase_if(zorder_, [&](HWND t) { return owned_by(t, root); });
+    // The target goes to the top of its group, above its own owner chain; the windows it owns
+    // that show stay above it.
+    if (auto target = std::find(group.begin(), group.end(), h); target != group.end()) {
+        group.erase(target);
+        auto shown_above = [&](HWND t) { return is_visible(t) && owned_by(t, h); };
+        group.insert(std::stable_partition(group.begin(), group.end(), shown_above), h);
     }
     zorder_.insert(zorder_.begin(), group.begin(), group.end());
     layout_changed();

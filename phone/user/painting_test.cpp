@@ -1,10 +1,14 @@
-// Painting: a top-level window wholly behind others gets no WM_PAINT until part of it
-// shows again, and then paints what it was asked to meanwhile.
+// Painting: one WM_PAINT for what was asked however often, parents before their children,
+// the background erased only when asked for, nothing while WM_SETREDRAW holds it; a
+// top-level window wholly behind others gets no WM_PAINT until part of it shows again, and
+// then paints what it was asked to meanwhile.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/testing/message_sequence.h"
+#include "phone/testing/stage.h"
 #include "phone/testing/host_window.h"
 
 namespace phone {
@@ -56,6 +60,105 @@ TEST(Painting, AWindowWhollyCoveredPaintsOnlyOnceItShowsAgain) {
     phone.run();
     EXPECT_EQ(g_painted, (std::vector<HWND>{g_back, g_back})) << "partly covered, it paints";
     phone.kernel().power_off(100);
+}
+
+using testing::ExpectedMessage;
+using testing::kAnyWParam;
+
+BOOL g_erase_asked;               // what the last BeginPaint said of the background
+bool g_leave_background = false;  // WM_ERASEBKGND answered 0: the background left to WM_PAINT
+
+LRESULT CALLBACK ErasingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        g_erase_asked = ps.fErase;
+        EndPaint(h, &ps);
+        return 0;
+    }
+    if (m == WM_ERASEBKGND && g_leave_background) return 0;
+    return DefWindowProcW(h, m, w, l);
+}
+
+struct PaintingTest : ::testing::Test {
+    Phone phone;
+    testing::Stage stage{phone};
+    HWND parent = nullptr, child = nullptr;
+    std::vector<HWND> windows;
+
+    void SetUp() override {
+        stage.run([&] {
+            parent = testing::create_host_window(stage.instance(),
+                                                 {.class_name = u"Erasing",
+                                                  .proc = ErasingProc,
+                                                  .background = GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG)});
+            child = CreateWindowExW(0, u"Erasing", u"", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, parent, nullptr,
+                                    stage.instance(), nullptr);
+        });
+        windows = {parent, child};
+        for (HWND h : windows) phone.kernel().journal().watch(h);
+    }
+    std::vector<JournalEntry> painting() {
+        return testing::only(phone.kernel().journal().entries(), {WM_PAINT, WM_ERASEBKGND});
+    }
+};
+
+TEST_F(PaintingTest, OnePaintForWhatWasAskedParentFirstErasedOnlyWhenAskedFor) {
+    stage.run([&] {
+        InvalidateRect(child, nullptr, FALSE);
+        InvalidateRect(parent, nullptr, TRUE);  // its children too
+        InvalidateRect(parent, nullptr, TRUE);
+    });
+    static const ExpectedMessage kBoth[] = {
+        {WM_PAINT, 0, 0, 0, 0},
+        {WM_ERASEBKGND, 0, 0, kAnyWParam, 0},
+        {WM_PAINT, 0, 0, 0, 1},
+        {WM_ERASEBKGND, 0, 0, kAnyWParam, 1},
+    };
+    EXPECT_TRUE(testing::matches_sequence(painting(), kBoth, windows));
+
+    phone.kernel().journal().clear();
+    stage.run([&] { InvalidateRect(child, nullptr, FALSE); });
+    static const ExpectedMessage kNoErase[] = {{WM_PAINT, 0, 0, 0, 1}};
+    EXPECT_TRUE(testing::matches_sequence(painting(), kNoErase, windows));
+    EXPECT_FALSE(g_erase_asked);
+
+    phone.kernel().journal().clear();
+    stage.run([&] {
+        InvalidateRect(parent, nullptr, TRUE);
+        ValidateRect(parent, nullptr);
+    });
+    static const ExpectedMessage kChildOnly[] = {{WM_PAINT, 0, 0, 0, 1}, {WM_ERASEBKGND, 0, 0, kAnyWParam, 1}};
+    EXPECT_TRUE(testing::matches_sequence(painting(), kChildOnly, windows)) << "the parent validated, not its child";
+}
+
+TEST_F(PaintingTest, ABackgroundLeftUnerasedIsSaidSoToThePaint) {
+    stage.run([&] {
+        g_leave_background = true;
+        InvalidateRect(child, nullptr, TRUE);
+    });
+    EXPECT_TRUE(g_erase_asked) << "WM_ERASEBKGND answered 0: the paint must erase";
+    stage.run([&] {
+        g_leave_background = false;
+        InvalidateRect(child, nullptr, TRUE);
+    });
+    EXPECT_FALSE(g_erase_asked);
+}
+
+TEST_F(PaintingTest, NothingIsPaintedWhileRedrawIsOffAndWhatWasAskedComesWhenItIsOn) {
+    stage.run([&] {
+        SendMessageW(parent, WM_SETREDRAW, FALSE, 0);
+        InvalidateRect(parent, nullptr, TRUE);
+    });
+    EXPECT_TRUE(painting().empty());
+    stage.run([&] { SendMessageW(parent, WM_SETREDRAW, TRUE, 0); });
+    static const ExpectedMessage kOnAgain[] = {
+        {WM_PAINT, 0, 0, 0, 0},
+        {WM_ERASEBKGND, 0, 0, kAnyWParam, 0},
+        {WM_PAINT, 0, 0, 0, 1},
+        {WM_ERASEBKGND, 0, 0, kAnyWParam, 1},
+    };
+    EXPECT_TRUE(testing::matches_sequence(painting(), kOnAgain, windows));
 }
 
 }  // namespace
