@@ -191,10 +191,8 @@ TEST_F(DataFolderTest, KilledWriterLeavesBothFilesOfOneCommit) {
         DataFolder folder(dir_, unit);
         ASSERT_EQ(folder.commit({{"registry.reg", a}, {"notifications.txt", a}}), "");
     }
-    std::random_device seed_source;
-    unsigned seed = seed_source();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    // A fixed seed: run again, the test waits the same delays before its kills.
+    std::mt19937 random(1);
     std::uniform_int_distribution<int> delay_us(0, 20000);
 
     int hits[testing::commit_window_count] = {};

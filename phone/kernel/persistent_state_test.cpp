@@ -229,10 +229,8 @@ TEST_F(PersistentStateTest, FlushingAKeyCommitsTheWholeStateAtOnce) {
 // (This process boots no phone itself: a fork while a phone's thread holds a lock
 // would leave the child waiting for it.)
 TEST_F(PersistentStateTest, KilledPhoneLeavesTheStateOfAWholeRun) {
-    std::random_device seed_source;
-    unsigned seed = seed_source();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    // A fixed seed: run again, the test waits the same delays before its kills.
+    std::mt19937 random(1);
 
     int hits[testing::commit_window_count] = {};
     int kills = 0;
