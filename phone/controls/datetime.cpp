@@ -195,7 +195,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp != GDT_VALID || !lp) return FALSE;
             SYSTEMTIME t = *reinterpret_cast<const SYSTEMTIME *>(lp);
             // A time that does not exist is refused and the picker keeps its own.
-            if (!dtp::valid_time(t)) return FALSE;
+            if (!valid_date_time(t)) return FALSE;
             set_day_of_week(t);
             s.st = t;
             s.has_time = true;

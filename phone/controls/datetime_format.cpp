@@ -67,7 +67,7 @@ std::optional<Range> range_of(const Token &t, const SYSTEMTIME &st) {
         case Field::Year:
             if (t.letters == 1) return Range{0, 9, 1};
             if (t.letters == 2) return Range{0, 99, 2};
-            return Range{1601, 9999, 4};
+            return Range{kFirstYear, kLastYear, 4};
         default:
             return std::nullopt;
     }
@@ -92,12 +92,6 @@ std::vector<Token> parse_format(std::u16string_view f) {
         out.push_back(Token{kind, r.count, {}});
     }
     return out;
-}
-
-bool valid_time(const SYSTEMTIME &st) {
-    if (st.wYear < 1601 || st.wYear > 30827) return false;
-    if (!date_of(st).ok()) return false;
-    return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;
 }
 
 std::u16string render(const std::vector<Token> &tokens, const SYSTEMTIME &st, const Words &words,

@@ -53,10 +53,6 @@ struct Span {
 std::u16string render(const std::vector<Token> &tokens, const SYSTEMTIME &st, const Words &words,
                       std::vector<Span> *spans = nullptr);
 
-// The picker takes only a day that exists and a time of day that exists: no hour 24,
-// no minute 60, no 31 April.
-bool valid_time(const SYSTEMTIME &st);
-
 // Digits typed into one field. A field is complete when it has as many digits as it can
 // hold or no further digit could give a value it takes.
 class FieldTyping {

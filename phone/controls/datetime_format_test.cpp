@@ -84,18 +84,6 @@ TEST(FormatParse, SplitsFieldsFromLiteralsAndMergesLiterals) {
     EXPECT_FALSE(phone::dtp::parse_format(u"dddd")[0].editable()) << "a day name is shown, not typed";
 }
 
-TEST(TimeValidity, OnlyTimesThatExist) {
-    EXPECT_TRUE(phone::dtp::valid_time(at(23, 59, 59)));
-    EXPECT_TRUE(phone::dtp::valid_time(at(0, 0, 0, 2024, 2, 29)));
-    EXPECT_FALSE(phone::dtp::valid_time(at(24, 0))) << "hour 24";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 60))) << "minute 60";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 60))) << "second 60";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 4, 31))) << "31 April";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 2, 29))) << "29 February of a common year";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 13, 1))) << "month 13";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 12, 0))) << "day 0";
-}
-
 struct TypingCase {
     const char *what;
     std::u16string format;  // its first field is typed into

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
-#include "phone/kernel/notifications.h"
 #include "phone/kernel/utf.h"
 #include "phone/programs/clock_resources.h"
 #include "phone/programs/clock_text.h"
@@ -192,7 +192,8 @@ void RingScreen::snooze(int unanswered) {
     GetLocalTime(&now);
     SYSTEMTIME until = add_minutes(now, kSnoozeMinutes);
     current_.kept = set_snooze(current_.kept, current_.request.slot, minutes_, unanswered, until);
-    kernel().log("snooze", {{"slot", current_.request.slot}, {"until", format_time(until)}});
+    kernel().log("snooze",
+                 {{"slot", current_.request.slot}, {"until", format_date_time(until, DateTimeText::Seconds)}});
 }
 
 void RingScreen::answer(Answer how) {
