@@ -75,7 +75,7 @@ std::size_t next_field(const PickerState &s, std::size_t from, int step) {
 }
 
 std::u16string shown_text(const PickerState &s, std::vector<dtp::Span> *spans = nullptr) {
-    return dtp::render(s.tokens, s.st, locale_words(), spans);
+    return render_picture(s.tokens, s.st, locale_words(), spans);
 }
 
 // The window text is what the picker shows, so GetWindowText and the phone's own

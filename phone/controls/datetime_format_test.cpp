@@ -47,7 +47,7 @@ class FormatRender : public testing::TestWithParam<RenderCase> {};
 TEST_P(FormatRender, ShowsTheTimeAsTheFormatSays) {
     const RenderCase &c = GetParam();
     auto w = english();
-    EXPECT_EQ(phone::dtp::render(phone::dtp::parse_format(c.format), c.time, w), c.shown);
+    EXPECT_EQ(phone::render_picture(phone::dtp::parse_format(c.format), c.time, w), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,12 +43,12 @@ int WINAPI GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpTime, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string am = locale.lookup(Locale, LOCALE_S1159).value_or(u"AM");
-    std::u16string pm = locale.lookup(Locale, LOCALE_S2359).value_or(u"PM");
+    phone::PictureWords words;
+    words.am = locale.lookup(Locale, LOCALE_S1159).value_or(u"AM");
+    words.pm = locale.lookup(Locale, LOCALE_S2359).value_or(u"PM");
     phone::TimePicture tokens = phone::parse_picture(lpFormat ? phone::from_wide(lpFormat) : *picture);
     if (dwFlags & TIME_NOSECONDS) tokens = phone::without_seconds(tokens);
-    std::u16string text = phone::format_time(tokens, t, am, pm);
-    return hand_out(text, lpTimeStr, cchTime);
+    return hand_out(phone::render_picture(tokens, t, words), lpTimeStr, cchTime);
 }
 
 int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,

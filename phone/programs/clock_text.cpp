@@ -157,7 +157,10 @@ std::u16string abbreviated_day_name(const SYSTEMTIME &t) {
 
 }  // namespace
 
-std::u16string short_time(const SYSTEMTIME &t) { return formatted(GetTimeFormatW, TIME_NOSECONDS, t); }
+std::u16string short_time(const SYSTEMTIME &t) {
+    // As the title bar's clock: a designator the locale leaves empty leaves no blank.
+    return trimmed(formatted(GetTimeFormatW, TIME_NOSECONDS, t), [](char16_t c) { return c == u' '; });
+}
 
 std::u16string long_date(const SYSTEMTIME &t) { return formatted(GetDateFormatW, DATE_LONGDATE, t); }
 
