@@ -130,4 +130,18 @@ std::string format_time_of_day(const SYSTEMTIME &t) {
     return buffer;
 }
 
+std::string format_minutes_of_day(int minutes) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes / 60, minutes % 60);
+    return buffer;
+}
+
+std::optional<int> parse_minutes_of_day(std::string_view text) {
+    auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -100; };
+    if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    const int hour = digit(0) * 10 + digit(1), minute = digit(3) * 10 + digit(4);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+    return hour * 60 + minute;
+}
+
 }  // namespace phone

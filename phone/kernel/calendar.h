@@ -62,4 +62,10 @@ std::optional<SYSTEMTIME> parse_date_time(std::string_view text, DateTimeText fo
 // "07:30:00"
 std::string format_time_of_day(const SYSTEMTIME &t);
 
+// An alarm's time, minutes past midnight, as the Clock writes it: "07:30" (the ring log's
+// time, a snooze's alarm time).
+std::string format_minutes_of_day(int minutes);
+// "HH:MM", hour 0 to 23 and minute 0 to 59, as minutes past midnight; nullopt for anything else.
+std::optional<int> parse_minutes_of_day(std::string_view text);
+
 }  // namespace phone

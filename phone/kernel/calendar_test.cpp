@@ -9,6 +9,7 @@
 #include <notify.h>
 
 #include <tuple>
+#include <utility>
 
 #include "phone/device/phone.h"
 #include "phone/testing/test_program.h"
@@ -214,6 +215,16 @@ TEST(DateTimeText, RefusesAnythingButItsOwnForm) {
         {Stamp, "2026-13-21T07:30:00"},   {Stamp, "2026-12-21T07:30:00Z"},
     };
     for (const TextCase &c : cases) EXPECT_FALSE(phone::parse_date_time(c.text, c.form)) << '"' << c.text << '"';
+}
+
+TEST(DateTimeText, AnAlarmsTimeIsHoursAndMinutesOfTheDay) {
+    for (const auto &[minutes, text] :
+         {std::pair{0, "00:00"}, std::pair{7 * 60 + 5, "07:05"}, std::pair{23 * 60 + 59, "23:59"}}) {
+        EXPECT_EQ(phone::format_minutes_of_day(minutes), text);
+        EXPECT_EQ(phone::parse_minutes_of_day(text), minutes) << text;
+    }
+    for (const char *bad : {"24:00", "07:60", "7:05", "07:5", "07-05", "07:05 ", "0a:05", "-1:05", ""})
+        EXPECT_FALSE(phone::parse_minutes_of_day(bad)) << '"' << bad << '"';
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Time pictures in the platform's letters (h hh H HH m mm s ss t tt, literals in single
 // quotes), read from ICU patterns and from the platform's own form, and what a picture says
-// about the clock: 12 or 24 hours, leading zero, separator, designator first or last.
+// about the clock: 12 or 24 hours, leading zero, separator, designator first or last. The
+// one renderer of a picture is here too: GetTimeFormatW, the date and time picker (whose
+// formats add the date's letters) and the phone's clocks all show a time through it.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +21,7 @@ enum class PictureField { Literal, Hour12, Hour24, Minute, Second, Designator, D
 // One token of a picture, for GetTimeFormatW, the picker and the phone's clocks alike.
 struct PictureToken {
     PictureField field = PictureField::Literal;
-    int letters = 0;      // a field's letters in a row: 1 (h) or 2 (hh), a date's up to 4 (dddd); 0 for literals
+    int letters = 0;      // a field's letters in a row: 1 (h) or 2 (hh), a date's more (dddd); 0 for literals
     std::u16string text;  // a literal's text, without quotes
     // A field that digits are typed into: all but literals and day names.
     bool editable() const { return field != PictureField::Literal && field != PictureField::DayName; }

@@ -3,7 +3,6 @@
 #include <notify.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -111,13 +110,6 @@ int digits(const std::string &word, std::size_t at, std::size_t count) {
     return n;
 }
 
-// "HH:MM" as minutes past midnight; -1 for anything else.
-int minutes_of(const std::string &word) {
-    int h = digits(word, 0, 2), m = digits(word, 3, 2);
-    if (word.size() != 5 || word[2] != ':' || h < 0 || h > 23 || m < 0 || m > 59) return -1;
-    return h * 60 + m;
-}
-
 }  // namespace
 
 std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
@@ -129,7 +121,7 @@ std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
     if (words[0] == "alarm") return words.size() == 2 ? std::optional(r) : std::nullopt;
     if (words[0] != "snooze" || words.size() > 5) return std::nullopt;
     r.snooze = true;
-    if (words.size() > 2 && (r.minutes = minutes_of(words[2])) < 0) return std::nullopt;
+    if (words.size() > 2 && (r.minutes = parse_minutes_of_day(words[2]).value_or(-1)) < 0) return std::nullopt;
     if (words.size() > 3) {
         if (words[3].size() > 2 || (r.unanswered = digits(words[3], 0, words[3].size())) < 0) return std::nullopt;
     }
@@ -138,10 +130,9 @@ std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
 }
 
 std::u16string snooze_arguments(int slot, int minutes, int unanswered, const SYSTEMTIME &due) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "snooze %d %02d:%02d %d ", slot, minutes / 60, minutes % 60, unanswered);
+    const std::string text = "snooze " + std::to_string(slot) + " " + format_minutes_of_day(minutes) + " " +
+                             std::to_string(unanswered) + " " + format_date_time(due, DateTimeText::Stamp);
     std::u16string out;
-    const std::string text = buffer + format_date_time(due, DateTimeText::Stamp);
     for (char c : text) out.push_back(static_cast<char16_t>(c));
     return out;
 }
