@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "phone/device/phone.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/testing/byte_builder.h"
@@ -354,7 +355,8 @@ TEST_F(AlarmStore, SaveLeavesExactlyTheNewScheduleInTheStore) {
 
     // Friday 2026-12-18 09:00: Saturday and Sunday at 06:45, this Friday at 20:00.
     std::vector<std::string> times;
-    for (const auto &n : store().list()) times.push_back(phone::format_time(n.start));
+    for (const auto &n : store().list())
+        times.push_back(phone::format_date_time(n.start, phone::DateTimeText::Seconds));
     std::sort(times.begin(), times.end());
     EXPECT_EQ(times, (std::vector<std::string>{"2026-12-18 20:00:00", "2026-12-19 06:45:00", "2026-12-20 06:45:00"}));
 }

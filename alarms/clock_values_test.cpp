@@ -168,7 +168,7 @@ TEST(ClockValues, ADoneThatLeavesTheAlarmKeepsItsSnoozeAndOneThatMovesItDoesNot)
         for (const auto &ring : log.of("ring")) {
             SYSTEMTIME t{};
             phone::civil_from_epoch_ms(boot + static_cast<std::int64_t>(ring.t), t);
-            rings.push_back(phone::format_time(t).substr(11, 5));
+            rings.push_back(phone::format_date_time(t, phone::DateTimeText::Minutes).substr(11));
         }
         EXPECT_EQ(rings, c.rings);
     }

@@ -75,7 +75,7 @@ std::size_t next_field(const PickerState &s, std::size_t from, int step) {
 }
 
 std::u16string shown_text(const PickerState &s, std::vector<dtp::Span> *spans = nullptr) {
-    return dtp::render(s.tokens, s.st, locale_words(), spans);
+    return render_picture(s.tokens, s.st, locale_words(), spans);
 }
 
 // The window text is what the picker shows, so GetWindowText and the phone's own
@@ -195,7 +195,7 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp != GDT_VALID || !lp) return FALSE;
             SYSTEMTIME t = *reinterpret_cast<const SYSTEMTIME *>(lp);
             // A time that does not exist is refused and the picker keeps its own.
-            if (!dtp::valid_time(t)) return FALSE;
+            if (!valid_date_time(t)) return FALSE;
             set_day_of_week(t);
             s.st = t;
             s.has_time = true;

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/time_picture.h"
 
 namespace phone::dtp {
 
@@ -40,13 +39,6 @@ void add_literal(std::vector<Token> &out, std::u16string_view text) {
         out.push_back(Token{Field::Literal, 0, std::u16string(text)});
 }
 
-std::u16string number(int v, int width) {
-    std::u16string s;
-    for (char c : std::to_string(v)) s.push_back(static_cast<char16_t>(c));
-    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), u'0');
-    return s;
-}
-
 struct Range {
     int min, max, digits;
 };
@@ -67,7 +59,7 @@ std::optional<Range> range_of(const Token &t, const SYSTEMTIME &st) {
         case Field::Year:
             if (t.letters == 1) return Range{0, 9, 1};
             if (t.letters == 2) return Range{0, 99, 2};
-            return Range{1601, 9999, 4};
+            return Range{kFirstYear, kLastYear, 4};
         default:
             return std::nullopt;
     }
@@ -90,66 +82,6 @@ std::vector<Token> parse_format(std::u16string_view f) {
         Field kind = *field_of_letter(r.letter);
         if (kind == Field::Day && r.count >= 3) kind = Field::DayName;
         out.push_back(Token{kind, r.count, {}});
-    }
-    return out;
-}
-
-bool valid_time(const SYSTEMTIME &st) {
-    if (st.wYear < 1601 || st.wYear > 30827) return false;
-    if (!date_of(st).ok()) return false;
-    return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;
-}
-
-std::u16string render(const std::vector<Token> &tokens, const SYSTEMTIME &st, const Words &words,
-                      std::vector<Span> *spans) {
-    std::u16string out;
-    if (spans) spans->clear();
-    for (const Token &t : tokens) {
-        std::size_t start = out.size();
-        int wide = t.letters >= 2 ? 2 : 1;
-        switch (t.field) {
-            case Field::Literal:
-                out += t.text;
-                break;
-            case Field::Hour12:
-                out += number(st.wHour % 12 == 0 ? 12 : st.wHour % 12, wide);
-                break;
-            case Field::Hour24:
-                out += number(st.wHour, wide);
-                break;
-            case Field::Minute:
-                out += number(st.wMinute, wide);
-                break;
-            case Field::Second:
-                out += number(st.wSecond, wide);
-                break;
-            case Field::Designator: {
-                const std::u16string &d = st.wHour < 12 ? words.am : words.pm;
-                // "t" shows the designator's first letter only.
-                out += t.letters == 1 ? d.substr(0, 1) : d;
-                break;
-            }
-            case Field::Day:
-                out += number(st.wDay, wide);
-                break;
-            case Field::DayName: {
-                int dow = day_of_week(st.wYear, st.wMonth, st.wDay);
-                out += t.letters == 3 ? words.short_days[dow] : words.days[dow];
-                break;
-            }
-            case Field::Month:
-                out += number(st.wMonth, wide);
-                break;
-            case Field::Year:
-                if (t.letters == 1)
-                    out += number(st.wYear % 10, 1);
-                else if (t.letters == 2)
-                    out += number(st.wYear % 100, 2);
-                else
-                    out += number(st.wYear, 1);
-                break;
-        }
-        if (spans) spans->push_back(Span{start, out.size() - start});
     }
     return out;
 }

@@ -47,7 +47,7 @@ class FormatRender : public testing::TestWithParam<RenderCase> {};
 TEST_P(FormatRender, ShowsTheTimeAsTheFormatSays) {
     const RenderCase &c = GetParam();
     auto w = english();
-    EXPECT_EQ(phone::dtp::render(phone::dtp::parse_format(c.format), c.time, w), c.shown);
+    EXPECT_EQ(phone::render_picture(phone::dtp::parse_format(c.format), c.time, w), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,18 +82,6 @@ TEST(FormatParse, SplitsFieldsFromLiteralsAndMergesLiterals) {
     EXPECT_EQ(tokens[3], (Token{Field::Literal, 0, u"h"}));
     EXPECT_EQ(tokens[4], (Token{Field::Minute, 2, {}}));
     EXPECT_FALSE(phone::dtp::parse_format(u"dddd")[0].editable()) << "a day name is shown, not typed";
-}
-
-TEST(TimeValidity, OnlyTimesThatExist) {
-    EXPECT_TRUE(phone::dtp::valid_time(at(23, 59, 59)));
-    EXPECT_TRUE(phone::dtp::valid_time(at(0, 0, 0, 2024, 2, 29)));
-    EXPECT_FALSE(phone::dtp::valid_time(at(24, 0))) << "hour 24";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 60))) << "minute 60";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 60))) << "second 60";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 4, 31))) << "31 April";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 2, 29))) << "29 February of a common year";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 13, 1))) << "month 13";
-    EXPECT_FALSE(phone::dtp::valid_time(at(8, 0, 0, 2026, 12, 0))) << "day 0";
 }
 
 struct TypingCase {

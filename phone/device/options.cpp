@@ -9,10 +9,10 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/faults.h"
 
 namespace phone {
@@ -22,7 +22,6 @@ namespace {
 constexpr int kMinScreen = 64, kMaxScreen = 2048;
 constexpr int kMinDpi = 48, kMaxDpi = 480;
 constexpr int kMinZoom = 1, kMaxZoom = 8;
-constexpr int kMinYear = 1601, kMaxYear = 9999;  // SYSTEMTIME starts at 1601
 
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -322,21 +321,10 @@ private:
     }
 
     void time(const std::string &value) {
-        auto bad = [&] { refuse("--time: " + in_quotes(value) + " is not a date and time \"YYYY-MM-DD HH:MM\""); };
-        if (value.size() != 16 || value[4] != '-' || value[7] != '-' || value[10] != ' ' || value[13] != ':') bad();
-        const std::string_view v(value);
-        auto year = whole_number(v.substr(0, 4), kMinYear, kMaxYear);
-        auto month = whole_number(v.substr(5, 2), 1, 12);
-        auto day = whole_number(v.substr(8, 2), 1, 31);
-        auto hour = whole_number(v.substr(11, 2), 0, 23);
-        auto minute = whole_number(v.substr(14, 2), 0, 59);
-        if (!year || !month || !day || !hour || !minute) bad();
-        const std::chrono::year_month_day date{std::chrono::year{*year},
-                                               std::chrono::month{static_cast<unsigned>(*month)},
-                                               std::chrono::day{static_cast<unsigned>(*day)}};
-        if (!date.ok()) bad();
+        const std::optional<SYSTEMTIME> t = parse_date_time(value, DateTimeText::Minutes);
+        if (!t) refuse("--time: " + in_quotes(value) + " is not a date and time \"YYYY-MM-DD HH:MM\"");
         Config &c = cl_.config;
-        c.year = *year, c.month = *month, c.day = *day, c.hour = *hour, c.minute = *minute;
+        c.year = t->wYear, c.month = t->wMonth, c.day = t->wDay, c.hour = t->wHour, c.minute = t->wMinute;
         cl_.time_given = true;
     }
 

@@ -57,7 +57,8 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
             if (kernel_->local_epoch_ms() < last_minute) {
                 SYSTEMTIME now{};
                 kernel_->local_time(now);
-                kernel_->log("clock-set-back", {{"last", format_time(*last)}, {"time", format_time(now)}});
+                kernel_->log("clock-set-back", {{"last", format_date_time(*last, DateTimeText::Seconds)},
+                                                {"time", format_date_time(now, DateTimeText::Seconds)}});
                 kernel_->start("clocknot", u"");
             }
         }

@@ -34,16 +34,19 @@ RECT clipped(RECT r, int width, int height) {
     return r;
 }
 
-}  // namespace
-
-std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, std::u16string_view am,
-                          std::u16string_view pm) {
-    std::u16string out = format_time(without_seconds(picture), time, std::u16string(am), std::u16string(pm));
-    // A locale without designators leaves the blank that would have led to one.
-    while (!out.empty() && out.back() == u' ') out.pop_back();
-    while (!out.empty() && out.front() == u' ') out.erase(out.begin());
-    return out;
+// The locale's time picture and words, as GetTimeFormatW reads them.
+TimePicture clock_picture(const Locale &locale) {
+    return parse_picture(locale.lookup(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT).value_or(u"h:mm:ss tt"));
 }
+
+PictureWords clock_words(const Locale &locale) {
+    PictureWords words;
+    words.am = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S1159).value_or(u"AM");
+    words.pm = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM");
+    return words;
+}
+
+}  // namespace
 
 Screen::Screen(Kernel &kernel)
     : kernel_(kernel), surface_(kernel.config().screen_width, kernel.config().screen_height, kScreenBackground) {}
@@ -60,10 +63,7 @@ Screen::Bars Screen::read_bars() const {
     if (Window *fg = wm.get(wm.foreground())) b.title = fg->text;
     SYSTEMTIME now{};
     kernel_.local_time(now);
-    Locale &locale = kernel_.locale();
-    auto picture = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT).value_or(u"h:mm:ss tt");
-    b.clock = short_time(parse_picture(picture), now, locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S1159).value_or(u"AM"),
-                         locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM"));
+    b.clock = short_time(clock_picture(kernel_.locale()), now, clock_words(kernel_.locale()));
     b.keys = kernel_.shell().soft_keys();
     return b;
 }
@@ -185,11 +185,8 @@ std::string Screen::widest_clock() const {
     // many digits in each field and the same designator: each hour with a one- and a
     // two-digit minute covers every form. Otherwise the fields are taken one at a time: the
     // widest hour at :00, then the widest minute after it.
-    Locale &locale = kernel_.locale();
-    const TimePicture picture =
-        parse_picture(locale.lookup(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT).value_or(u"h:mm:ss tt"));
-    const std::u16string am = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S1159).value_or(u"AM");
-    const std::u16string pm = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_S2359).value_or(u"PM");
+    const TimePicture picture = clock_picture(kernel_.locale());
+    const PictureWords words = clock_words(kernel_.locale());
     cairo_t *cr = cairo_create(surface_.get());
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
     LineWidths width_of(cr, style);
@@ -203,7 +200,7 @@ std::string Screen::widest_clock() const {
         SYSTEMTIME t{};
         t.wHour = hour;
         t.wMinute = minute;
-        std::string clock = to_utf8(short_time(picture, t, am, pm));
+        std::string clock = to_utf8(short_time(picture, t, words));
         const double w = width_of(clock);
         if (w <= widest_width) return false;
         widest_width = w, widest = std::move(clock);

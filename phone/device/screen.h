@@ -22,11 +22,6 @@ class Kernel;
 // The screen where no window covers it.
 inline constexpr COLORREF kScreenBackground = RGB(0x29, 0x29, 0x2E);
 
-// The clock as the title bar shows it: the locale's time picture without its seconds
-// (and the separator before them), with the locale's designators.
-std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, std::u16string_view am,
-                          std::u16string_view pm);
-
 class Screen {
 public:
     // A screen of the phone's size. Call update() before looking at it.

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <aygshell.h>
+#include <commctrl.h>
 #include <tpcshell.h>
 
 #include <set>
 
+#include <unicode/locid.h>
+
 #include "phone/device/phone.h"
 #include "phone/kernel/locale.h"
+#include "phone/kernel/locale_data.h"
+#include "phone/kernel/utf.h"
+#include "phone/programs/clock_text.h"
 #include "phone/testing/panel_program.h"
 #include "phone/testing/scratch_folder.h"
 #include "phone/testing/test_program.h"
@@ -42,7 +48,7 @@ TEST_P(ShortTime, DropsTheSecondsAndFillsTheFields) {
     st.wHour = static_cast<WORD>(c.hour);
     st.wMinute = static_cast<WORD>(c.minute);
     st.wSecond = 42;
-    EXPECT_EQ(phone::short_time(phone::parse_picture(c.picture), st, u"AM", u"PM"), c.expected);
+    EXPECT_EQ(phone::short_time(phone::parse_picture(c.picture), st, phone::PictureWords{}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortTime,
@@ -59,6 +65,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortTime,
                                                      u"09 h 05"},
                                            ClockCase{"without_seconds_already", u"H.mm", 23, 59, u"23.59"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// One time, shown by GetTimeFormatW with TIME_NOSECONDS, by a picker given that picture, by the
+// title bar and by the Clock's screens (clock_text's short_time, through GetTimeFormatW): the
+// same text in every locale the phone knows, on both clocks, and in a locale whose designators
+// are empty, where the clocks leave out the blank that GetTimeFormatW keeps.
+TEST(ClockText, IsOneTextForTheTitleBarTheClockScreensAndThePickerInEveryLocale) {
+    phone::Config config;
+    config.hour = 13;
+    config.minute = 47;
+    phone::Phone phone(config);
+    phone::testing::TestProgram::install(phone.kernel(), IDD_T_PICKERS);
+    phone.launch("testprogram");
+    const HWND picker = GetDlgItem(phone::testing::TestProgram::dialog(), IDC_T_PICKER_0);
+    ASSERT_NE(picker, nullptr);
+    phone::Screen screen(phone.kernel());
+    phone::Locale &locale = phone.kernel().locale();
+    int failures = 0;
+    auto texts = [&]() {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        WCHAR text[128] = {};
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, text, 128);
+        const std::u16string picture = phone::format_picture(phone::without_seconds(phone::parse_picture(text)));
+        GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, text, 128);
+        const std::u16string platform = text;
+        SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(picture.c_str()));
+        SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
+        GetWindowTextW(picker, text, 128);
+        const std::u16string shown = text;
+        screen.update();
+        const std::u16string title = screen.bars().clock;
+        const std::size_t first = platform.find_first_not_of(u' '), last = platform.find_last_not_of(u' ');
+        const std::u16string trimmed = first == std::u16string::npos ? u"" : platform.substr(first, last + 1 - first);
+        if ((shown != platform || title != trimmed || phone::short_time(now) != trimmed) && ++failures <= 20)
+            ADD_FAILURE() << locale.name() << " \"" << phone::to_utf8(picture) << "\": GetTimeFormatW \""
+                          << phone::to_utf8(platform) << "\", picker \"" << phone::to_utf8(shown) << "\", title bar \""
+                          << phone::to_utf8(title) << "\", Clock \"" << phone::to_utf8(phone::short_time(now)) << "\"";
+        return title;
+    };
+    int32_t count = 0;
+    const icu::Locale *available = icu::Locale::getAvailableLocales(count);
+    int swept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!phone::LocaleData::known(available[i].getName())) continue;
+        locale.set_locale(available[i].getName());
+        const bool own_twenty_four = locale.lookup(LOCALE_USER_DEFAULT, LOCALE_ITIME) == u"1";
+        texts();
+        locale.set_hour_clock(!own_twenty_four);
+        texts();
+        ++swept;
+    }
+    EXPECT_GT(swept, 300) << "ICU lists the locales the phone knows";
+
+    locale.set_locale("en_US");
+    locale.set_override(LOCALE_S1159, u"");
+    locale.set_override(LOCALE_S2359, u"");
+    EXPECT_EQ(texts(), u"1:47");
+    locale.set_hour_clock(true);
+    EXPECT_EQ(texts(), u"13:47");
+    EXPECT_EQ(failures, 0);
+}
 
 class ScreenTest : public ::testing::Test {
 protected:

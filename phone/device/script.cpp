@@ -179,9 +179,9 @@ script::Action parse_word(std::string_view word) {
     }
     if (name == "at") {
         form(2, 2, "at:\"YYYY-MM-DD HH:MM\"");
-        auto when = parse_local_time(parts[1].text);
+        auto when = parse_date_time(parts[1].text, DateTimeText::Minutes);
         if (!when) throw Failure{"at takes a local date and time \"YYYY-MM-DD HH:MM\""};
-        return script::At{*when};
+        return script::At{epoch_ms_of(*when)};
     }
     if (name == "shot") {
         form(2, 2, "shot:FILE.png");

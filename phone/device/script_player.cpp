@@ -1,6 +1,5 @@
 #include "phone/device/script_player.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <type_traits>
 
@@ -29,9 +28,7 @@ namespace {
 std::string local_time_text(std::int64_t local_ms) {
     SYSTEMTIME t{};
     civil_from_epoch_ms(local_ms, t);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
-    return buffer;
+    return format_date_time(t, DateTimeText::Minutes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "phone/controls/controls.h"
 #include "phone/device/json_output.h"
 #include "phone/device/output_file.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
@@ -139,14 +140,6 @@ Json handle_value(HWND h) {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
 }
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
-
-std::string clock_text(const SYSTEMTIME &t) { return two(t.wHour) + ":" + two(t.wMinute) + ":" + two(t.wSecond); }
-
-std::string date_time_text(const SYSTEMTIME &t) {
-    return std::to_string(t.wYear) + "-" + two(t.wMonth) + "-" + two(t.wDay) + " " + clock_text(t);
-}
-
 Json window_json(const WindowInfo &w) {
     Json out{
         {"handle", handle_value(w.handle)},
@@ -180,7 +173,8 @@ Json window_json(const WindowInfo &w) {
                              : w.picker->status == TimePickerInfo::Status::None ? "none"
                                                                                 : "error";
         out["time_status"] = status;
-        out["time"] = w.picker->status == TimePickerInfo::Status::Valid ? Json(clock_text(w.picker->time)) : Json();
+        out["time"] =
+            w.picker->status == TimePickerInfo::Status::Valid ? Json(format_time_of_day(w.picker->time)) : Json();
         out["format"] = w.picker->format ? Json(*w.picker->format) : Json();
     }
     Json children = Json::array();
@@ -216,7 +210,7 @@ std::string to_json(const WindowDump &d) {
     const Json out{
         {"screen", {{"width", d.screen_width}, {"height", d.screen_height}}},
         {"t", d.t},
-        {"time", date_time_text(d.local_time)},
+        {"time", format_date_time(d.local_time, DateTimeText::Seconds)},
         {"foreground", handle_value(d.foreground)},
         {"focus", handle_value(d.focus)},
         {"windows", std::move(windows)},

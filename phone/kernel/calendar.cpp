@@ -1,5 +1,7 @@
 #include "phone/kernel/calendar.h"
 
+#include <cstdio>
+
 namespace phone {
 
 using namespace std::chrono;
@@ -12,6 +14,14 @@ year_month_day date(int y, int m, int d) {
     return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
 }
 }  // namespace
+
+bool valid_time_of_day(const SYSTEMTIME &t) {
+    return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+}
+
+bool valid_date_time(const SYSTEMTIME &t) {
+    return t.wYear >= kFirstYear && t.wYear <= kLastYear && date_of(t).ok() && valid_time_of_day(t);
+}
 
 year_month_day date_of(const SYSTEMTIME &st) { return date(st.wYear, st.wMonth, st.wDay); }
 
@@ -38,6 +48,10 @@ std::int64_t epoch_ms_from_civil(int year, int month, int day, int hour, int min
     return t.time_since_epoch().count();
 }
 
+std::int64_t epoch_ms_of(const SYSTEMTIME &t) {
+    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
+}
+
 void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st) {
     const sys_time<milliseconds> t{milliseconds{ms}};
     const sys_days d = floor<days>(t);
@@ -49,22 +63,85 @@ void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st) {
     st.wMilliseconds = static_cast<WORD>(in_day.subseconds().count());
 }
 
-std::optional<std::int64_t> parse_local_time(std::string_view text) {
-    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':')
+namespace {
+
+struct Layout {
+    std::size_t size;
+    char between;  // between the date and the time
+    bool seconds;
+};
+
+Layout layout_of(DateTimeText form) {
+    switch (form) {
+        case DateTimeText::Minutes:
+            return {16, ' ', false};
+        case DateTimeText::Seconds:
+            return {19, ' ', true};
+        case DateTimeText::Stamp:
+            return {19, 'T', true};
+    }
+    return {0, ' ', false};
+}
+
+}  // namespace
+
+std::string format_date_time(const SYSTEMTIME &t, DateTimeText form) {
+    const Layout layout = layout_of(form);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u%c%02u:%02u", t.wYear, t.wMonth, t.wDay, layout.between,
+                  t.wHour, t.wMinute);
+    std::string out = buffer;
+    if (layout.seconds) {
+        std::snprintf(buffer, sizeof buffer, ":%02u", t.wSecond);
+        out += buffer;
+    }
+    return out;
+}
+
+std::optional<SYSTEMTIME> parse_date_time(std::string_view text, DateTimeText form) {
+    const Layout layout = layout_of(form);
+    if (text.size() != layout.size || text[4] != '-' || text[7] != '-' || text[10] != layout.between ||
+        text[13] != ':' || (layout.seconds && text[16] != ':'))
         return std::nullopt;
-    auto number = [&](std::size_t at, std::size_t digits) {
-        int n = 0;
-        for (std::size_t i = at; i < at + digits; ++i) {
-            if (text[i] < '0' || text[i] > '9') return -1;
-            n = n * 10 + (text[i] - '0');
+    bool digits = true;
+    auto number = [&](std::size_t at, std::size_t count) {
+        WORD n = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') digits = false;
+            n = static_cast<WORD>(n * 10 + (text[i] - '0'));
         }
         return n;
     };
-    int year = number(0, 4), month = number(5, 2), day = number(8, 2), hour = number(11, 2), minute = number(14, 2);
-    if (year < 1601 || day < 1 || day > days_in_month(year, month) || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59)
-        return std::nullopt;
-    return epoch_ms_from_civil(year, month, day, hour, minute);
+    SYSTEMTIME t{};
+    t.wYear = number(0, 4);
+    t.wMonth = number(5, 2);
+    t.wDay = number(8, 2);
+    t.wHour = number(11, 2);
+    t.wMinute = number(14, 2);
+    if (layout.seconds) t.wSecond = number(17, 2);
+    if (!digits || !valid_date_time(t)) return std::nullopt;
+    set_day_of_week(t);
+    return t;
+}
+
+std::string format_time_of_day(const SYSTEMTIME &t) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+    return buffer;
+}
+
+std::string format_minutes_of_day(int minutes) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes / 60, minutes % 60);
+    return buffer;
+}
+
+std::optional<int> parse_minutes_of_day(std::string_view text) {
+    auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -100; };
+    if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    const int hour = digit(0) * 10 + digit(1), minute = digit(3) * 10 + digit(4);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+    return hour * 60 + minute;
 }
 
 }  // namespace phone

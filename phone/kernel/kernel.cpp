@@ -376,8 +376,7 @@ std::uint64_t Kernel::next_wake_locked(bool idle, bool timers) const {
 }
 
 std::uint64_t Kernel::clock_ms_of(const SYSTEMTIME &local) const {
-    std::int64_t at =
-        epoch_ms_from_civil(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute) + local.wSecond * 1000ll;
+    std::int64_t at = epoch_ms_of(local);
     return at > boot_epoch_ms_ ? static_cast<std::uint64_t>(at - boot_epoch_ms_) : 0;
 }
 
@@ -390,7 +389,7 @@ bool Kernel::fire_due_notification() {
     log("notification-fire", {{"handle", static_cast<std::int64_t>(n.handle)},
                               {"application", to_utf8(n.application)},
                               {"arguments", to_utf8(n.arguments)},
-                              {"time", format_time(n.start)}});
+                              {"time", format_date_time(n.start, DateTimeText::Seconds)}});
     if (!start(to_utf8(n.application), n.arguments)) {
         // An application that cannot start would lose what the notification was for (an
         // alarm): it stays, with its handle, and fires again a minute later.
@@ -526,8 +525,7 @@ void Kernel::set_local_time(int year, int month, int day, int hour, int minute) 
 }
 
 void Kernel::set_local_time(const SYSTEMTIME &st) {
-    boot_epoch_ms_ = epoch_ms_from_civil(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute) + st.wSecond * 1000LL +
-                     st.wMilliseconds - static_cast<std::int64_t>(now_ms());
+    boot_epoch_ms_ = epoch_ms_of(st) + st.wMilliseconds - static_cast<std::int64_t>(now_ms());
 }
 
 // ---------------------------------------------------------------- handles

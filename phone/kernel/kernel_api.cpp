@@ -5,7 +5,6 @@
 
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
-#include "phone/kernel/notifications.h"
 #include "phone/kernel/utf.h"
 
 using phone::kernel;
@@ -77,9 +76,7 @@ void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 // The phone's clock runs from 1601, as the platform's, to the end of 9999, the last year its
 // data files write in four digits. The system tells every program of the change.
 BOOL WINAPI SetLocalTime(const SYSTEMTIME *lpSystemTime) {
-    if (!lpSystemTime || lpSystemTime->wYear < 1601 || lpSystemTime->wYear > 9999 ||
-        !phone::date_of(*lpSystemTime).ok() || lpSystemTime->wHour > 23 || lpSystemTime->wMinute > 59 ||
-        lpSystemTime->wSecond > 59 || lpSystemTime->wMilliseconds > 999) {
+    if (!lpSystemTime || !phone::valid_date_time(*lpSystemTime)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -88,7 +85,8 @@ BOOL WINAPI SetLocalTime(const SYSTEMTIME *lpSystemTime) {
     SYSTEMTIME now{};
     k.local_time(now);
     phone::Process *from = k.current_process();
-    k.log("time-set", {{"time", phone::format_time(now)}, {"from", from ? from->name : std::string("phone")}});
+    k.log("time-set", {{"time", phone::format_date_time(now, phone::DateTimeText::Seconds)},
+                       {"from", from ? from->name : std::string("phone")}});
     PostMessageW(HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
     return TRUE;
 }

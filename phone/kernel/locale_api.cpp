@@ -1,9 +1,9 @@
 // GetLocaleInfoW, GetTimeFormatW and GetDateFormatW, answered by the phone's locale.
 #include <windows.h>
 
-#include <chrono>
 #include <string>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/time_picture.h"
@@ -23,8 +23,6 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
 
 namespace {
 
-bool valid_clock(const SYSTEMTIME &t) { return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60; }
-
 int hand_out(const std::u16string &answer, LPWSTR buffer, int capacity) {
     DWORD error = ERROR_SUCCESS;
     int result = phone::copy_locale_answer(answer, buffer, capacity, error);
@@ -41,16 +39,16 @@ int WINAPI GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpTime, 
     SYSTEMTIME now{};
     if (!lpTime) GetLocalTime(&now);
     const SYSTEMTIME &t = lpTime ? *lpTime : now;
-    if (!picture || !valid_clock(t) || cchTime < 0) {
+    if (!picture || !phone::valid_time_of_day(t) || cchTime < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string am = locale.lookup(Locale, LOCALE_S1159).value_or(u"AM");
-    std::u16string pm = locale.lookup(Locale, LOCALE_S2359).value_or(u"PM");
+    phone::PictureWords words;
+    words.am = locale.lookup(Locale, LOCALE_S1159).value_or(u"AM");
+    words.pm = locale.lookup(Locale, LOCALE_S2359).value_or(u"PM");
     phone::TimePicture tokens = phone::parse_picture(lpFormat ? phone::from_wide(lpFormat) : *picture);
     if (dwFlags & TIME_NOSECONDS) tokens = phone::without_seconds(tokens);
-    std::u16string text = phone::format_time(tokens, t, am, pm);
-    return hand_out(text, lpTimeStr, cchTime);
+    return hand_out(phone::render_picture(tokens, t, words), lpTimeStr, cchTime);
 }
 
 int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,
@@ -60,11 +58,7 @@ int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME *lpDate, 
     if (!lpDate) GetLocalTime(&now);
     const SYSTEMTIME &d = lpDate ? *lpDate : now;
     // Only the locale's own forms: the phone reads no date pictures.
-    bool real_date = std::chrono::year_month_day{
-        std::chrono::year{d.wYear}, std::chrono::month{d.wMonth},
-        std::chrono::day{
-            d.wDay}}.ok();
-    if (!locale.lookup(Locale, LOCALE_STIMEFORMAT) || !real_date || lpFormat || cchDate < 0 ||
+    if (!locale.lookup(Locale, LOCALE_STIMEFORMAT) || !phone::date_of(d).ok() || lpFormat || cchDate < 0 ||
         (dwFlags & (DATE_LONGDATE | DATE_SHORTDATE)) == (DATE_LONGDATE | DATE_SHORTDATE)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -215,19 +215,20 @@ TEST(LocaleData, EveryLocalesTimeShowsItsDigitsAndNoStrayField) {
             d.set_hour_clock(!twelve);
             SCOPED_TRACE(name + (twelve ? " on 12 hours" : " on 24 hours"));
             std::u16string picture = *d.item(LOCALE_STIMEFORMAT), separator = *d.item(LOCALE_STIME);
-            std::u16string am = *d.item(LOCALE_S1159), pm = *d.item(LOCALE_S2359);
+            PictureWords words;
+            words.am = *d.item(LOCALE_S1159), words.pm = *d.item(LOCALE_S2359);
             bool zero = d.item(LOCALE_ITLZERO) == u"1";
             std::u16string hour = twelve ? (zero ? u"01" : u"1") : u"13";
 
             TimePicture tokens = parse_picture(picture);
-            auto fields = [&](PictureToken::Kind kind) {
+            auto fields = [&](PictureField field) {
                 return std::count_if(tokens.begin(), tokens.end(),
-                                     [&](const PictureToken &k) { return k.kind == kind; });
+                                     [&](const PictureToken &k) { return k.field == field; });
             };
             bool sound = !stray_letter(picture) && format_picture(tokens) == picture &&
-                         fields(twelve ? PictureToken::Kind::Hour12 : PictureToken::Kind::Hour24) == 1 &&
-                         fields(PictureToken::Kind::Minute) == 1 && fields(PictureToken::Kind::Second) == 1;
-            std::u16string shown = format_time(tokens, t, am, pm);
+                         fields(twelve ? PictureField::Hour12 : PictureField::Hour24) == 1 &&
+                         fields(PictureField::Minute) == 1 && fields(PictureField::Second) == 1;
+            std::u16string shown = render_picture(tokens, t, words);
             sound = sound && shown.find(hour) != std::u16string::npos && shown.find(u"47") != std::u16string::npos &&
                     shown.find(u"29") != std::u16string::npos;
 
@@ -235,14 +236,14 @@ TEST(LocaleData, EveryLocalesTimeShowsItsDigitsAndNoStrayField) {
             TimePicture separator_tokens = parse_picture(separator);
             std::u16string separator_text;
             for (const PictureToken &k : separator_tokens) {
-                if (k.kind != PictureToken::Kind::Literal) sound = false;
+                if (k.field != PictureField::Literal) sound = false;
                 separator_text += k.text;
             }
             sound = sound && !stray_letter(separator);
             std::u16string alarm_picture = (twelve ? (zero ? u"hh" : u"h") : (zero ? u"HH" : u"H")) + separator + u"mm";
-            sound = sound && format_time(parse_picture(alarm_picture), t, am, pm) == hour + separator_text + u"47";
+            sound = sound && render_picture(parse_picture(alarm_picture), t, words) == hour + separator_text + u"47";
 
-            std::u16string title = format_time(without_seconds(tokens), t, am, pm);
+            std::u16string title = render_picture(without_seconds(tokens), t, words);
             sound = sound && title.find(hour) != std::u16string::npos && title.find(u"47") != std::u16string::npos &&
                     title.find(u"29") == std::u16string::npos;
             if (!sound && ++failures <= 20)

@@ -166,22 +166,11 @@ private:
         return true;
     }
 
-    static bool time(std::string_view s, SYSTEMTIME &t) {
-        unsigned y, mo, d, h, mi, se;
-        char tail;
-        std::string str(s);
-        if (std::sscanf(str.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6) return false;
-        t = SYSTEMTIME{static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(d), static_cast<WORD>(h),
-                       static_cast<WORD>(mi), static_cast<WORD>(se), 0};
-        if (!valid_time(t)) return false;
-        set_day_of_week(t);
-        return true;
-    }
-
     void field(std::string_view name, std::string_view value, Notification *n, int line) {
         auto when = [&](SYSTEMTIME &out) {
-            if (!time(value, out))
-                throw RegParseError(line, std::string(name) + "= needs a date and time as 2026-12-21 07:30:00");
+            std::optional<SYSTEMTIME> t = parse_date_time(value, DateTimeText::Seconds);
+            if (!t) throw RegParseError(line, std::string(name) + "= needs a date and time as 2026-12-21 07:30:00");
+            out = *t;
         };
         if (name == "next") {
             if (!hex(value, file_.next) || file_.next == 0)
@@ -253,7 +242,7 @@ std::string format_notification_store(const std::map<std::uint32_t, Notification
                                       const SYSTEMTIME *clock) {
     std::string out(store_header);
     out += "\nnext=" + hex8(next) + "\n";
-    if (clock) out += "clock=" + format_time(*clock) + "\n";
+    if (clock) out += "clock=" + format_date_time(*clock, DateTimeText::Seconds) + "\n";
     for (const auto &[handle, n] : notifications) {
         out += "\n[" + hex8(handle) + "]\n";
         if (const char *type = type_name(n.type)) out += "type=" + std::string(type) + "\n";
@@ -262,8 +251,8 @@ std::string format_notification_store(const std::map<std::uint32_t, Notification
         } else {
             // A record needs no fields: what it was read without (or, for the end of a time
             // notification, which means nothing to it, set to anything) is written without.
-            if (valid_time(n.start)) out += "start=" + format_time(n.start) + "\n";
-            if (valid_time(n.end)) out += "end=" + format_time(n.end) + "\n";
+            if (valid_date_time(n.start)) out += "start=" + format_date_time(n.start, DateTimeText::Seconds) + "\n";
+            if (valid_date_time(n.end)) out += "end=" + format_date_time(n.end, DateTimeText::Seconds) + "\n";
         }
         out += "application=" + quote_text(n.application) + "\n";
         out += "arguments=" + quote_text(n.arguments) + "\n";
@@ -279,27 +268,9 @@ std::string format_notification_store(const std::map<std::uint32_t, Notification
     return out;
 }
 
-std::string format_time(const SYSTEMTIME &t) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                  t.wSecond);
-    return buf;
-}
-
-bool valid_time(const SYSTEMTIME &t) {
-    // SYSTEMTIME goes on to 30827, but the store's file, and the phone's times in the log,
-    // write years in four digits: a later time is refused where it is set, so that the store
-    // never holds what it cannot read back.
-    return t.wYear >= 1601 && t.wYear <= 9999 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
-}
-
 namespace {
 
 constexpr std::int64_t minute_ms = 60'000;
-
-std::int64_t epoch_ms_of(const SYSTEMTIME &t) {
-    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
-}
 
 }  // namespace
 
@@ -339,8 +310,8 @@ bool Notifications::clock_moved() const {
 }
 
 std::string Notifications::text() const {
-    // The latest clock the file can hold is the last second of 9999.
-    const std::int64_t latest = epoch_ms_from_civil(9999, 12, 31, 23, 59) + 59'000;
+    // The latest clock the file can hold is the last second of its last year.
+    const std::int64_t latest = epoch_ms_from_civil(kLastYear, 12, 31, 23, 59) + 59'000;
     SYSTEMTIME clock{};
     civil_from_epoch_ms(std::min(kernel_.local_epoch_ms(), latest), clock);
     clock.wMilliseconds = 0;
@@ -353,9 +324,10 @@ std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {
     n.handle = handle;
     for (SYSTEMTIME *t : {&n.start, &n.end}) {
         t->wMilliseconds = 0;
-        if (valid_time(*t)) set_day_of_week(*t);
+        if (valid_date_time(*t)) set_day_of_week(*t);
     }
-    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(handle)}, {"time", format_time(n.start)}});
+    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(handle)},
+                                     {"time", format_date_time(n.start, DateTimeText::Seconds)}});
     store_[handle] = std::move(n);
     changed_ = true;
     return handle;
@@ -403,14 +375,15 @@ bool Notifications::take(std::uint32_t handle) {
 }
 
 bool Notifications::put_back(Notification n, const SYSTEMTIME &when) {
-    if (n.handle == 0 || n.handle >= next_ || store_.count(n.handle) || !valid_time(when)) return false;
+    if (n.handle == 0 || n.handle >= next_ || store_.count(n.handle) || !valid_date_time(when)) return false;
     // The same span from its new start; a time notification's end is its start.
     std::int64_t shift = epoch_ms_of(when) - epoch_ms_of(n.start);
     civil_from_epoch_ms(epoch_ms_of(n.end) + shift, n.end);
     n.start = when;
     n.start.wMilliseconds = n.end.wMilliseconds = 0;
     set_day_of_week(n.start);
-    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(n.handle)}, {"time", format_time(n.start)}});
+    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(n.handle)},
+                                     {"time", format_date_time(n.start, DateTimeText::Seconds)}});
     store_[n.handle] = std::move(n);
     changed_ = true;
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/reg_file.h"
@@ -65,7 +66,7 @@ TEST(NotificationStore, HoldsWhatIsScheduledUntilItIsCleared) {
     auto list = phone.kernel().notifications().list();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].handle, value_of(a));
-    EXPECT_EQ(format_time(list[0].start), "2026-12-21 07:30:00");
+    EXPECT_EQ(format_date_time(list[0].start, DateTimeText::Seconds), "2026-12-21 07:30:00");
     EXPECT_EQ(list[0].start.wDayOfWeek, 1);  // a Monday
     EXPECT_EQ(list[0].application, u"clocknot");
     EXPECT_EQ(list[1].arguments, u"alarm 1");
@@ -99,7 +100,8 @@ TEST(NotificationStore, ChangingOneKeepsItsHandle) {
     t.t.stStartTime = at(2026, 12, 28, 6, 0);
     EXPECT_EQ(CeSetUserNotificationEx(h, &t.t, nullptr), h);
     ASSERT_EQ(phone.kernel().notifications().list().size(), 1u);
-    EXPECT_EQ(format_time(phone.kernel().notifications().find(value_of(h))->start), "2026-12-28 06:00:00");
+    EXPECT_EQ(format_date_time(phone.kernel().notifications().find(value_of(h))->start, DateTimeText::Seconds),
+              "2026-12-28 06:00:00");
 }
 
 TEST(NotificationStore, RefusesTriggersThatCannotBeKept) {
@@ -185,7 +187,7 @@ TEST(NotificationStore, EnumerationGivesEveryHandleAndEachNotificationInOneBuffe
         EXPECT_TRUE(inside(header->pcent->lpszApplication));
         EXPECT_EQ(std::u16string(header->pcent->lpszApplication), u"clocknot");
         EXPECT_EQ(std::u16string(header->pcent->lpszArguments), c.arguments);
-        EXPECT_EQ(format_time(header->pcent->stStartTime), c.start);
+        EXPECT_EQ(format_date_time(header->pcent->stStartTime, DateTimeText::Seconds), c.start);
         if (!c.title) {
             EXPECT_EQ(header->pceun, nullptr);
         } else {
@@ -276,7 +278,7 @@ TEST_F(NotificationFile, StoreOutlivesTheBootAndNeverGivesAHandleTwice) {
     EXPECT_EQ(list[0].handle, kept);
     EXPECT_EQ(list[0].title, u"Alarm \"one\"");
     EXPECT_EQ(list[0].action_flags, 3u);
-    EXPECT_EQ(format_time(list[0].start), "2026-12-21 07:30:00");
+    EXPECT_EQ(format_date_time(list[0].start, DateTimeText::Seconds), "2026-12-21 07:30:00");
     Trigger t(at(2026, 12, 22, 7, 30));
     std::uint32_t next = value_of(CeSetUserNotificationEx(nullptr, &t.t, nullptr));
     EXPECT_GT(next, cleared);
@@ -344,7 +346,7 @@ TEST_F(NotificationFile, APhoneBootedBeforeTheTimeItLastKnewHasTheClockReschedul
     const std::u16string weekend = u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Clock\\1";
     auto first_due = [](Phone &phone) {
         const Notification *n = phone.kernel().notifications().next_due();
-        return n ? format_time(n->start) : "none";
+        return n ? format_date_time(n->start, DateTimeText::Seconds) : "none";
     };
     {
         Phone phone(config_);
@@ -396,8 +398,8 @@ TEST_F(NotificationFile, WhatCanBeScheduledIsReadBackAtTheNextBoot) {
     Phone phone(config_);
     auto list = phone.kernel().notifications().list();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(format_time(list[0].start), "9999-12-31 23:59:59");
-    EXPECT_EQ(format_time(list[1].start), "2026-12-21 07:30:00");
+    EXPECT_EQ(format_date_time(list[0].start, DateTimeText::Seconds), "9999-12-31 23:59:59");
+    EXPECT_EQ(format_date_time(list[1].start, DateTimeText::Seconds), "2026-12-21 07:30:00");
 }
 
 TEST_F(NotificationFile, BadStoreStopsThePhoneAndIsLeftAsItWas) {
@@ -481,7 +483,8 @@ TEST_F(NotificationFile, AStoreCutAtAnyByteIsRefusedAndTheWholeOneBootsToWhatItH
     ASSERT_EQ(booted.size(), held.size());
     for (std::size_t i = 0; i < held.size(); ++i) {
         EXPECT_EQ(booted[i].handle, held[i].handle);
-        EXPECT_EQ(format_time(booted[i].start), format_time(held[i].start));
+        EXPECT_EQ(format_date_time(booted[i].start, DateTimeText::Seconds),
+                  format_date_time(held[i].start, DateTimeText::Seconds));
         EXPECT_EQ(booted[i].arguments, held[i].arguments);
         EXPECT_EQ(booted[i].user, held[i].user);
         EXPECT_EQ(booted[i].title, held[i].title);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/utf.h"
@@ -25,11 +26,11 @@ bool checks_out(const CE_NOTIFICATION_TRIGGER &t, const CE_USER_NOTIFICATION *us
             return t.lpszApplication != nullptr;
         case CNT_TIME:
             // Runs the application at the time; a user notification may come with it.
-            return t.lpszApplication != nullptr && phone::valid_time(t.stStartTime);
+            return t.lpszApplication != nullptr && phone::valid_date_time(t.stStartTime);
         case CNT_CLASSICTIME:
-            return user != nullptr && phone::valid_time(t.stStartTime);
+            return user != nullptr && phone::valid_date_time(t.stStartTime);
         case CNT_PERIOD:
-            return user != nullptr && phone::valid_time(t.stStartTime) && phone::valid_time(t.stEndTime);
+            return user != nullptr && phone::valid_date_time(t.stStartTime) && phone::valid_date_time(t.stEndTime);
         default:
             return false;
     }

@@ -2,42 +2,44 @@
 
 #include <algorithm>
 
+#include "phone/kernel/calendar.h"
+
 namespace phone {
 
 namespace {
 
-using Kind = PictureToken::Kind;
+using Field = PictureField;
 
 bool is_space(char16_t c) { return c == u' ' || c == u'\t'; }
 
 void add_literal(TimePicture &out, std::u16string_view text) {
     if (text.empty()) return;
-    if (!out.empty() && out.back().kind == Kind::Literal)
+    if (!out.empty() && out.back().field == Field::Literal)
         out.back().text += text;
     else
-        out.push_back({Kind::Literal, 1, std::u16string(text)});
+        out.push_back({Field::Literal, 0, std::u16string(text)});
 }
 
-void add_field(TimePicture &out, Kind kind, int run) { out.push_back({kind, run >= 2 ? 2 : 1, {}}); }
+void add_field(TimePicture &out, Field field, int run) { out.push_back({field, run >= 2 ? 2 : 1, {}}); }
 
 // Drops whitespace at the picture's two ends and literals left empty.
 void trim_ends(TimePicture &p) {
-    if (!p.empty() && p.front().kind == Kind::Literal) {
+    if (!p.empty() && p.front().field == Field::Literal) {
         auto &t = p.front().text;
         t.erase(t.begin(), std::find_if(t.begin(), t.end(), [](char16_t c) { return !is_space(c); }));
     }
-    if (!p.empty() && p.back().kind == Kind::Literal) {
+    if (!p.empty() && p.back().field == Field::Literal) {
         auto &t = p.back().text;
         t.erase(std::find_if(t.rbegin(), t.rend(), [](char16_t c) { return !is_space(c); }).base(), t.end());
     }
-    std::erase_if(p, [](const PictureToken &t) { return t.kind == Kind::Literal && t.text.empty(); });
+    std::erase_if(p, [](const PictureToken &t) { return t.field == Field::Literal && t.text.empty(); });
 }
 
 // Joins literals that a removed field left side by side.
 TimePicture merged(const TimePicture &p) {
     TimePicture out;
     for (const auto &t : p) {
-        if (t.kind == Kind::Literal)
+        if (t.field == Field::Literal)
             add_literal(out, t.text);
         else
             out.push_back(t);
@@ -45,7 +47,7 @@ TimePicture merged(const TimePicture &p) {
     return out;
 }
 
-bool is_hour(const PictureToken &t) { return t.kind == Kind::Hour12 || t.kind == Kind::Hour24; }
+bool is_hour(const PictureToken &t) { return t.field == Field::Hour12 || t.field == Field::Hour24; }
 
 bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
@@ -83,19 +85,19 @@ namespace {
 TimePicture drop_seconds(const TimePicture &p) {
     TimePicture out;
     for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i].kind != Kind::Second) {
+        if (p[i].field != Field::Second) {
             out.push_back(p[i]);
             continue;
         }
         bool field_before = false;
-        if (!out.empty() && out.back().kind == Kind::Literal) {
+        if (!out.empty() && out.back().field == Field::Literal) {
             field_before = out.size() >= 2;
             if (field_before) out.pop_back();
         } else {
             field_before = !out.empty();
         }
-        bool last_field = i + 1 == p.size() || (i + 2 == p.size() && p[i + 1].kind == Kind::Literal);
-        if (i + 1 < p.size() && p[i + 1].kind == Kind::Literal && (!field_before || last_field)) ++i;
+        bool last_field = i + 1 == p.size() || (i + 2 == p.size() && p[i + 1].field == Field::Literal);
+        if (i + 1 < p.size() && p[i + 1].field == Field::Literal && (!field_before || last_field)) ++i;
     }
     return out;
 }
@@ -155,19 +157,19 @@ TimePicture parse_picture(std::u16string_view s) {
                 add_literal(out, r.text);
                 break;
             case u'h':
-                add_field(out, Kind::Hour12, r.count);
+                add_field(out, Field::Hour12, r.count);
                 break;
             case u'H':
-                add_field(out, Kind::Hour24, r.count);
+                add_field(out, Field::Hour24, r.count);
                 break;
             case u'm':
-                add_field(out, Kind::Minute, r.count);
+                add_field(out, Field::Minute, r.count);
                 break;
             case u's':
-                add_field(out, Kind::Second, r.count);
+                add_field(out, Field::Second, r.count);
                 break;
             case u't':
-                add_field(out, Kind::Designator, r.count);
+                add_field(out, Field::Designator, r.count);
                 break;
         }
     }
@@ -178,27 +180,37 @@ std::u16string format_picture(const TimePicture &p) {
     std::u16string out;
     for (const auto &t : p) {
         char16_t letter = 0;
-        switch (t.kind) {
-            case Kind::Hour12:
+        switch (t.field) {
+            case Field::Hour12:
                 letter = u'h';
                 break;
-            case Kind::Hour24:
+            case Field::Hour24:
                 letter = u'H';
                 break;
-            case Kind::Minute:
+            case Field::Minute:
                 letter = u'm';
                 break;
-            case Kind::Second:
+            case Field::Second:
                 letter = u's';
                 break;
-            case Kind::Designator:
+            case Field::Designator:
                 letter = u't';
                 break;
-            case Kind::Literal:
+            case Field::Day:
+            case Field::DayName:
+                letter = u'd';
+                break;
+            case Field::Month:
+                letter = u'M';
+                break;
+            case Field::Year:
+                letter = u'y';
+                break;
+            case Field::Literal:
                 out += quoted_literal(t.text);
                 break;
         }
-        if (letter) out.append(t.width >= 2 ? 2 : 1, letter);
+        if (letter) out.append(static_cast<std::size_t>(std::max(t.letters, 1)), letter);
     }
     return out;
 }
@@ -209,40 +221,69 @@ TimePicture without_seconds(const TimePicture &picture) {
     return result;
 }
 
-std::u16string format_time(const TimePicture &picture, const SYSTEMTIME &t, const std::u16string &am,
-                           const std::u16string &pm) {
-    auto number = [](int n, int width) {
+std::u16string render_picture(const TimePicture &picture, const SYSTEMTIME &t, const PictureWords &words,
+                              std::vector<PictureSpan> *spans) {
+    auto number = [](int n, int letters) {
         std::u16string digits;
-        if (width >= 2 && n < 10) digits += u'0';
+        if (letters >= 2 && n < 10) digits += u'0';
         for (char c : std::to_string(n)) digits += static_cast<char16_t>(c);
         return digits;
     };
     std::u16string out;
+    if (spans) spans->clear();
     for (const PictureToken &token : picture) {
-        switch (token.kind) {
-            case Kind::Hour12:
-                out += number(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.width);
-                break;
-            case Kind::Hour24:
-                out += number(t.wHour, token.width);
-                break;
-            case Kind::Minute:
-                out += number(t.wMinute, token.width);
-                break;
-            case Kind::Second:
-                out += number(t.wSecond, token.width);
-                break;
-            case Kind::Designator: {
-                const std::u16string &designator = t.wHour < 12 ? am : pm;
-                out += token.width == 1 ? designator.substr(0, 1) : designator;
-                break;
-            }
-            case Kind::Literal:
+        const std::size_t start = out.size();
+        switch (token.field) {
+            case Field::Literal:
                 out += token.text;
                 break;
+            case Field::Hour12:
+                out += number(t.wHour % 12 == 0 ? 12 : t.wHour % 12, token.letters);
+                break;
+            case Field::Hour24:
+                out += number(t.wHour, token.letters);
+                break;
+            case Field::Minute:
+                out += number(t.wMinute, token.letters);
+                break;
+            case Field::Second:
+                out += number(t.wSecond, token.letters);
+                break;
+            case Field::Designator: {
+                const std::u16string &designator = t.wHour < 12 ? words.am : words.pm;
+                out += token.letters == 1 ? designator.substr(0, 1) : designator;
+                break;
+            }
+            case Field::Day:
+                out += number(t.wDay, token.letters);
+                break;
+            case Field::DayName: {
+                const int day = day_of_week(t.wYear, t.wMonth, t.wDay);
+                out += token.letters == 3 ? words.short_days[day] : words.days[day];
+                break;
+            }
+            case Field::Month:
+                out += number(t.wMonth, token.letters);
+                break;
+            case Field::Year:
+                if (token.letters == 1)
+                    out += number(t.wYear % 10, 1);
+                else if (token.letters == 2)
+                    out += number(t.wYear % 100, 2);
+                else
+                    out += number(t.wYear, 1);
+                break;
         }
+        if (spans) spans->push_back(PictureSpan{start, out.size() - start});
     }
     return out;
+}
+
+std::u16string short_time(const TimePicture &picture, const SYSTEMTIME &time, const PictureWords &words) {
+    const std::u16string text = render_picture(without_seconds(picture), time, words);
+    const std::size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string::npos) return {};
+    return text.substr(first, text.find_last_not_of(u' ') + 1 - first);
 }
 
 TimePicture picture_from_icu(std::u16string_view s) {
@@ -260,22 +301,22 @@ TimePicture picture_from_icu(std::u16string_view s) {
             }
             case u'h':
             case u'K':  // 0 to 11: the platform has only 1 to 12
-                add_field(out, Kind::Hour12, r.count);
+                add_field(out, Field::Hour12, r.count);
                 break;
             case u'H':
             case u'k':  // 1 to 24: the platform has only 0 to 23
-                add_field(out, Kind::Hour24, r.count);
+                add_field(out, Field::Hour24, r.count);
                 break;
             case u'm':
-                add_field(out, Kind::Minute, r.count);
+                add_field(out, Field::Minute, r.count);
                 break;
             case u's':
-                add_field(out, Kind::Second, r.count);
+                add_field(out, Field::Second, r.count);
                 break;
             case u'a':
             case u'b':
             case u'B':
-                add_field(out, Kind::Designator, 2);
+                add_field(out, Field::Designator, 2);
                 break;
             default:
                 break;  // no such field in the platform's pictures
@@ -341,34 +382,34 @@ PictureTraits traits_of(const TimePicture &p) {
     PictureTraits traits;
     auto hour = std::find_if(p.begin(), p.end(), is_hour);
     if (hour == p.end()) return traits;
-    traits.twelve_hour = hour->kind == Kind::Hour12;
-    traits.leading_zero = hour->width >= 2;
+    traits.twelve_hour = hour->field == Field::Hour12;
+    traits.leading_zero = hour->letters >= 2;
     auto next = hour + 1;
-    traits.separator = (next != p.end() && next->kind == Kind::Literal) ? next->text : std::u16string();
+    traits.separator = (next != p.end() && next->field == Field::Literal) ? next->text : std::u16string();
     traits.designator_first =
-        std::any_of(p.begin(), hour, [](const PictureToken &t) { return t.kind == Kind::Designator; });
+        std::any_of(p.begin(), hour, [](const PictureToken &t) { return t.field == Field::Designator; });
     return traits;
 }
 
 TimePicture with_hour_clock(TimePicture p, bool twenty_four, bool designator_first) {
     for (auto &t : p) {
-        if (is_hour(t)) t.kind = twenty_four ? Kind::Hour24 : Kind::Hour12;
+        if (is_hour(t)) t.field = twenty_four ? Field::Hour24 : Field::Hour12;
     }
     bool has_designator =
-        std::any_of(p.begin(), p.end(), [](const PictureToken &t) { return t.kind == Kind::Designator; });
+        std::any_of(p.begin(), p.end(), [](const PictureToken &t) { return t.field == Field::Designator; });
     if (twenty_four) {
         // The designator takes the space on one side with it: before it, or else after it.
         TimePicture out;
         for (std::size_t i = 0; i < p.size(); ++i) {
-            if (p[i].kind != Kind::Designator) {
+            if (p[i].field != Field::Designator) {
                 out.push_back(p[i]);
                 continue;
             }
-            if (!out.empty() && out.back().kind == Kind::Literal && !out.back().text.empty() &&
+            if (!out.empty() && out.back().field == Field::Literal && !out.back().text.empty() &&
                 is_space(out.back().text.back())) {
                 auto &text = out.back().text;
                 while (!text.empty() && is_space(text.back())) text.pop_back();
-            } else if (i + 1 < p.size() && p[i + 1].kind == Kind::Literal) {
+            } else if (i + 1 < p.size() && p[i + 1].field == Field::Literal) {
                 auto &text = p[i + 1].text;
                 text.erase(text.begin(),
                            std::find_if(text.begin(), text.end(), [](char16_t c) { return !is_space(c); }));
@@ -376,8 +417,8 @@ TimePicture with_hour_clock(TimePicture p, bool twenty_four, bool designator_fir
         }
         p = merged(out);
     } else if (!has_designator) {
-        PictureToken designator{Kind::Designator, 2, {}};
-        PictureToken space{Kind::Literal, 1, u" "};
+        PictureToken designator{Field::Designator, 2, {}};
+        PictureToken space{Field::Literal, 0, u" "};
         if (designator_first)
             p.insert(p.begin(), {designator, space});
         else

@@ -128,19 +128,19 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureWithHourClock,
 TEST(ParsePicture, QuotesAndLongRuns) {
     TimePicture p = parse_picture(u"hhhh 'it''s' tt'");
     ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(p[0].kind, PictureToken::Kind::Hour12);
-    EXPECT_EQ(p[0].width, 2);
-    EXPECT_EQ(p[1].kind, PictureToken::Kind::Literal);
+    EXPECT_EQ(p[0].field, PictureField::Hour12);
+    EXPECT_EQ(p[0].letters, 2);
+    EXPECT_EQ(p[1].field, PictureField::Literal);
     EXPECT_EQ(p[1].text, u" it's ");
-    EXPECT_EQ(p[2].kind, PictureToken::Kind::Designator);
-    EXPECT_EQ(p[2].width, 2);
+    EXPECT_EQ(p[2].field, PictureField::Designator);
+    EXPECT_EQ(p[2].letters, 2);
     EXPECT_EQ(format_picture(p), u"hh 'it''s' tt");
 }
 
 TEST(ParsePicture, ADoubledQuoteOutsideQuotesIsOneQuotationMark) {
     TimePicture p = parse_picture(u"HH''mm");
     ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(p[1].kind, PictureToken::Kind::Literal);
+    EXPECT_EQ(p[1].field, PictureField::Literal);
     EXPECT_EQ(p[1].text, u"'");
     EXPECT_EQ(format_picture(p), u"HH''mm");
 }
@@ -214,14 +214,22 @@ TEST(DatePictureFromIcu, TypesTheDayTheMonthAndTheWholeYear) {
     for (const Case &c : cases) EXPECT_EQ(date_picture_from_icu(c.pattern), c.picture) << to_utf8(c.pattern);
 }
 
-TEST(FormatTime, FillsTheFieldsAndKeepsTheLiterals) {
+PictureWords designators(std::u16string am, std::u16string pm) {
+    PictureWords words;
+    words.am = std::move(am);
+    words.pm = std::move(pm);
+    return words;
+}
+
+TEST(RenderPicture, FillsTheFieldsAndKeepsTheLiterals) {
     SYSTEMTIME t{};
     t.wHour = 21;
     t.wMinute = 5;
     t.wSecond = 9;
-    EXPECT_EQ(format_time(parse_picture(u"h:mm:ss tt"), t, u"AM", u"PM"), u"9:05:09 PM");
-    EXPECT_EQ(format_time(parse_picture(u"HH 'h' mm 'min' ss 's'"), t, u"a.m.", u"p.m."), u"21 h 05 min 09 s");
-    EXPECT_EQ(format_time(parse_picture(u"hh:m t"), t, u"AM", u"PM"), u"09:5 P");
+    EXPECT_EQ(render_picture(parse_picture(u"h:mm:ss tt"), t, designators(u"AM", u"PM")), u"9:05:09 PM");
+    EXPECT_EQ(render_picture(parse_picture(u"HH 'h' mm 'min' ss 's'"), t, designators(u"a.m.", u"p.m.")),
+              u"21 h 05 min 09 s");
+    EXPECT_EQ(render_picture(parse_picture(u"hh:m t"), t, designators(u"AM", u"PM")), u"09:5 P");
 }
 
 }  // namespace

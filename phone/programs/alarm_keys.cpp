@@ -3,12 +3,10 @@
 #include <notify.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/notifications.h"
 
 namespace phone {
 
@@ -112,29 +110,6 @@ int digits(const std::string &word, std::size_t at, std::size_t count) {
     return n;
 }
 
-// "HH:MM" as minutes past midnight; -1 for anything else.
-int minutes_of(const std::string &word) {
-    int h = digits(word, 0, 2), m = digits(word, 3, 2);
-    if (word.size() != 5 || word[2] != ':' || h < 0 || h > 23 || m < 0 || m > 59) return -1;
-    return h * 60 + m;
-}
-
-// "YYYY-MM-DDTHH:MM:SS", a real date and time.
-std::optional<SYSTEMTIME> time_of(const std::string &word) {
-    if (word.size() != 19 || word[4] != '-' || word[7] != '-' || word[10] != 'T' || word[13] != ':' || word[16] != ':')
-        return std::nullopt;
-    int fields[] = {digits(word, 0, 4),  digits(word, 5, 2),  digits(word, 8, 2),
-                    digits(word, 11, 2), digits(word, 14, 2), digits(word, 17, 2)};
-    if (std::find(std::begin(fields), std::end(fields), -1) != std::end(fields)) return std::nullopt;
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(fields[0]), t.wMonth = static_cast<WORD>(fields[1]);
-    t.wDay = static_cast<WORD>(fields[2]), t.wHour = static_cast<WORD>(fields[3]);
-    t.wMinute = static_cast<WORD>(fields[4]), t.wSecond = static_cast<WORD>(fields[5]);
-    if (!valid_time(t)) return std::nullopt;
-    set_day_of_week(t);
-    return t;
-}
-
 }  // namespace
 
 std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
@@ -146,20 +121,19 @@ std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
     if (words[0] == "alarm") return words.size() == 2 ? std::optional(r) : std::nullopt;
     if (words[0] != "snooze" || words.size() > 5) return std::nullopt;
     r.snooze = true;
-    if (words.size() > 2 && (r.minutes = minutes_of(words[2])) < 0) return std::nullopt;
+    if (words.size() > 2 && (r.minutes = parse_minutes_of_day(words[2]).value_or(-1)) < 0) return std::nullopt;
     if (words.size() > 3) {
         if (words[3].size() > 2 || (r.unanswered = digits(words[3], 0, words[3].size())) < 0) return std::nullopt;
     }
-    if (words.size() > 4 && !(r.due = time_of(words[4]))) return std::nullopt;
+    if (words.size() > 4 && !(r.due = parse_date_time(words[4], DateTimeText::Stamp))) return std::nullopt;
     return r;
 }
 
 std::u16string snooze_arguments(int slot, int minutes, int unanswered, const SYSTEMTIME &due) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "snooze %d %02d:%02d %d %04u-%02u-%02uT%02u:%02u:%02u", slot, minutes / 60,
-                  minutes % 60, unanswered, due.wYear, due.wMonth, due.wDay, due.wHour, due.wMinute, due.wSecond);
+    const std::string text = "snooze " + std::to_string(slot) + " " + format_minutes_of_day(minutes) + " " +
+                             std::to_string(unanswered) + " " + format_date_time(due, DateTimeText::Stamp);
     std::u16string out;
-    for (const char *c = buffer; *c; ++c) out.push_back(static_cast<char16_t>(*c));
+    for (char c : text) out.push_back(static_cast<char16_t>(c));
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <vector>
 
+#include "phone/kernel/calendar.h"
+
 namespace phone {
 
 namespace {
@@ -155,7 +157,10 @@ std::u16string abbreviated_day_name(const SYSTEMTIME &t) {
 
 }  // namespace
 
-std::u16string short_time(const SYSTEMTIME &t) { return formatted(GetTimeFormatW, TIME_NOSECONDS, t); }
+std::u16string short_time(const SYSTEMTIME &t) {
+    // As the title bar's clock: a designator the locale leaves empty leaves no blank.
+    return trimmed(formatted(GetTimeFormatW, TIME_NOSECONDS, t), [](char16_t c) { return c == u' '; });
+}
 
 std::u16string long_date(const SYSTEMTIME &t) { return formatted(GetDateFormatW, DATE_LONGDATE, t); }
 
@@ -175,29 +180,14 @@ std::u16string load_text(HINSTANCE instance, UINT id) {
 }
 
 SYSTEMTIME add_minutes(const SYSTEMTIME &t, int minutes) {
-    using namespace std::chrono;
-    sys_days date{year_month_day{year{t.wYear}, month{t.wMonth}, day{t.wDay}}};
-    auto when = sys_seconds{date} + hours{t.wHour} + std::chrono::minutes{t.wMinute + minutes} + seconds{t.wSecond};
-    sys_days day_of = floor<days>(when);
-    year_month_day ymd{day_of};
-    hh_mm_ss clock{when - day_of};
     SYSTEMTIME out{};
-    out.wYear = static_cast<WORD>(static_cast<int>(ymd.year()));
-    out.wMonth = static_cast<WORD>(static_cast<unsigned>(ymd.month()));
-    out.wDay = static_cast<WORD>(static_cast<unsigned>(ymd.day()));
-    out.wDayOfWeek = static_cast<WORD>(weekday{day_of}.c_encoding());
-    out.wHour = static_cast<WORD>(clock.hours().count());
-    out.wMinute = static_cast<WORD>(clock.minutes().count());
-    out.wSecond = static_cast<WORD>(clock.seconds().count());
+    civil_from_epoch_ms(epoch_ms_of(t) + minutes * 60'000ll, out);
     return out;
 }
 
 int days_between(const SYSTEMTIME &from, const SYSTEMTIME &to) {
-    using namespace std::chrono;
-    auto date = [](const SYSTEMTIME &t) {
-        return sys_days{year_month_day{year{t.wYear}, month{t.wMonth}, day{t.wDay}}};
-    };
-    return static_cast<int>((date(to) - date(from)).count());
+    using std::chrono::sys_days;
+    return static_cast<int>((sys_days{date_of(to)} - sys_days{date_of(from)}).count());
 }
 
 HFONT make_font(int pixels, bool bold) {

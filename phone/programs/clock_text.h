@@ -9,7 +9,8 @@
 
 namespace phone {
 
-// The locale's short time (no seconds), long date and short date.
+// The locale's short time (GetTimeFormatW without seconds, and without the blanks at its
+// ends that an empty designator leaves, as the title bar shows it), long date and short date.
 std::u16string short_time(const SYSTEMTIME &t);
 std::u16string long_date(const SYSTEMTIME &t);
 std::u16string short_date(const SYSTEMTIME &t);

@@ -46,18 +46,13 @@ constexpr std::int64_t kMissedAfterMs = 60 * 1000;
 // Sunday) at `minutes` past midnight.
 SYSTEMTIME next_occurrence(const SYSTEMTIME &now, int day_bit, int minutes) {
     using namespace std::chrono;
-    sys_days today{year_month_day{year{now.wYear}, month{now.wMonth}, day{now.wDay}}};
+    const sys_days today{date_of(now)};
     int today_bit = static_cast<int>(weekday{today}.iso_encoding()) - 1;
     int ahead = (day_bit - today_bit + 7) % 7;
     int now_seconds = now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
     if (ahead == 0 && minutes * 60 <= now_seconds) ahead = 7;
-    sys_days when = today + days{ahead};
-    year_month_day ymd{when};
     SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(static_cast<int>(ymd.year()));
-    t.wMonth = static_cast<WORD>(static_cast<unsigned>(ymd.month()));
-    t.wDay = static_cast<WORD>(static_cast<unsigned>(ymd.day()));
-    t.wDayOfWeek = static_cast<WORD>(weekday{when}.c_encoding());
+    set_date(t, today + days{ahead});
     t.wHour = static_cast<WORD>(minutes / 60);
     t.wMinute = static_cast<WORD>(minutes % 60);
     return t;
@@ -112,10 +107,6 @@ std::string reason_not_to_ring(int slot) {
     return {};
 }
 
-std::int64_t epoch_ms(const SYSTEMTIME &t) {
-    return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000ll;
-}
-
 // When the ring came due: a snooze says so; an alarm was due at the last time its days and
 // time had it ring.
 std::optional<SYSTEMTIME> due_of(const RingRequest &request, const Alarm &alarm, const SYSTEMTIME &now) {
@@ -126,7 +117,7 @@ std::optional<SYSTEMTIME> due_of(const RingRequest &request, const Alarm &alarm,
         if (!(alarm.days & (1u << day_bit))) continue;
         // The first after a week ago is the last at or before now.
         SYSTEMTIME t = next_occurrence(add_minutes(now, -7 * 24 * 60), day_bit, alarm.minutes);
-        if (epoch_ms(t) <= epoch_ms(now) && epoch_ms(t) > latest_ms) latest = t, latest_ms = epoch_ms(t);
+        if (epoch_ms_of(t) <= epoch_ms_of(now) && epoch_ms_of(t) > latest_ms) latest = t, latest_ms = epoch_ms_of(t);
     }
     if (latest_ms == INT64_MIN) return std::nullopt;
     return latest;
@@ -145,7 +136,7 @@ int ring(HINSTANCE instance, RingRequest request) {
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    if (auto due = due_of(request, alarm, now)) request.missed = epoch_ms(now) - epoch_ms(*due) >= kMissedAfterMs;
+    if (auto due = due_of(request, alarm, now)) request.missed = epoch_ms_of(now) - epoch_ms_of(*due) >= kMissedAfterMs;
     // Kept before anything can fail: nobody answers it, it rings again. An alarm that rings
     // already takes this one after it, and until it rings it has not gone unanswered.
     HWND ringing = running_ring_screen();

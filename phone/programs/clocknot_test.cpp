@@ -7,6 +7,7 @@
 #include <string>
 
 #include "phone/device/phone.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/programs/alarm_keys.h"
@@ -38,7 +39,7 @@ protected:
             if (!n) continue;
             EXPECT_EQ(n->application, u"clocknot");
             EXPECT_EQ(n->arguments, u"alarm " + std::u16string(1, static_cast<char16_t>(u'0' + slot)));
-            out.push_back(format_time(n->start));
+            out.push_back(format_date_time(n->start, DateTimeText::Seconds));
         }
         return out;
     }
@@ -203,7 +204,8 @@ TEST(RingRequests, ReadTheAlarmsAndSnoozesOfEveryFormAndNothingElse) {
         ASSERT_EQ(r.has_value(), c.request.has_value());
         if (!r) continue;
         std::string got = std::to_string(r->slot) + (r->snooze ? " snooze " : " alarm ") + std::to_string(r->minutes) +
-                          " " + std::to_string(r->unanswered) + " " + (r->due ? format_time(*r->due) : "-");
+                          " " + std::to_string(r->unanswered) + " " +
+                          (r->due ? format_date_time(*r->due, DateTimeText::Seconds) : "-");
         EXPECT_EQ(got, *c.request);
         EXPECT_FALSE(r->missed);
     }

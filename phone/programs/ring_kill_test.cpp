@@ -57,8 +57,7 @@ void log_to(Kernel &kernel, int fd) {
             if (f.key == "slot") slot = std::get<std::int64_t>(f.value);
             if (f.key == "arguments") arguments = std::get<std::string>(f.value);
             if (f.key == "time" && event == "notification-fire")
-                due = *parse_local_time(std::get<std::string>(f.value).substr(0, 16)) +
-                      std::stoi(std::get<std::string>(f.value).substr(17)) * 1000;
+                due = epoch_ms_of(*parse_date_time(std::get<std::string>(f.value), DateTimeText::Seconds));
         }
         if (event == "notification-fire") slot = parse_ring_request(to_utf16(arguments)).value_or(RingRequest{-1}).slot;
         std::string line = std::to_string(boot + static_cast<std::int64_t>(t)) + " " + std::string(event) + " " +
@@ -98,7 +97,7 @@ Config config_of(const fs::path &data, std::int64_t at) {
     return c;
 }
 
-const std::int64_t first_boot = *parse_local_time("2026-12-18 06:58");
+const std::int64_t first_boot = epoch_ms_of(*parse_date_time("2026-12-18 06:58", DateTimeText::Minutes));
 
 // The ringing phone: sets the alarms, then plays `days_played` mornings of answers drawn
 // from `seed` (each key or wait a run of its own, committed when it reaches idle), then

@@ -5,11 +5,10 @@
 #include <tpcshell.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
-#include "phone/kernel/notifications.h"
 #include "phone/kernel/utf.h"
 #include "phone/programs/clock_resources.h"
 #include "phone/programs/clock_text.h"
@@ -44,12 +43,6 @@ std::u16string system_alarm_word(HINSTANCE own) {
     return word.empty() ? load_text(own, IDS_RING_TITLE) : word;
 }
 
-std::string hh_mm(int minutes) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes / 60, minutes % 60);
-    return buffer;
-}
-
 // A request as kQueueRing's wParam: the slot, the snooze and missed bits, the count of
 // unanswered rings.
 WPARAM queue_word(const RingRequest &r) {
@@ -79,7 +72,9 @@ DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, KeptRing ring
     return set_snooze(kept, slot, minutes, unanswered + (ring == KeptRing::ringing ? 1 : 0), due);
 }
 
-void log_missed(int slot, int minutes) { kernel().log("missed", {{"slot", slot}, {"time", hh_mm(minutes)}}); }
+void log_missed(int slot, int minutes) {
+    kernel().log("missed", {{"slot", slot}, {"time", format_minutes_of_day(minutes)}});
+}
 
 HWND running_ring_screen() { return FindWindowW(kRingClass, nullptr); }
 
@@ -161,7 +156,9 @@ void RingScreen::ring(const Ring &ring, bool from_queue) {
         current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, KeptRing::ringing, now);
     }
     fill_texts();
-    kernel().log("ring", {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", hh_mm(alarm.minutes)}});
+    kernel().log(
+        "ring",
+        {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", format_minutes_of_day(alarm.minutes)}});
     SetTimer(window_, kUnansweredTimer, kUnansweredMs, nullptr);
     PlaySoundW(u"Alarm", nullptr, SND_ALIAS | SND_ASYNC | SND_LOOP);
 }
@@ -192,7 +189,8 @@ void RingScreen::snooze(int unanswered) {
     GetLocalTime(&now);
     SYSTEMTIME until = add_minutes(now, kSnoozeMinutes);
     current_.kept = set_snooze(current_.kept, current_.request.slot, minutes_, unanswered, until);
-    kernel().log("snooze", {{"slot", current_.request.slot}, {"until", format_time(until)}});
+    kernel().log("snooze",
+                 {{"slot", current_.request.slot}, {"until", format_date_time(until, DateTimeText::Seconds)}});
 }
 
 void RingScreen::answer(Answer how) {

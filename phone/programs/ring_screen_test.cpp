@@ -56,7 +56,7 @@ struct ClockPhone {
     std::string local(const testing::LoggedEvent &e) const {
         SYSTEMTIME t{};
         civil_from_epoch_ms(boot_ms_ + static_cast<std::int64_t>(e.t), t);
-        return format_time(t);
+        return format_date_time(t, DateTimeText::Seconds);
     }
     // Each ring as "time slot text".
     std::vector<std::string> rings() const {
@@ -413,7 +413,8 @@ TEST(RingingFailed, AScreenThatCannotBeMadeReschedulesAndKeepsTheAlarm) {
         EXPECT_TRUE(p.rings().empty());
         // Next Friday is scheduled, and this one is kept.
         EXPECT_EQ(p.pending(), (std::vector<std::string>{"snooze 0 09:10 1 2026-12-18T09:25:00", "alarm 0"}));
-        EXPECT_EQ(format_time(p.phone_.kernel().notifications().list()[1].start), "2026-12-25 09:10:00");
+        EXPECT_EQ(format_date_time(p.phone_.kernel().notifications().list()[1].start, DateTimeText::Seconds),
+                  "2026-12-25 09:10:00");
         // Once the screen can be made, it rings.
         p.phone_.kernel().set_fault(fault, false);
         p.play("at:\"2026-12-18 09:25\"");
@@ -430,7 +431,7 @@ TEST_F(Ringing, AClocknotThatCannotStartWhenItsAlarmComesDueKeepsTheNotification
     EXPECT_EQ(log_.of("notification-fire").size(), 3u) << "at 09:10, and again each minute";
     const Notification *kept = phone_.kernel().notifications().find(due);
     ASSERT_NE(kept, nullptr) << "the store has it, with its handle";
-    EXPECT_EQ(format_time(kept->start), "2026-12-18 09:13:00");
+    EXPECT_EQ(format_date_time(kept->start, DateTimeText::Seconds), "2026-12-18 09:13:00");
     EXPECT_EQ(to_utf8(kept->arguments), "alarm 0");
     phone_.kernel().set_fault("start:clocknot", false);
     play("at:\"2026-12-18 09:13\"");

@@ -249,8 +249,7 @@ std::vector<Setting> SettingsProgram::date_time_rows() const {
 SYSTEMTIME SettingsProgram::page_time() const {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    std::int64_t ms = epoch_ms_from_civil(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute) +
-                      now.wSecond * 1000LL + now.wMilliseconds + clock_shift_ms_;
+    std::int64_t ms = epoch_ms_of(now) + now.wMilliseconds + clock_shift_ms_;
     SYSTEMTIME shown{};
     civil_from_epoch_ms(ms, shown);
     return shown;
@@ -314,10 +313,7 @@ void SettingsProgram::edit_clock(WPARAM key_or_char, bool is_char) {
         if (editor == &time_editor_) shown.wSecond = shown.wMilliseconds = 0;
         SYSTEMTIME now{};
         GetLocalTime(&now);
-        auto ms = [](const SYSTEMTIME &t) {
-            return epoch_ms_from_civil(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute) + t.wSecond * 1000LL +
-                   t.wMilliseconds;
-        };
+        auto ms = [](const SYSTEMTIME &t) { return epoch_ms_of(t) + t.wMilliseconds; };
         clock_shift_ms_ = ms(shown) - ms(now);
         clock_typed_ = true;
         refresh_date_time();

@@ -175,7 +175,7 @@ FieldEditor::FieldEditor(std::u16string_view picture) : tokens_(dtp::parse_forma
 
 std::u16string FieldEditor::text(const SYSTEMTIME &st, const dtp::Words &words, dtp::Span *field) const {
     std::vector<dtp::Span> spans;
-    std::u16string out = dtp::render(tokens_, st, words, &spans);
+    std::u16string out = render_picture(tokens_, st, words, &spans);
     if (field) *field = selected_ < fields_.size() ? spans[fields_[selected_]] : dtp::Span{};
     return out;
 }

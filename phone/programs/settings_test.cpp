@@ -11,6 +11,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
+#include "phone/kernel/calendar.h"
 #include "phone/kernel/notifications.h"
 #include "phone/kernel/registry.h"
 #include "phone/kernel/utf.h"
@@ -334,7 +335,7 @@ SYSTEMTIME phone_time() {
     return now;
 }
 
-std::string text_of_time(const SYSTEMTIME &t) { return phone::format_time(t); }
+std::string text_of_time(const SYSTEMTIME &t) { return phone::format_date_time(t, phone::DateTimeText::Seconds); }
 
 // The Date and Time page types a date and a time into its rows, field by field in the
 // locale's short forms (M/d/yyyy and h:mm tt in English), from the date and time it shows,
