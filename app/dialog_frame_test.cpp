@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "phone/testing/case_name.h"
 #include "phone/testing/test_program.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/message_sequence.h"
 #include "phone/testing/test_program_resources.h"
 #include "phone/user/journal.h"
 #include "phone/user/window_manager.h"
@@ -304,12 +306,17 @@ TEST_F(FrameTest, FailedSizingMakesNoMenuBar) {
 
 // ---------------------------------------------------------------- caret
 
+// EM_SETSEL to the end of the text, posted to the edit and then taken from its queue.
+const phone::testing::ExpectedMessage kToSeven[] = {{EM_SETSEL, 7, 7, phone::testing::kPosted}, {EM_SETSEL, 7, 7}};
+const phone::testing::ExpectedMessage kToZero[] = {{EM_SETSEL, 0, 0, phone::testing::kPosted}, {EM_SETSEL, 0, 0}};
+
 struct CaretCase {
     const char *what;
     const char16_t *text;
     unsigned version;
     int control;
-    std::optional<WPARAM> posted;  // EM_SETSEL's start and end
+    std::span<const phone::testing::ExpectedMessage> sets;  // the edit's EM_SETSEL: none, the caret left alone
+    DWORD caret;                                            // where the caret is once the dialog runs
 };
 
 void PrintTo(const CaretCase &c, std::ostream *os) { *os << c.what; }
@@ -330,32 +337,21 @@ TEST_P(Caret, IsPostedToTheEndOfTheText) {
     phone::Config cfg;
     cfg.os_major = c.version;
     start(cfg);
-    std::vector<phone::JournalEntry> sets;
-    for (const auto &e : phone().kernel().journal().entries())
-        if (e.message == EM_SETSEL) sets.push_back(e);
+    EXPECT_TRUE(phone::testing::matches_sequence(
+        phone::testing::only(phone().kernel().journal().entries(), {EM_SETSEL}), c.sets, std::vector<HWND>{edit()}));
+    EXPECT_EQ(sel_during_init, 0u) << "not before the initialisation is over";
     DWORD start_sel = 0, end_sel = 0;
     SendMessageW(edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start_sel), reinterpret_cast<LPARAM>(&end_sel));
-    if (c.posted) {
-        ASSERT_EQ(sets.size(), 2u) << "posted, then handled";
-        EXPECT_TRUE(sets[0].posted);
-        EXPECT_EQ(sets[0].hwnd, edit());
-        EXPECT_EQ(sets[0].wparam, *c.posted);
-        EXPECT_EQ(sets[0].lparam, static_cast<LPARAM>(*c.posted));
-        EXPECT_EQ(sel_during_init, 0u) << "not before the initialisation is over";
-        EXPECT_EQ(start_sel, *c.posted);
-        EXPECT_EQ(end_sel, *c.posted);
-    } else {
-        EXPECT_TRUE(sets.empty());
-        EXPECT_EQ(end_sel, 0u);
-    }
+    EXPECT_EQ(start_sel, c.caret);
+    EXPECT_EQ(end_sel, c.caret);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Caret,
-                         testing::Values(CaretCase{"seven characters", u"Wake up", 5, IDC_T_EDIT, 7},
-                                         CaretCase{"version 4", u"Wake up", 4, IDC_T_EDIT, 7},
-                                         CaretCase{"empty", u"", 5, IDC_T_EDIT, 0},
-                                         CaretCase{"version 3 does nothing", u"Wake up", 3, IDC_T_EDIT, std::nullopt},
-                                         CaretCase{"missing control", u"Wake up", 5, 4242, std::nullopt}),
+                         testing::Values(CaretCase{"seven characters", u"Wake up", 5, IDC_T_EDIT, kToSeven, 7},
+                                         CaretCase{"version 4", u"Wake up", 4, IDC_T_EDIT, kToSeven, 7},
+                                         CaretCase{"empty", u"", 5, IDC_T_EDIT, kToZero, 0},
+                                         CaretCase{"version 3 does nothing", u"Wake up", 3, IDC_T_EDIT, {}, 0},
+                                         CaretCase{"missing control", u"Wake up", 5, 4242, {}, 0}),
                          phone::testing::CaseNamer<&CaretCase::what>{});
 
 // ---------------------------------------------------------------- colours

@@ -10,6 +10,7 @@
 #include "phone/testing/clock_keys.h"
 #include "phone/testing/front_program.h"
 #include "phone/testing/log_capture.h"
+#include "phone/testing/message_sequence.h"
 #include "phone/user/window_manager.h"
 
 namespace phone {
@@ -179,8 +180,7 @@ TEST_F(Home, CoveredItSetsNoTimerAndShowsTheTimeWhenItComesBack) {
     phone_.run();
     EXPECT_FALSE(timing());
     phone_.advance(4ull * 24 * 60 * 60 * 1000);
-    for (const JournalEntry &e : phone_.kernel().windows().journal().of(home()))
-        EXPECT_NE(e.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_TRUE(testing::only(phone_.kernel().windows().journal().of(home()), {WM_TIMER}).empty());
 
     phone_.kernel().windows().post(phone_.foreground(), WM_CLOSE, 0, 0);
     phone_.run();
