@@ -1,5 +1,7 @@
 #include "phone/kernel/calendar.h"
 
+#include <cstdio>
+
 namespace phone {
 
 using namespace std::chrono;
@@ -65,6 +67,20 @@ std::optional<std::int64_t> parse_local_time(std::string_view text) {
         minute > 59)
         return std::nullopt;
     return epoch_ms_from_civil(year, month, day, hour, minute);
+}
+
+std::string format_time(const SYSTEMTIME &t) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return buf;
+}
+
+bool valid_time(const SYSTEMTIME &t) {
+    // SYSTEMTIME goes on to 30827, but the store's file, and the phone's times in the log,
+    // write years in four digits: a later time is refused where it is set, so that the store
+    // never holds what it cannot read back.
+    return t.wYear >= 1601 && t.wYear <= 9999 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
 }
 
 }  // namespace phone

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace phone {
@@ -31,5 +32,11 @@ void civil_from_epoch_ms(std::int64_t ms, SYSTEMTIME &st);
 // "YYYY-MM-DD HH:MM", a real date and time of day from year 1601 to 9999, as such a count;
 // nullopt for anything else.
 std::optional<std::int64_t> parse_local_time(std::string_view text);
+
+// "2026-12-19 07:30:00"
+std::string format_time(const SYSTEMTIME &t);
+// A real date and time of day from the year 1601 to 9999, the times the notification
+// store's file can hold (its years have four digits); the day of the week is not looked at.
+bool valid_time(const SYSTEMTIME &t);
 
 }  // namespace phone

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/kernel/calendar.h"
+
 namespace phone {
 
 class Kernel;
@@ -36,12 +38,6 @@ struct Notification {
     std::u16string sound;
     std::uint32_t max_sound = 0;
 };
-
-// "2026-12-19 07:30:00"
-std::string format_time(const SYSTEMTIME &t);
-// A real date and time of day from the year 1601 to 9999, the times the store's file can
-// hold (its years have four digits); the day of the week is not looked at.
-bool valid_time(const SYSTEMTIME &t);
 
 // What the store's file holds.
 struct StoreFile {

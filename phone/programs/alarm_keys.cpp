@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/notifications.h"
 
 namespace phone {
 

@@ -1,7 +1,7 @@
 #include "phone/programs/programs.h"
 
 #include "phone/kernel/kernel.h"
-#include "phone/kernel/phone_resources.h"
+#include "phone/programs/programs_res.h"
 
 namespace phone {
 
