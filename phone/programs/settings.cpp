@@ -450,7 +450,8 @@ void SettingsProgram::change_setting(std::size_t row, std::size_t choice) {
     if (page_kind_ == Page::Sounds && row < sound_choices_.size()) sound_choices_[row] = choice;
     keep(s);
     // The phone's clock setting: the locale changes and every program hears of it. The
-    // phone has no SetLocaleInfoW, so the Settings stand-in sets the locale directly.
+    // phone has no SetLocaleInfoW, so the Settings stand-in sets it through the phone's own
+    // call (<phone_calls.h>).
     if (page_kind_ == Page::DateTime && row == kClockRow) set_hour_clock(choice == 1);
     InvalidateRect(page_->hwnd, nullptr, TRUE);
 }
