@@ -38,7 +38,7 @@ function(use_staged_includes target name)
 endfunction()
 
 # phone_layer(NAME [USES LAYER...] [SOURCES ...]): the object library phone_NAME made of
-# phone/NAME/*.cpp (tests and the files the caller adds to EXCLUDE aside) and SOURCES.
+# phone/NAME/**.cpp (tests and the files the caller adds to EXCLUDE aside) and SOURCES.
 function(phone_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;SOURCES;EXCLUDE")
   list(FIND PHONE_LAYERS ${name} level)
@@ -53,7 +53,7 @@ function(phone_layer name)
     endif()
     list(APPEND entries phone/${used})
   endforeach()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/phone/${name}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/phone/${name}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   foreach(excluded ${arg_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${excluded})
