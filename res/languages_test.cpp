@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "phone/controls/controls_res.h"
 #include "phone/device/phone.h"
 #include "phone/device/screen.h"
 #include "phone/device/window_dump.h"
@@ -18,6 +19,7 @@
 #include "phone/kernel/phone_resources.h"
 #include "phone/kernel/res_file.h"
 #include "phone/kernel/utf.h"
+#include "phone/programs/programs_res.h"
 #include "phone/shell/menu_bar.h"
 #include "phone/shell/shell.h"
 #include "phone/testing/resource_words.h"

@@ -1,7 +1,7 @@
 #include "phone/controls/controls.h"
 
+#include "phone/controls/controls_res.h"
 #include "phone/kernel/modules.h"
-#include "phone/kernel/phone_resources.h"
 
 namespace phone {
 

@@ -45,7 +45,8 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
             return std::nullopt;
         });
         register_controls(*windows_);
-        register_phone_programs(*kernel_);
+        for (const PhoneProgram &p : phone_programs())
+            kernel_->add_program({p.name, nullptr, p.res, p.res_size, p.name});
         // A phone that boots before the time it last knew had its clock set back (a run on
         // virtual time went ahead of the real one): as on the device, the Clock reschedules
         // from the new time, with clocknot started as the editor's Done starts it. Nobody

@@ -9,6 +9,7 @@
 // between runs and looks at everything then.
 #pragma once
 
+#include <phone_calls.h>
 #include <windows.h>
 
 #include <atomic>
@@ -52,18 +53,6 @@ class LoadedProgram;
 // (power off, a run over budget, the phone's destruction).
 struct ThreadKilled {};
 
-// One field of an event-log entry.
-using LogValue = std::variant<std::int64_t, std::string, bool>;
-struct LogField {
-    std::string key;
-    LogValue value;
-    template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) LogField(std::string k, T v)
-        : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
-    LogField(std::string k, bool v) : key(std::move(k)), value(v) {}
-    LogField(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
-    LogField(std::string k, const char *v) : key(std::move(k)), value(std::string(v)) {}
-};
 using LogSink = std::function<void(std::uint64_t time_ms, std::string_view event, const std::vector<LogField> &)>;
 
 // A program's entry point, as the phone's process start-up calls it.

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/kernel/calendar.h"
+
 namespace phone {
 
 class Kernel;

@@ -19,6 +19,7 @@
 // again; the ringing screen replaces it when the alarm is answered. A snooze that comes after
 // three unanswered rings rings no more: the alarm is missed.
 #include <notify.h>
+#include <phone_calls.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +30,6 @@
 #include <vector>
 
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/kernel.h"
 #include "phone/programs/alarm_keys.h"
 #include "phone/programs/clock_text.h"
 #include "phone/programs/programs.h"
@@ -125,7 +125,7 @@ std::optional<SYSTEMTIME> due_of(const RingRequest &request, const Alarm &alarm,
 
 int ring(HINSTANCE instance, RingRequest request) {
     if (std::string reason = reason_not_to_ring(request.slot); !reason.empty()) {
-        kernel().log("ring-skipped", {{"slot", request.slot}, {"reason", reason}});
+        log_event("ring-skipped", {{"slot", request.slot}, {"reason", reason}});
         return 0;
     }
     Alarm alarm = read_alarm(AlarmKey(request.slot));
@@ -149,7 +149,7 @@ int ring(HINSTANCE instance, RingRequest request) {
     }
     RingScreen screen(instance);
     if (std::string reason = screen.show(request, kept); !reason.empty()) {
-        kernel().log("ring-failed", {{"slot", request.slot}, {"reason", reason}});
+        log_event("ring-failed", {{"slot", request.slot}, {"reason", reason}});
         return 1;
     }
     return screen.run();

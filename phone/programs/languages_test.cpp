@@ -4,7 +4,10 @@
 // English but the words a language shares with it.
 #include <gtest/gtest.h>
 
+#include "phone/controls/controls_res.h"
 #include "phone/kernel/phone_resources.h"
+#include "phone/programs/programs_res.h"
+#include "phone/shell/shell_res.h"
 #include "phone/testing/resource_words.h"
 
 namespace phone::testing {

@@ -2,13 +2,13 @@
 
 #include <aygshell.h>
 #include <notify.h>
+#include <phone_calls.h>
 #include <tpcshell.h>
 
 #include <cstdint>
 #include <string>
 
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/programs/clock_resources.h"
 #include "phone/programs/clock_text.h"
@@ -73,7 +73,7 @@ DWORD keep_ring(DWORD kept, int slot, int minutes, int unanswered, KeptRing ring
 }
 
 void log_missed(int slot, int minutes) {
-    kernel().log("missed", {{"slot", slot}, {"time", format_minutes_of_day(minutes)}});
+    log_event("missed", {{"slot", slot}, {"time", format_minutes_of_day(minutes)}});
 }
 
 HWND running_ring_screen() { return FindWindowW(kRingClass, nullptr); }
@@ -156,9 +156,8 @@ void RingScreen::ring(const Ring &ring, bool from_queue) {
         current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, KeptRing::ringing, now);
     }
     fill_texts();
-    kernel().log(
-        "ring",
-        {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", format_minutes_of_day(alarm.minutes)}});
+    log_event("ring",
+              {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", format_minutes_of_day(alarm.minutes)}});
     SetTimer(window_, kUnansweredTimer, kUnansweredMs, nullptr);
     PlaySoundW(u"Alarm", nullptr, SND_ALIAS | SND_ASYNC | SND_LOOP);
 }
@@ -189,8 +188,7 @@ void RingScreen::snooze(int unanswered) {
     GetLocalTime(&now);
     SYSTEMTIME until = add_minutes(now, kSnoozeMinutes);
     current_.kept = set_snooze(current_.kept, current_.request.slot, minutes_, unanswered, until);
-    kernel().log("snooze",
-                 {{"slot", current_.request.slot}, {"until", format_date_time(until, DateTimeText::Seconds)}});
+    log_event("snooze", {{"slot", current_.request.slot}, {"until", format_date_time(until, DateTimeText::Seconds)}});
 }
 
 void RingScreen::answer(Answer how) {
@@ -203,7 +201,7 @@ void RingScreen::answer(Answer how) {
     } else {
         if (current_.kept != 0) CeClearUserNotification(as_handle(current_.kept));
         if (how == Answer::Dismiss)
-            kernel().log("dismiss", {{"slot", slot}});
+            log_event("dismiss", {{"slot", slot}});
         else
             log_missed(slot, minutes_);
     }

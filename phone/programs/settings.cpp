@@ -16,6 +16,7 @@
 // 12- or 24-hour clock the phone reads at boot.
 #include <windows.h>
 #include <aygshell.h>
+#include <phone_calls.h>
 #include <tpcshell.h>
 
 #include <algorithm>
@@ -25,8 +26,6 @@
 #include <vector>
 
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/kernel.h"
-#include "phone/kernel/locale.h"
 #include "phone/kernel/time_picture.h"
 #include "phone/kernel/utf.h"
 #include "phone/programs/programs.h"
@@ -284,7 +283,7 @@ void SettingsProgram::keep(const Setting &setting) {
 
 void SettingsProgram::make_editors() {
     std::u16string time = locale_text(LOCALE_STIMEFORMAT);
-    date_editor_ = FieldEditor(kernel().locale().short_date_picture());
+    date_editor_ = FieldEditor(short_date_picture());
     time_editor_ = FieldEditor(format_picture(without_seconds(parse_picture(time))));
     clock_words_.am = locale_text(LOCALE_S1159);
     clock_words_.pm = locale_text(LOCALE_S2359);
@@ -458,8 +457,9 @@ void SettingsProgram::change_setting(std::size_t row, std::size_t choice) {
     if (page_kind_ == Page::Sounds && row < sound_choices_.size()) sound_choices_[row] = choice;
     keep(s);
     // The phone's clock setting: the locale changes and every program hears of it. The
-    // phone has no SetLocaleInfoW, so the Settings stand-in sets the locale directly.
-    if (page_kind_ == Page::DateTime && row == kClockRow) kernel().locale().set_hour_clock(choice == 1);
+    // phone has no SetLocaleInfoW, so the Settings stand-in sets it through the phone's own
+    // call (<phone_calls.h>).
+    if (page_kind_ == Page::DateTime && row == kClockRow) set_hour_clock(choice == 1);
     InvalidateRect(page_->hwnd, nullptr, TRUE);
 }
 

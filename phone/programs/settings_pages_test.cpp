@@ -8,7 +8,7 @@
 
 #include "phone/device/phone.h"
 #include "phone/kernel/modules.h"
-#include "phone/kernel/phone_resources.h"
+#include "phone/programs/programs_res.h"
 
 namespace phone::settings {
 namespace {

@@ -2,7 +2,8 @@
 // it shows a new message to that recipient with that subject. A command line it cannot
 // read is shown as it came, with the reason, and logged. Its words are in the phone's
 // language (tmail.rc); the reason is the log's, in English.
-#include "phone/kernel/kernel.h"
+#include <phone_calls.h>
+
 #include "phone/kernel/utf.h"
 #include "phone/programs/mail_command.h"
 #include "phone/programs/page_resources.h"
@@ -21,7 +22,7 @@ int TmailMain(HINSTANCE instance, HINSTANCE, LPWSTR cmdline, int) {
         page.lines = {words(IDS_TMAIL_TO) + parsed.mail.to, words(IDS_TMAIL_SUBJECT) + parsed.mail.subject};
     } else {
         // The phone's event log has no platform call; the stand-in writes to it directly.
-        kernel().log("tmail-error", {{"reason", to_utf8(parsed.error)}, {"cmdline", to_utf8(line)}});
+        log_event("tmail-error", {{"reason", to_utf8(parsed.error)}, {"cmdline", to_utf8(line)}});
         page.lines = {words(IDS_TMAIL_UNREADABLE) + parsed.error, words(IDS_TMAIL_COMMAND_LINE) + line};
     }
     return run_page(instance, page);

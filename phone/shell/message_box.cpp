@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "phone/kernel/modules.h"
-#include "phone/kernel/phone_resources.h"
 #include "phone/kernel/utf.h"
 #include "phone/shell/menu_bar.h"
+#include "phone/shell/shell_res.h"
 #include "phone/shell/shell_resources.h"
 #include "phone/user/window_manager.h"
 

@@ -1,0 +1,23 @@
+# Fails when a source of the repository at ROOT (the phone, the program, the tools, the
+# tests) includes a header by a path that climbs out of its own folder ("../user/windows.h"): the compiler looks for a quoted include beside the file
+# first, so such a path would reach past a layer's include folder (cmake/layers.cmake).
+if(NOT DEFINED ROOT)
+  message(FATAL_ERROR "relative_includes.cmake needs -DROOT=...")
+endif()
+set(sources)
+foreach(folder phone app alarms settings about res tools conformance fuzz bench)
+  file(GLOB_RECURSE found_here ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.c)
+  list(APPEND sources ${found_here})
+endforeach()
+set(found "")
+foreach(source ${sources})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
+  foreach(line ${lines})
+    string(APPEND found "\n  ${source}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "includes are written from the repository's root, never with \"..\":${found}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} sources, none including with \"..\"")
