@@ -7,7 +7,10 @@ in turn, alternating which side goes first, so that the noise of a shared machin
 on both alike. A figure is the median of the round ratios, with their spread (the
 middle half of the rounds, 25th to 75th percentile), and the medians of the sides.
 
-    bench/bench.py [--build DIR] [--rounds N] [--only NAME[,NAME...]] [--list]
+    bench/bench.py [--build DIR] [--against DIR] [--rounds N] [--only NAME[,NAME...]] [--list]
+
+With --against, every pair also runs on a second build (another branch's release) in the
+same rounds, in turn with the first, and each figure is printed for both builds.
 
 It prints one line a figure and exits 0; a run that fails is reported with its command
 and the bench exits 1. It is not a test: nothing checks its figures.
@@ -176,11 +179,13 @@ def key_to_frame(build: Path, presses_n=200):
 def main():
     ap = argparse.ArgumentParser(description="Speed and memory of the phone, as side-by-side ratios.")
     ap.add_argument("--build", default=str(ROOT / "build" / "release"), help="the build folder (release)")
+    ap.add_argument("--against", default="", help="a second build folder measured in the same rounds")
     ap.add_argument("--rounds", type=int, default=11, help="rounds of every pair (default 11)")
     ap.add_argument("--only", default="", help="comma-separated words: run the pairs whose names contain one")
     ap.add_argument("--list", action="store_true", help="list the pairs and stop")
     a = ap.parse_args()
-    build = Path(a.build)
+    # The runs start in a folder of their own: a build folder is taken from where the bench starts.
+    builds = [Path(a.build).resolve()] + ([Path(a.against).resolve()] if a.against else [])
     pairs = PAIRS
     if a.only:
         words = [w.strip() for w in a.only.split(",") if w.strip()]
@@ -189,46 +194,51 @@ def main():
         for p in pairs:
             print(p.name)
         return 0
-    if not (build / "velun-alarms").exists():
-        print("bench: no velun-alarms in %s (build it with scripts/setup.sh release)" % build, file=sys.stderr)
-        return 1
+    for build in builds:
+        if not (build / "velun-alarms").exists():
+            print("bench: no velun-alarms in %s (build it with scripts/setup.sh release)" % build, file=sys.stderr)
+            return 1
     has_display = bool(os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"))
     if not has_display:
         pairs = [p for p in pairs if not (p.measured.window or p.baseline.window)]
         print("bench: no display, the window's figures are left out (bench/run.sh starts Xvfb)", file=sys.stderr)
 
-    results = {p.name: ([], []) for p in pairs}
+    results = {(b, p.name): ([], []) for b in builds for p in pairs}
     with tempfile.TemporaryDirectory(prefix="velun-bench-") as tmpdir:
         tmp = Path(tmpdir)
         try:
             for r in range(max(1, a.rounds)):
                 for p in pairs:
-                    sides = [(0, p.measured), (1, p.baseline)]
+                    # Both builds run in turn, each pair's sides alternating which goes first.
+                    turns = [(b, i, run) for b in builds for i, run in ((0, p.measured), (1, p.baseline))]
                     if r % 2:
-                        sides.reverse()
-                    for index, run in sides:
+                        turns.reverse()
+                    for build, index, run in turns:
                         wall, rss = run_once(run, build, tmp)
-                        results[p.name][index].append(wall if p.metric == "time" else rss)
+                        results[(build, p.name)][index].append(wall if p.metric == "time" else rss)
         except RunFailed as e:
             print("bench: %s" % e, file=sys.stderr)
             return 1
 
     unit = {"time": "ms", "rss": "MB"}
     width = max(len(p.name) for p in pairs)
-    for p in pairs:
-        measured, baseline = results[p.name]
-        ratios = [m / b for m, b in zip(measured, baseline)]
-        lo, hi = quartiles(ratios)
-        u = unit[p.metric]
-        line = "%-*s  %6.2f  (%.2f-%.2f)   %8.1f %s vs %.1f %s" % (
-            width, p.name, statistics.median(ratios), lo, hi,
-            statistics.median(measured), u, statistics.median(baseline), u)
-        if p.note:
-            line += "   [%s]" % p.note
-        print(line, flush=True)
-    latency = key_to_frame(build)
-    if latency:
-        print("%-*s  %s   [key-latency-bench, 200 presses]" % (width, "key to frame (ms)", latency))
+    for build in builds:
+        if len(builds) > 1:
+            print("%s:" % build)
+        for p in pairs:
+            measured, baseline = results[(build, p.name)]
+            ratios = [m / b for m, b in zip(measured, baseline)]
+            lo, hi = quartiles(ratios)
+            u = unit[p.metric]
+            line = "%-*s  %6.2f  (%.2f-%.2f)   %8.1f %s vs %.1f %s" % (
+                width, p.name, statistics.median(ratios), lo, hi,
+                statistics.median(measured), u, statistics.median(baseline), u)
+            if p.note:
+                line += "   [%s]" % p.note
+            print(line, flush=True)
+        latency = key_to_frame(build)
+        if latency:
+            print("%-*s  %s   [key-latency-bench, 200 presses]" % (width, "key to frame (ms)", latency))
     print("(%d rounds, alternating; ratio: median (25th-75th percentile) of the rounds' ratios)" % a.rounds)
     return 0
 

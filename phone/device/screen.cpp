@@ -1,6 +1,7 @@
 #include "phone/device/screen.h"
 
 #include <algorithm>
+#include <map>
 
 #include "phone/device/output_file.h"
 #include "phone/device/text_painter.h"
@@ -196,12 +197,20 @@ std::string Screen::widest_clock() const {
     std::string widest;
     double widest_width = 0;
     WORD widest_hour = 0;
+    // With even digits a time is measured once for each form: its digits as zeros.
+    std::map<std::string, double> width_of_form;
     auto measure = [&](WORD hour, WORD minute) {
         SYSTEMTIME t{};
         t.wHour = hour;
         t.wMinute = minute;
         std::string clock = to_utf8(short_time(picture, t, words));
-        const double w = width_of(clock);
+        std::string form = clock;
+        if (even_digits)
+            std::replace_if(
+                form.begin(), form.end(), [](char c) { return c >= '1' && c <= '9'; }, '0');
+        auto [known, added] = width_of_form.try_emplace(form, 0.0);
+        if (added) known->second = width_of(clock);
+        const double w = known->second;
         if (w <= widest_width) return false;
         widest_width = w, widest = std::move(clock);
         return true;

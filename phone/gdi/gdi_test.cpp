@@ -943,6 +943,56 @@ TEST(Surface, WritesAPngThatReadsBack) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+// A window's surface is filled straight to its colour: it holds what cairo's own surface
+// painted that colour holds, and whatever is drawn on it comes out the same.
+TEST(Surface, AFilledSurfaceIsWhatCairoPaintsAndDrawsTheSame) {
+    auto bytes = [](cairo_surface_t *s) {
+        cairo_surface_flush(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s), width = cairo_image_surface_get_width(s);
+        std::vector<unsigned char> out;
+        for (int y = 0; y < cairo_image_surface_get_height(s); ++y)
+            out.insert(out.end(), data + y * stride, data + y * stride + width * 4);
+        return out;
+    };
+    auto draw_on = [](cairo_surface_t *s) {
+        cairo_t *cr = cairo_create(s);
+        cairo_set_source_rgba(cr, 0.9, 0.2, 0.1, 0.6);
+        cairo_arc(cr, 6.3, 3.7, 4.2, 0, 6.3);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    };
+    for (COLORREF colour : {RGB(255, 255, 255), RGB(10, 20, 30), RGB(0, 0, 0)}) {
+        SCOPED_TRACE(colour);
+        cairo_surface_t *filled = filled_surface(13, 7, colour);  // a row of 13 pixels, not a round stride
+        ASSERT_EQ(cairo_surface_status(filled), CAIRO_STATUS_SUCCESS);
+        cairo_surface_t *painted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 13, 7);
+        cairo_t *cr = cairo_create(painted);
+        cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        EXPECT_EQ(surface_pixel(filled, 12, 6), colour);
+        EXPECT_EQ(bytes(filled), bytes(painted));
+        draw_on(filled);
+        draw_on(painted);
+        EXPECT_EQ(bytes(filled), bytes(painted));
+        cairo_surface_destroy(painted);
+        cairo_surface_destroy(filled);
+    }
+    // A size cairo refuses gives its error state, never a null surface (an empty one is cairo's
+    // own empty surface).
+    for (auto [w, h] : {std::pair{-3, 4}, {4, -1}, {1 << 16, 1}, {1 << 30, 1 << 30}}) {
+        cairo_surface_t *refused = filled_surface(w, h, RGB(255, 255, 255));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_NE(cairo_surface_status(refused), CAIRO_STATUS_SUCCESS) << w << " x " << h;
+        cairo_surface_destroy(refused);
+    }
+    cairo_surface_t *empty = filled_surface(0, 5, RGB(255, 255, 255));
+    EXPECT_EQ(cairo_surface_status(empty), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_height(empty), 5);
+    cairo_surface_destroy(empty);
+}
+
 TEST(Surface, RejectsANonPositiveSize) {
     EXPECT_THROW(Surface(0, 5), std::invalid_argument);
     EXPECT_THROW(Surface(5, -1), std::invalid_argument);

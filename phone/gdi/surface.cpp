@@ -1,5 +1,9 @@
 #include "phone/gdi/surface.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -47,15 +51,55 @@ COLORREF surface_pixel(cairo_surface_t *surface, int x, int y) {
     return RGB(r, g, b);
 }
 
+namespace {
+
+// The pixels of a surface made by filled_surface, freed with it.
+const cairo_user_data_key_t kPixelsKey{};
+
+void free_pixels(void *pixels) { std::default_delete<std::uint32_t[]>()(static_cast<std::uint32_t *>(pixels)); }
+
+}  // namespace
+
+cairo_surface_t *filled_surface(int width, int height, COLORREF fill) {
+    constexpr int kLargest = 32767;  // the largest side of an image cairo makes
+    const bool valid = width > 0 && height > 0 && width <= kLargest && height <= kLargest;
+    const int stride = valid ? cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) : -1;
+    if (stride > 0 && height <= std::numeric_limits<int>::max() / stride) {
+        const std::size_t count = static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height);
+        auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        // An opaque colour is its own premultiplied value; the padding at a row's end is set too.
+        const std::uint32_t px = 0xFF000000u | (std::uint32_t{GetRValue(fill)} << 16) |
+                                 (std::uint32_t{GetGValue(fill)} << 8) | GetBValue(fill);
+        std::fill_n(pixels.get(), count, px);
+        cairo_surface_t *s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char *>(pixels.get()),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, stride);
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+            cairo_surface_set_user_data(s, &kPixelsKey, pixels.get(), free_pixels) == CAIRO_STATUS_SUCCESS) {
+            pixels.release();
+            return s;
+        }
+        cairo_surface_destroy(s);
+    }
+    // Otherwise cairo's own, cleared and then filled, or in cairo's error state for a size it refuses.
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_t *cr = cairo_create(s);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, GetRValue(fill) / 255.0, GetGValue(fill) / 255.0, GetBValue(fill) / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    return s;
+}
+
 Surface::Surface(int width, int height, COLORREF fill) : width_(width), height_(height) {
     if (width <= 0 || height <= 0)
         throw std::invalid_argument("surface size must be positive, not " + std::to_string(width) + " x " +
                                     std::to_string(height));
-    surface_ = SurfaceRef::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    surface_ = SurfaceRef::adopt(filled_surface(width, height, fill));
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("cannot make a surface: ") +
                                  cairo_status_to_string(cairo_surface_status(surface_.get())));
-    clear(fill);
 }
 
 void Surface::clear(COLORREF colour) {

@@ -46,6 +46,12 @@ bool write_png(cairo_surface_t *surface, const std::filesystem::path &path);
 // surface that is not an image).
 COLORREF surface_pixel(cairo_surface_t *surface, int x, int y);
 
+// A new w x h ARGB32 image surface with every pixel one opaque colour, as a reference the
+// caller holds (never null: in cairo's error state for a size it refuses). Its pixels are
+// set once, straight to the colour, instead of being cleared first and painted over: a
+// window's backing surface is made for every window that shows.
+cairo_surface_t *filled_surface(int width, int height, COLORREF fill);
+
 // A w x h ARGB32 image surface, owned.
 class Surface {
 public:

@@ -318,13 +318,15 @@ void TextEngine::remember(cairo_surface_t *target, const RECT &clip, std::string
     const std::uint32_t *p = before.data();
     for (int y = clip.top; y < clip.bottom; ++y, p += width) {
         const std::uint32_t *now = row_of(target, y) + clip.left;
-        for (std::size_t x = 0; x < width; ++x) {
-            if (now[x] == p[x]) continue;
-            c.left = std::min<LONG>(c.left, clip.left + static_cast<LONG>(x));
-            c.right = std::max<LONG>(c.right, clip.left + static_cast<LONG>(x) + 1);
-            c.top = std::min<LONG>(c.top, y);
-            c.bottom = std::max<LONG>(c.bottom, y + 1);
-        }
+        if (std::memcmp(now, p, width * sizeof *p) == 0) continue;
+        // A row that changed: its first and last changed pixels.
+        const auto first = std::mismatch(now, now + width, p).first - now;
+        std::size_t last = width;
+        while (now[last - 1] == p[last - 1]) --last;
+        c.left = std::min<LONG>(c.left, clip.left + static_cast<LONG>(first));
+        c.right = std::max<LONG>(c.right, clip.left + static_cast<LONG>(last));
+        c.top = std::min<LONG>(c.top, y);
+        c.bottom = std::max<LONG>(c.bottom, y + 1);
     }
     if (c.left >= c.right) c = {clip.left, clip.top, clip.left, clip.top};
     d.after = read_pixels(target, c);

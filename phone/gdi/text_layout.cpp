@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace phone::gdi {
 
 namespace {
@@ -43,15 +45,34 @@ bool ideographic_break(char16_t before, char16_t after) {
            b == U_LB_IDEOGRAPHIC;
 }
 
+// Letters, digits and punctuation of the Latin script (Basic Latin and Latin-1 to Latin
+// Extended-B, without controls and the soft hyphen): a line of them is one script in the
+// phone's language, each character in the first face that has it, so that a word more
+// never makes a line narrower: every start of a line that fits fits too.
+bool latin(std::u16string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0x24F && c != 0xAD); });
+}
+
 // Greedy word wrap: as many words as fit, but always at least one, since DrawTextW never
-// splits a word; the blanks at a break are dropped.
+// splits a word; the blanks at a break are dropped. Where a word more never narrows a line,
+// the rest of the paragraph that fits whole is its last line, measured once rather than at
+// every word.
 void wrap(const TextLine &line, int max_width, const MeasureFn &measure, std::vector<TextLine> &out) {
     const std::u16string &t = line.text;
     const std::size_t n = t.size();
+    const bool widens = latin(t);
     std::size_t pos = 0;
     do {
         std::size_t end = std::u16string::npos;
-        std::size_t i = pos;
+        if (widens) {
+            std::size_t last = n;
+            while (last > pos && t[last - 1] == u' ') --last;
+            const std::size_t first = t.find_first_not_of(u' ', pos);
+            const bool words = first < last && t.find(u' ', first) < last;
+            if (words && measure(std::u16string_view(t).substr(pos, last - pos)) <= max_width) end = last;
+        }
+        std::size_t i = end == std::u16string::npos ? pos : n;
         while (i < n) {
             std::size_t j = i;
             while (j < n && t[j] == u' ') ++j;

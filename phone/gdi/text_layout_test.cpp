@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"no_break_before_the_length_mark", u"アラーム", DT_WORDBREAK, 20, {u"ア", u"ラー", u"ム"}},
         BreakCase{"latin_then_kana", u"Mobile スマート", DT_WORDBREAK, 80, {u"Mobile ス", u"マート"}},
         BreakCase{"hyphen_is_no_break", u"aa-bb cc", DT_WORDBREAK, 50, {u"aa-bb", u"cc"}},
-        BreakCase{"hangul_breaks_at_blanks", u"알람 관리", DT_WORDBREAK, 30, {u"알람", u"관리"}}),
+        BreakCase{"hangul_breaks_at_blanks", u"알람 관리", DT_WORDBREAK, 30, {u"알람", u"관리"}},
+        BreakCase{"rest_fits_after_a_break", u"aaa bbb cc dd", DT_WORDBREAK, 70, {u"aaa bbb", u"cc dd"}},
+        BreakCase{"leading_blanks_stay", u"  aa bb", DT_WORDBREAK, 100, {u"  aa bb"}},
+        BreakCase{"trailing_blanks_go", u"aa bb  ", DT_WORDBREAK, 100, {u"aa bb"}},
+        BreakCase{"blanks_only", u"   ", DT_WORDBREAK, 100, {u"   "}},
+        BreakCase{"latin_letters_and_signs", u"Mär 13, ½ Ø", DT_WORDBREAK, 80, {u"Mär 13,", u"½ Ø"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct PrefixCase {
@@ -79,6 +84,22 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, PrefixTest,
                                            PrefixCase{"double_then_prefix", u"&&&x", u"&x", {1}},
                                            PrefixCase{"lone_at_end", u"ab&", u"ab", {}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A Latin line never gets narrower for a word more, so one that fits is measured whole;
+// elsewhere a start of a line can be wider than the line (its characters in another face
+// than they take beside an ideograph), and each start is measured as the line grows.
+TEST(BreakText, ALatinLineThatFitsIsMeasuredWholeOthersWordByWord) {
+    std::vector<std::u16string> measured;
+    auto recording = [&](std::u16string_view s) {
+        measured.emplace_back(s);
+        return fixed_width(s);
+    };
+    break_text(u"Wed, January 13, 2027", DT_WORDBREAK, 300, recording);
+    EXPECT_EQ(measured, std::vector<std::u16string>{u"Wed, January 13, 2027"});
+    measured.clear();
+    break_text(u"12 闹钟", DT_WORDBREAK, 300, recording);
+    EXPECT_EQ(measured, (std::vector<std::u16string>{u"12 闹", u"12 闹钟"}));
+}
 
 TEST(BreakText, MnemonicFollowsItsCharacterOntoTheNextLine) {
     std::vector<TextLine> lines = break_text(u"aaa b&cc", DT_WORDBREAK, 40, fixed_width);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "phone/gdi/gdi.h"
+#include "phone/gdi/surface.h"
 #include "phone/user/scroll_bar.h"
 
 namespace phone {
@@ -102,13 +103,7 @@ void WindowManager::ensure_surface(Window &top) {
         cairo_surface_destroy(top.surface);
         top.surface = nullptr;
     }
-    if (!top.surface) {
-        top.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t *cr = cairo_create(top.surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-    }
+    if (!top.surface) top.surface = filled_surface(width, height, RGB(255, 255, 255));
 }
 
 void WindowManager::paint_clip(const Window &w, RECT &clip) const {
