@@ -12,6 +12,7 @@ namespace phone {
 namespace {
 
 struct StaticState {
+    ControlsRef controls;
     HFONT font = nullptr;
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
@@ -31,21 +32,21 @@ const WCHAR *resource_name(const std::u16string &text) {
 }
 
 void load_image(HWND h, StaticState &s) {
-    // A control is part of the phone: its style and text are in its window's record.
-    Window *w = kernel().windows().get(h);
-    if (w->text.empty()) return;
+    const std::u16string name = window_text(h);
+    if (name.empty()) return;
     HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, GWL_HINSTANCE));
     if (type_of(h) == SS_ICON)
-        s.icon = LoadIconW(inst, resource_name(w->text));
+        s.icon = LoadIconW(inst, resource_name(name));
     else
-        s.bitmap = LoadBitmapW(inst, resource_name(w->text));
+        s.bitmap = LoadBitmapW(inst, resource_name(name));
     s.owns_image = s.icon || s.bitmap;
 }
 
 SIZE image_size(const StaticState &s) {
-    // Icon and bitmap sizes come from the phone's GDI table, which has them at hand.
-    if (s.icon) return kernel().gdi().icon_size(s.icon);
-    if (s.bitmap) return kernel().gdi().bitmap_size(s.bitmap);
+    // An icon's size comes from the phone's GDI, which has it at hand.
+    if (s.icon) return s.controls->gdi().icon_size(s.icon);
+    BITMAP bm{};
+    if (s.bitmap && GetObjectW(s.bitmap, sizeof bm, &bm)) return SIZE{bm.bmWidth, bm.bmHeight};
     return SIZE{0, 0};
 }
 
@@ -84,10 +85,9 @@ void paint(HWND h, HDC dc, StaticState &s) {
         POINT at = image_origin(h, s);
         if (s.icon) DrawIcon(dc, at.x, at.y, s.icon);
         // The phone has no BitBlt: its GDI draws the bitmap itself.
-        if (s.bitmap) kernel().gdi().draw_bitmap(dc, at.x, at.y, s.bitmap);
+        if (s.bitmap) s.controls->gdi().draw_bitmap(dc, at.x, at.y, s.bitmap);
     } else {
-        // The text is drawn from the window's record, without a copy.
-        const std::u16string &t = kernel().windows().get(h)->text;
+        const std::u16string t = window_text(h);
         if (s.font) SelectObject(dc, s.font);
         SetBkMode(dc, TRANSPARENT);
         DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
@@ -103,7 +103,9 @@ void paint(HWND h, HDC dc, StaticState &s) {
 }
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    StaticState &s = control_state<StaticState>(h);
+    std::shared_ptr<StaticState> state = control_state<StaticState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    StaticState &s = *state;
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_CREATE: {
@@ -152,6 +154,9 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_static_class(WindowManager &wm) { wm.register_system_class(u"STATIC", StaticProc); }
+void register_static_class(WindowManager &wm, ControlsRef controls) {
+    wm.register_system_class(u"STATIC", StaticProc,
+                             WindowState::of<StaticState>([controls] { return StaticState{controls}; }));
+}
 
 }  // namespace phone
