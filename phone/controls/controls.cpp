@@ -7,11 +7,11 @@
 
 namespace phone {
 
-void register_controls(WindowManager &wm, Gdi &gdi, Modules &modules, Controls::FaultCheck faulted) {
-    auto controls = std::make_shared<const Controls>(wm, gdi, modules, std::move(faulted));
+void register_controls(WindowManager &wm, Modules &modules, Controls::FaultCheck faulted) {
+    auto controls = std::make_shared<const Controls>(wm, modules, std::move(faulted));
     register_button_class(wm);
     register_edit_class(wm);
-    register_static_class(wm, controls);
+    register_static_class(wm);
     register_listbox_class(wm);
     register_updown_class(wm, controls);
     register_expanded_list_class(wm, controls);

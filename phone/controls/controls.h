@@ -15,22 +15,19 @@
 
 namespace phone {
 
-class Gdi;
 class Modules;
 
 // What the controls of one phone need of it, given when the phone boots: the window
-// manager (for the work area a full-screen list covers), the GDI (for an image's size),
-// the controls' own words, and
+// manager (for the work area a full-screen list covers), the controls' own words, and
 // whether a fault that reaches a control is on. The controls that need it keep it in
 // their windows' state.
 class Controls {
 public:
     using FaultCheck = std::function<bool(std::string_view fault)>;
-    Controls(WindowManager &windows, Gdi &gdi, Modules &modules, FaultCheck faulted)
-        : windows_(windows), gdi_(gdi), modules_(modules), faulted_(std::move(faulted)) {}
+    Controls(WindowManager &windows, Modules &modules, FaultCheck faulted)
+        : windows_(windows), modules_(modules), faulted_(std::move(faulted)) {}
 
     WindowManager &windows() const { return windows_; }
-    Gdi &gdi() const { return gdi_; }
     // One of the controls' own words (controls_resources.h) in the phone's language as it
     // is now, from the controls' string table (controls.rc).
     std::u16string word(UINT id) const;
@@ -38,19 +35,18 @@ public:
 
 private:
     WindowManager &windows_;
-    Gdi &gdi_;
     Modules &modules_;
     FaultCheck faulted_;
 };
 
 // Registers every control class with the window manager; the controls' windows get
 // their phone's services through `controls`.
-void register_controls(WindowManager &wm, Gdi &gdi, Modules &modules, Controls::FaultCheck faulted);
+void register_controls(WindowManager &wm, Modules &modules, Controls::FaultCheck faulted);
 
 using ControlsRef = std::shared_ptr<const Controls>;
 void register_button_class(WindowManager &wm);
 void register_edit_class(WindowManager &wm);
-void register_static_class(WindowManager &wm, ControlsRef controls);
+void register_static_class(WindowManager &wm);
 void register_listbox_class(WindowManager &wm);
 void register_updown_class(WindowManager &wm, ControlsRef controls);
 void register_expanded_list_class(WindowManager &wm, ControlsRef controls);

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "phone/controls/controls.h"
-#include "phone/gdi/gdi.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
 namespace {
 
 struct StaticState {
-    ControlsRef controls;
     HFONT font = nullptr;
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
@@ -43,9 +41,16 @@ void load_image(HWND h, StaticState &s) {
 }
 
 SIZE image_size(const StaticState &s) {
-    // An icon's size comes from the phone's GDI, which has it at hand.
-    if (s.icon) return s.controls->gdi().icon_size(s.icon);
     BITMAP bm{};
+    if (s.icon) {
+        // An icon's size is its colour bitmap's.
+        ICONINFO info{};
+        if (!GetIconInfo(s.icon, &info)) return SIZE{0, 0};
+        const bool known = GetObjectW(info.hbmColor, sizeof bm, &bm) != 0;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return known ? SIZE{bm.bmWidth, bm.bmHeight} : SIZE{0, 0};
+    }
     if (s.bitmap && GetObjectW(s.bitmap, sizeof bm, &bm)) return SIZE{bm.bmWidth, bm.bmHeight};
     return SIZE{0, 0};
 }
@@ -66,6 +71,19 @@ POINT image_origin(HWND h, const StaticState &s) {
     return POINT{(rc.right - size.cx) / 2, (rc.bottom - size.cy) / 2};
 }
 
+// A bitmap at its own size, copied from a memory DC that holds it.
+void draw_bitmap(HDC dc, POINT at, HBITMAP bitmap) {
+    BITMAP bm{};
+    if (!GetObjectW(bitmap, sizeof bm, &bm)) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    if (old) {
+        BitBlt(dc, at.x, at.y, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+    }
+    DeleteDC(source);
+}
+
 void release_image(StaticState &s) {
     if (s.owns_image) {
         if (s.icon) DestroyIcon(s.icon);
@@ -84,8 +102,7 @@ void paint(HWND h, HDC dc, StaticState &s) {
     if (type == SS_ICON || type == SS_BITMAP) {
         POINT at = image_origin(h, s);
         if (s.icon) DrawIcon(dc, at.x, at.y, s.icon);
-        // The phone has no BitBlt: its GDI draws the bitmap itself.
-        if (s.bitmap) s.controls->gdi().draw_bitmap(dc, at.x, at.y, s.bitmap);
+        if (s.bitmap) draw_bitmap(dc, at, s.bitmap);
     } else {
         const std::u16string t = window_text(h);
         if (s.font) SelectObject(dc, s.font);
@@ -154,9 +171,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_static_class(WindowManager &wm, ControlsRef controls) {
-    wm.register_system_class(u"STATIC", StaticProc,
-                             WindowState::of<StaticState>([controls] { return StaticState{controls}; }));
+void register_static_class(WindowManager &wm) {
+    wm.register_system_class(u"STATIC", StaticProc, WindowState::of<StaticState>());
 }
 
 }  // namespace phone

@@ -44,7 +44,7 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
             if (auto keys = control_soft_keys(top)) return std::pair{keys->left, keys->right};
             return std::nullopt;
         });
-        register_controls(*windows_, *gdi_, kernel_->modules(),
+        register_controls(*windows_, kernel_->modules(),
                           [k = kernel_.get()](std::string_view fault) { return k->faulted(fault); });
         register_phone_programs(*kernel_);
         // A phone that boots before the time it last knew had its clock set back (a run on
