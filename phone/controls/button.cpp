@@ -76,9 +76,9 @@ void paint_push(HWND h, HDC dc, const ButtonState &s) {
 }
 
 void set_check(HWND h, int check) {
-    ButtonState &s = control_state<ButtonState>(h);
-    if (s.check == check) return;
-    s.check = check;
+    std::shared_ptr<ButtonState> s = control_state<ButtonState>(h);
+    if (!s || s->check == check) return;
+    s->check = check;
     InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -93,14 +93,12 @@ void clear_radio_group(HWND chosen) {
     }
     for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (c != first && (GetWindowLongW(c, GWL_STYLE) & WS_GROUP)) break;
-        Window *w = kernel().windows().get(c);
-        if (c != chosen && w && w->cls && same_class_name(w->cls->name, u"BUTTON") && kind(c) == BS_AUTORADIOBUTTON)
-            set_check(c, BST_UNCHECKED);
+        // Only the phone's own buttons: set_check leaves a window of any other class alone.
+        if (c != chosen && kind(c) == BS_AUTORADIOBUTTON) set_check(c, BST_UNCHECKED);
     }
 }
 
-void click(HWND h) {
-    ButtonState &s = control_state<ButtonState>(h);
+void click(HWND h, ButtonState &s) {
     DWORD k = kind(h);
     if (k == BS_AUTOCHECKBOX) s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     if (k == BS_AUTO3STATE) s.check = (s.check + 1) % 3;
@@ -113,7 +111,9 @@ void click(HWND h) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    ButtonState &s = control_state<ButtonState>(h);
+    std::shared_ptr<ButtonState> state = control_state<ButtonState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    ButtonState &s = *state;
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_PAINT:
@@ -138,7 +138,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return DLGC_BUTTON;
         case WM_KEYDOWN:
             if (wp == VK_RETURN || wp == VK_SPACE) {
-                if (kind(h) != BS_OWNERDRAW) click(h);
+                if (kind(h) != BS_OWNERDRAW) click(h, s);
                 return 0;
             }
             return 0;
@@ -152,7 +152,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case BM_CLICK:
             // As a press and release of the button would: the button takes the focus first.
             SetFocus(h);
-            if (IsWindow(h)) click(h);
+            if (IsWindow(h)) click(h, s);
             return 0;
         case WM_SETFOCUS:
             s.focused = true;
@@ -175,6 +175,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_button_class(WindowManager &wm) { wm.register_system_class(u"BUTTON", ButtonProc); }
+void register_button_class(WindowManager &wm) {
+    wm.register_system_class(u"BUTTON", ButtonProc, WindowState::of<ButtonState>());
+}
 
 }  // namespace phone

@@ -1,22 +1,33 @@
 #include "phone/controls/controls.h"
 
+#include <algorithm>
+
 #include "phone/controls/controls_res.h"
 #include "phone/kernel/modules.h"
 
 namespace phone {
 
-void register_controls(WindowManager &wm) {
+void register_controls(WindowManager &wm, Modules &modules, Controls::FaultCheck faulted) {
+    auto controls = std::make_shared<const Controls>(wm, modules, std::move(faulted));
     register_button_class(wm);
     register_edit_class(wm);
     register_static_class(wm);
     register_listbox_class(wm);
-    register_updown_class(wm);
-    register_expanded_list_class(wm);
-    register_datetime_class(wm);
+    register_updown_class(wm, controls);
+    register_expanded_list_class(wm, controls);
+    register_datetime_class(wm, controls);
 }
 
-std::u16string control_word(UINT id) {
-    return kernel().modules().system_string("controls", phone_controls_res, phone_controls_res_size, id);
+std::u16string Controls::word(UINT id) const {
+    return modules_.system_string("controls", phone_controls_res, phone_controls_res_size, id);
+}
+
+std::u16string window_text(HWND h) {
+    const int n = GetWindowTextLengthW(h);
+    if (n <= 0) return {};
+    std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(h, text.data(), n + 1))));
+    return text;
 }
 
 HBRUSH control_colors(HWND h, HDC dc, UINT ctlcolor_message) {

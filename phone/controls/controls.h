@@ -5,33 +5,62 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "phone/user/window_manager.h"
 
 namespace phone {
 
-// Registers every control class with the window manager.
-void register_controls(WindowManager &wm);
+class Modules;
 
+// What the controls of one phone need of it, given when the phone boots: the window
+// manager (for the work area a full-screen list covers), the controls' own words, and
+// whether a fault that reaches a control is on. The controls that need it keep it in
+// their windows' state.
+class Controls {
+public:
+    using FaultCheck = std::function<bool(std::string_view fault)>;
+    Controls(WindowManager &windows, Modules &modules, FaultCheck faulted)
+        : windows_(windows), modules_(modules), faulted_(std::move(faulted)) {}
+
+    WindowManager &windows() const { return windows_; }
+    // One of the controls' own words (controls_resources.h) in the phone's language as it
+    // is now, from the controls' string table (controls.rc).
+    std::u16string word(UINT id) const;
+    bool faulted(std::string_view fault) const { return faulted_ && faulted_(fault); }
+
+private:
+    WindowManager &windows_;
+    Modules &modules_;
+    FaultCheck faulted_;
+};
+
+// Registers every control class with the window manager; the controls' windows get
+// their phone's services through `controls`.
+void register_controls(WindowManager &wm, Modules &modules, Controls::FaultCheck faulted);
+
+using ControlsRef = std::shared_ptr<const Controls>;
 void register_button_class(WindowManager &wm);
 void register_edit_class(WindowManager &wm);
 void register_static_class(WindowManager &wm);
 void register_listbox_class(WindowManager &wm);
-void register_updown_class(WindowManager &wm);
-void register_expanded_list_class(WindowManager &wm);
-void register_datetime_class(WindowManager &wm);
+void register_updown_class(WindowManager &wm, ControlsRef controls);
+void register_expanded_list_class(WindowManager &wm, ControlsRef controls);
+void register_datetime_class(WindowManager &wm, ControlsRef controls);
 
-// The state a control keeps in its window, made on first use.
+// The state a control keeps with its window; null for a window of any other class, to
+// which a control's procedure answers as DefWindowProcW does.
 template <typename T>
-T &control_state(HWND h) {
-    // A control is part of the phone: its state lives in its window's record.
-    Window *w = kernel().windows().get(h);
-    if (!w->extra) w->extra = std::make_shared<T>();
-    return *static_cast<T *>(w->extra.get());
+std::shared_ptr<T> control_state(HWND h) {
+    return window_state<T>(h);
 }
+
+// A window's text, as GetWindowTextW answers it.
+std::u16string window_text(HWND h);
 
 // Asks the parent for the control's colours (WM_CTLCOLOR*), as the platform does before a
 // control paints, and fills the control's client area with the brush it answers.
@@ -92,11 +121,7 @@ std::optional<std::u16string> picker_format(HWND picker);
 
 // The full-screen list of a spinner's items, a top-level window owned by the dialog.
 constexpr char16_t kExpandedListClass[] = u"ExpandedList";
-HWND open_expanded_list(HWND updown, HWND list);
-
-// One of the controls' own words (controls_resources.h) in the phone's language as it is
-// now, from the controls' string table (controls.rc).
-std::u16string control_word(UINT id);
+HWND open_expanded_list(const Controls &controls, HWND updown, HWND list);
 
 // What the soft-key bar shows for one of the controls' own top-level windows (the
 // full-screen list); nothing for any other window.

@@ -21,6 +21,7 @@ constexpr const char16_t *kShortDate = u"M/d/yyyy";
 constexpr const char16_t *kLongDate = u"dddd, M/d/yyyy";
 
 struct PickerState {
+    ControlsRef controls;
     SYSTEMTIME st{};
     bool has_time = true;
     std::vector<dtp::Token> tokens;
@@ -78,11 +79,24 @@ std::u16string shown_text(const PickerState &s, std::vector<dtp::Span> *spans = 
     return render_picture(s.tokens, s.st, locale_words(), spans);
 }
 
+// The text the picker stored last, as the default WM_GETTEXT keeps it.
+std::u16string stored_text(HWND h) {
+    std::u16string text(static_cast<std::size_t>(DefWindowProcW(h, WM_GETTEXTLENGTH, 0, 0)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(
+        DefWindowProcW(h, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 // The window text is what the picker shows, so GetWindowText and the phone's own
-// look at windows agree with the screen.
+// look at windows agree with the screen. The picker refuses a WM_SETTEXT from outside:
+// it stores its own with the default one, which repaints it.
+void store_shown_text(HWND h, const PickerState &s) {
+    const std::u16string text = shown_text(s);
+    if (text != stored_text(h)) DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void refresh(HWND h, PickerState &s) {
-    // The picker shows its value as its window text, kept in the window's record.
-    if (Window *w = kernel().windows().get(h)) w->text = shown_text(s);
+    store_shown_text(h, s);
     InvalidateRect(h, nullptr, FALSE);
 }
 
@@ -152,14 +166,77 @@ void type_char(HWND h, PickerState &s, WCHAR c) {
     }
 }
 
+// ---------------------------------------------------------------- message handlers
+
+LRESULT on_create(HWND h, PickerState &s) {
+    GetLocalTime(&s.st);
+    set_format(h, s, default_format(h));
+    return 0;
+}
+
+// Left and Right pick the field; the other keys are the dialog's or arrive as characters.
+LRESULT on_key_down(HWND h, PickerState &s, WPARAM vk) {
+    if (vk != VK_LEFT && vk != VK_RIGHT) return 0;
+    s.selected = next_field(s, s.selected, vk == VK_LEFT ? -1 : 1);
+    s.typing.reset();
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+// NULL goes back to the style's default format.
+LRESULT on_set_format(HWND h, PickerState &s, const WCHAR *format) {
+    if (format)
+        s.format_given = from_wide(format);
+    else
+        s.format_given.reset();
+    set_format(h, s, s.format_given.value_or(default_format(h)));
+    return TRUE;
+}
+
+LRESULT on_set_system_time(HWND h, PickerState &s, WPARAM flag, const SYSTEMTIME *time) {
+    if (flag == GDT_NONE) {
+        if (!(GetWindowLongW(h, GWL_STYLE) & DTS_SHOWNONE)) return FALSE;
+        s.has_time = false;
+        refresh(h, s);
+        return TRUE;
+    }
+    if (flag != GDT_VALID || !time) return FALSE;
+    SYSTEMTIME t = *time;
+    // A time that does not exist is refused and the picker keeps its own.
+    if (!valid_date_time(t)) return FALSE;
+    set_day_of_week(t);
+    s.st = t;
+    s.has_time = true;
+    s.typing.reset();
+    refresh(h, s);
+    return TRUE;
+}
+
+LRESULT on_get_system_time(const PickerState &s, SYSTEMTIME *out) {
+    if (s.controls->faulted(faults::kPickerNoTime) || !s.has_time) return GDT_NONE;
+    if (!out) return GDT_ERROR;
+    *out = s.st;
+    return GDT_VALID;
+}
+
+LRESULT on_focus(HWND h, PickerState &s, bool gained) {
+    s.focused = gained;
+    if (!gained)
+        s.typing.reset();
+    else if (s.selected >= s.tokens.size())
+        s.selected = first_field(s);
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
 LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    PickerState &s = control_state<PickerState>(h);
+    std::shared_ptr<PickerState> state = control_state<PickerState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    PickerState &s = *state;
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_CREATE:
-            GetLocalTime(&s.st);
-            set_format(h, s, default_format(h));
-            return 0;
+            return on_create(h, s);
         case WM_PAINT:
             return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
         case WM_ERASEBKGND:
@@ -168,47 +245,17 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             // No DLGC_WANTARROWS: Up and Down move the dialog's focus.
             return DLGC_WANTCHARS;
         case WM_KEYDOWN:
-            if (wp == VK_LEFT || wp == VK_RIGHT) {
-                s.selected = next_field(s, s.selected, wp == VK_LEFT ? -1 : 1);
-                s.typing.reset();
-                InvalidateRect(h, nullptr, FALSE);
-            }
-            return 0;
+            return on_key_down(h, s, wp);
         case WM_CHAR:
             // Digits and the star key arrive as the characters TranslateMessage makes of them.
             type_char(h, s, static_cast<WCHAR>(wp));
             return 0;
         case DTM_SETFORMATW:
-            if (lp)
-                s.format_given = from_wide(reinterpret_cast<const WCHAR *>(lp));
-            else
-                s.format_given.reset();
-            set_format(h, s, s.format_given.value_or(default_format(h)));
-            return TRUE;
-        case DTM_SETSYSTEMTIME: {
-            if (wp == GDT_NONE) {
-                if (!(GetWindowLongW(h, GWL_STYLE) & DTS_SHOWNONE)) return FALSE;
-                s.has_time = false;
-                refresh(h, s);
-                return TRUE;
-            }
-            if (wp != GDT_VALID || !lp) return FALSE;
-            SYSTEMTIME t = *reinterpret_cast<const SYSTEMTIME *>(lp);
-            // A time that does not exist is refused and the picker keeps its own.
-            if (!valid_date_time(t)) return FALSE;
-            set_day_of_week(t);
-            s.st = t;
-            s.has_time = true;
-            s.typing.reset();
-            refresh(h, s);
-            return TRUE;
-        }
+            return on_set_format(h, s, reinterpret_cast<const WCHAR *>(lp));
+        case DTM_SETSYSTEMTIME:
+            return on_set_system_time(h, s, wp, reinterpret_cast<const SYSTEMTIME *>(lp));
         case DTM_GETSYSTEMTIME:
-            // Injected faults are the kernel's; no platform call asks for one.
-            if (kernel().faulted(faults::kPickerNoTime) || !s.has_time) return GDT_NONE;
-            if (!lp) return GDT_ERROR;
-            *reinterpret_cast<SYSTEMTIME *>(lp) = s.st;
-            return GDT_VALID;
+            return on_get_system_time(s, reinterpret_cast<SYSTEMTIME *>(lp));
         case DTM_GETRANGE:
             return 0;
         case DTM_SETRANGE:
@@ -217,19 +264,12 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return FALSE;  // the text is the time's
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
-            // As above: the shown value is the window text.
-            if (Window *w = kernel().windows().get(h)) w->text = shown_text(s);
+            // As above: the shown value is the window text, as the locale shows it now.
+            store_shown_text(h, s);
             return DefWindowProcW(h, msg, wp, lp);
         case WM_SETFOCUS:
-            s.focused = true;
-            if (s.selected >= s.tokens.size()) s.selected = first_field(s);
-            InvalidateRect(h, nullptr, FALSE);
-            return 0;
         case WM_KILLFOCUS:
-            s.focused = false;
-            s.typing.reset();
-            InvalidateRect(h, nullptr, FALSE);
-            return 0;
+            return on_focus(h, s, msg == WM_SETFOCUS);
         case WM_ENABLE:
             InvalidateRect(h, nullptr, FALSE);
             return 0;
@@ -241,12 +281,14 @@ LRESULT CALLBACK DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::optional<std::u16string> picker_format(HWND picker) {
-    Window *w = kernel().windows().get(picker);
     // The system class's own pickers: a program may register a class of that name.
-    if (!w || !w->extra || !w->cls || w->cls->proc != DateTimeProc) return std::nullopt;
-    return static_cast<const PickerState *>(w->extra.get())->format_given;
+    std::shared_ptr<const PickerState> s = control_state<PickerState>(picker);
+    return s ? s->format_given : std::nullopt;
 }
 
-void register_datetime_class(WindowManager &wm) { wm.register_system_class(DATETIMEPICK_CLASSW, DateTimeProc); }
+void register_datetime_class(WindowManager &wm, ControlsRef controls) {
+    wm.register_system_class(DATETIMEPICK_CLASSW, DateTimeProc,
+                             WindowState::of<PickerState>([controls] { return PickerState{controls}; }));
+}
 
 }  // namespace phone

@@ -252,3 +252,33 @@ TEST_F(PickerTest, PaintsWithTheParentsColoursAndHighlightsTheFieldWhenFocused) 
 }
 
 }  // namespace
+
+TEST_F(PickerTest, ItsWindowTextIsWhatItShowsAndAWmSetTextFromOutsideChangesNothing) {
+    format(u"h:mm tt");
+    ASSERT_TRUE(set_time(at(9, 5)));
+    WCHAR buf[32] = {};
+    EXPECT_EQ(GetWindowTextW(picker(), buf, 32), 7);
+    EXPECT_EQ(std::u16string(buf), u"9:05 AM");
+    EXPECT_EQ(phone.text_of(picker()), u"9:05 AM") << "the window's own text, as the window dump reads it";
+
+    EXPECT_FALSE(SetWindowTextW(picker(), u"half past nine"));
+    EXPECT_EQ(text(), u"9:05 AM") << "the text is the time's";
+    EXPECT_EQ(time().wMinute, 5);
+
+    ASSERT_TRUE(set_time(at(21, 30)));
+    EXPECT_EQ(phone.text_of(picker()), u"9:30 PM") << "a new time is the new text at once";
+}
+
+TEST_F(PickerTest, ItsProcedureGivenAWindowOfAnotherClassAnswersAsTheDefault) {
+    // A program can call a control's procedure for any window (CallWindowProcW with the
+    // procedure GetWindowLongPtrW gave it); a window that is no picker has no picker's state.
+    auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(picker(), GWL_WNDPROC));
+    ASSERT_NE(proc, nullptr);
+    HWND dialog = TestProgram::dialog();
+    SYSTEMTIME st = at(7, 45);
+    EXPECT_EQ(CallWindowProcW(proc, dialog, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)), 0);
+    EXPECT_EQ(st.wHour, 7) << "nothing written";
+    EXPECT_EQ(CallWindowProcW(proc, dialog, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(u"HH:mm")), 0);
+    EXPECT_EQ(phone::picker_format(dialog), std::nullopt);
+    EXPECT_EQ(phone::picker_format(picker()), std::nullopt) << "the real picker is untouched";
+}

@@ -28,12 +28,15 @@ std::size_t limit_for(DWORD style, WPARAM asked) {
     return std::min<std::size_t>(static_cast<DWORD>(asked), multi ? 0x7FFFFFFEu : 0x7FFEu);
 }
 
-// The edit works on its window text in place, in the window's record.
-std::u16string &text_of(HWND h) { return kernel().windows().get(h)->text; }
+// The edit's text is its window text: what it types it stores with the default WM_SETTEXT,
+// which leaves the caret and the selection alone.
+void store_text(HWND h, const std::u16string &t) {
+    DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+}
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
 
 void set_sel(HWND h, EditState &s, LONG start, LONG end) {
-    LONG len = static_cast<LONG>(text_of(h).size());
+    LONG len = GetWindowTextLengthW(h);
     // -1 as the start removes the selection; an end of -1 means the end of the text.
     if (start < 0) {
         s.sel_start = s.sel_end;
@@ -47,14 +50,14 @@ void set_sel(HWND h, EditState &s, LONG start, LONG end) {
 }
 
 void replace_selection(HWND h, EditState &s, std::u16string_view with) {
-    std::u16string &t = text_of(h);
+    std::u16string t = window_text(h);
     DWORD a = std::min(s.sel_start, s.sel_end), b = std::max(s.sel_start, s.sel_end);
     a = std::min<DWORD>(a, static_cast<DWORD>(t.size()));
     b = std::min<DWORD>(b, static_cast<DWORD>(t.size()));
     std::u16string piece(with.substr(0, std::min(with.size(), s.limit - std::min(s.limit, t.size() - (b - a)))));
     t.replace(a, b - a, piece);
     s.sel_start = s.sel_end = a + static_cast<DWORD>(piece.size());
-    InvalidateRect(h, nullptr, TRUE);
+    store_text(h, t);  // and repaints
     notify_parent(h, EN_UPDATE);
     notify_parent(h, EN_CHANGE);
 }
@@ -117,7 +120,7 @@ void paint(HWND h, HDC dc, EditState &s) {
         InflateRect(&rc, -1, -1);
     }
     if (IsRectEmpty(&rc)) return;
-    const std::u16string &t = text_of(h);
+    const std::u16string t = window_text(h);
     if (s.font) SelectObject(dc, s.font);
     SetBkMode(dc, TRANSPARENT);
     RECT tr = rc;
@@ -156,71 +159,104 @@ void paint(HWND h, HDC dc, EditState &s) {
     }
 }
 
+// ---------------------------------------------------------------- message handlers
+
+LRESULT on_get_dlg_code(DWORD style) {
+    return DLGC_WANTCHARS | DLGC_HASSETSEL | ((style & ES_MULTILINE) ? DLGC_WANTARROWS : 0);
+}
+
+// The limit holds typing only: text set by the program is kept whole.
+LRESULT on_set_text(HWND h, EditState &s, DWORD style, LPARAM text) {
+    LRESULT r = DefWindowProcW(h, WM_SETTEXT, 0, text);
+    s.sel_start = s.sel_end = 0;
+    s.first = 0;
+    InvalidateRect(h, nullptr, TRUE);
+    if (!(style & ES_MULTILINE)) {
+        notify_parent(h, EN_UPDATE);
+        notify_parent(h, EN_CHANGE);
+    }
+    return r;
+}
+
+LRESULT on_char(HWND h, EditState &s, DWORD style, WCHAR c) {
+    if (style & ES_READONLY) return 0;
+    if (c == VK_BACK) {
+        if (s.sel_start == s.sel_end) {
+            if (s.sel_end == 0) return 0;
+            s.sel_start = s.sel_end - 1;
+        }
+        replace_selection(h, s, u"");
+        return 0;
+    }
+    if (c < 0x20 && !(c == u'\r' && (style & ES_MULTILINE) && (style & ES_WANTRETURN))) return 0;
+    if ((style & ES_NUMBER) && (c < u'0' || c > u'9')) return 0;
+    if (style & ES_UPPERCASE) c = towupper(c);
+    if (style & ES_LOWERCASE) c = towlower(c);
+    replace_selection(h, s, std::u16string_view(&c, 1));
+    return 0;
+}
+
+LRESULT on_key_down(HWND h, EditState &s, DWORD style, WPARAM vk) {
+    DWORD len = static_cast<DWORD>(GetWindowTextLengthW(h));
+    if (vk == VK_LEFT && s.sel_end > 0)
+        s.sel_start = s.sel_end = s.sel_end - 1;
+    else if (vk == VK_RIGHT && s.sel_end < len)
+        s.sel_start = s.sel_end = s.sel_end + 1;
+    else if (vk == VK_HOME)
+        s.sel_start = s.sel_end = 0;
+    else if (vk == VK_END)
+        s.sel_start = s.sel_end = len;
+    else if (vk == VK_DELETE && !(style & ES_READONLY)) {
+        if (s.sel_start == s.sel_end && s.sel_end < len) s.sel_end++;
+        replace_selection(h, s, u"");
+    }
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT on_get_sel(const EditState &s, DWORD *start, DWORD *end) {
+    const DWORD from = std::min(s.sel_start, s.sel_end), to = std::max(s.sel_start, s.sel_end);
+    if (start) *start = from;
+    if (end) *end = to;
+    return MAKELRESULT(from, to);
+}
+
+LRESULT on_set_read_only(HWND h, DWORD style, bool on) {
+    SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(on ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+    return TRUE;
+}
+
+LRESULT on_focus(HWND h, EditState &s, bool gained) {
+    s.focused = gained;
+    InvalidateRect(h, nullptr, FALSE);
+    notify_parent(h, gained ? EN_SETFOCUS : EN_KILLFOCUS);
+    return 0;
+}
+
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    EditState &s = control_state<EditState>(h);
+    std::shared_ptr<EditState> state = control_state<EditState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    EditState &s = *state;
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
-    DWORD style = style_of(h);
+    const DWORD style = style_of(h);
     switch (msg) {
         case WM_PAINT:
             return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
         case WM_ERASEBKGND:
             return 1;
         case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_HASSETSEL | ((style & ES_MULTILINE) ? DLGC_WANTARROWS : 0);
-        case WM_SETTEXT: {
-            // The limit holds typing only: text set by the program is kept whole.
-            LRESULT r = DefWindowProcW(h, msg, wp, lp);
-            s.sel_start = s.sel_end = 0;
-            s.first = 0;
-            InvalidateRect(h, nullptr, TRUE);
-            if (!(style & ES_MULTILINE)) {
-                notify_parent(h, EN_UPDATE);
-                notify_parent(h, EN_CHANGE);
-            }
-            return r;
-        }
-        case WM_CHAR: {
-            if (style & ES_READONLY) return 0;
-            WCHAR c = static_cast<WCHAR>(wp);
-            if (c == VK_BACK) {
-                if (s.sel_start == s.sel_end) {
-                    if (s.sel_end == 0) return 0;
-                    s.sel_start = s.sel_end - 1;
-                }
-                replace_selection(h, s, u"");
-                return 0;
-            }
-            if (c < 0x20 && !(c == u'\r' && (style & ES_MULTILINE) && (style & ES_WANTRETURN))) return 0;
-            if ((style & ES_NUMBER) && (c < u'0' || c > u'9')) return 0;
-            if (style & ES_UPPERCASE) c = towupper(c);
-            if (style & ES_LOWERCASE) c = towlower(c);
-            replace_selection(h, s, std::u16string_view(&c, 1));
-            return 0;
-        }
-        case WM_KEYDOWN: {
-            DWORD len = static_cast<DWORD>(text_of(h).size());
-            if (wp == VK_LEFT && s.sel_end > 0)
-                s.sel_start = s.sel_end = s.sel_end - 1;
-            else if (wp == VK_RIGHT && s.sel_end < len)
-                s.sel_start = s.sel_end = s.sel_end + 1;
-            else if (wp == VK_HOME)
-                s.sel_start = s.sel_end = 0;
-            else if (wp == VK_END)
-                s.sel_start = s.sel_end = len;
-            else if (wp == VK_DELETE && !(style & ES_READONLY)) {
-                if (s.sel_start == s.sel_end && s.sel_end < len) s.sel_end++;
-                replace_selection(h, s, u"");
-            }
-            InvalidateRect(h, nullptr, FALSE);
-            return 0;
-        }
+            return on_get_dlg_code(style);
+        case WM_SETTEXT:
+            return on_set_text(h, s, style, lp);
+        case WM_CHAR:
+            return on_char(h, s, style, static_cast<WCHAR>(wp));
+        case WM_KEYDOWN:
+            return on_key_down(h, s, style, wp);
         case EM_SETSEL:
             set_sel(h, s, static_cast<LONG>(wp), static_cast<LONG>(lp));
             return 0;
         case EM_GETSEL:
-            if (wp) *reinterpret_cast<DWORD *>(wp) = std::min(s.sel_start, s.sel_end);
-            if (lp) *reinterpret_cast<DWORD *>(lp) = std::max(s.sel_start, s.sel_end);
-            return MAKELRESULT(std::min(s.sel_start, s.sel_end), std::max(s.sel_start, s.sel_end));
+            return on_get_sel(s, reinterpret_cast<DWORD *>(wp), reinterpret_cast<DWORD *>(lp));
         case EM_REPLACESEL:
             replace_selection(h, s, lp ? std::u16string_view(reinterpret_cast<const WCHAR *>(lp)) : u"");
             return 0;
@@ -230,23 +266,15 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case EM_GETLIMITTEXT:
             return static_cast<LRESULT>(s.limit);
         case EM_SETREADONLY:
-            SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-            return TRUE;
+            return on_set_read_only(h, style, wp != 0);
         case EM_SETINPUTMODE:
             s.input_mode = lp;
             return 0;
         case EM_GETINPUTMODE:
             return s.input_mode;
         case WM_SETFOCUS:
-            s.focused = true;
-            InvalidateRect(h, nullptr, FALSE);
-            notify_parent(h, EN_SETFOCUS);
-            return 0;
         case WM_KILLFOCUS:
-            s.focused = false;
-            InvalidateRect(h, nullptr, FALSE);
-            notify_parent(h, EN_KILLFOCUS);
-            return 0;
+            return on_focus(h, s, msg == WM_SETFOCUS);
         default:
             return DefWindowProcW(h, msg, wp, lp);
     }
@@ -254,6 +282,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_edit_class(WindowManager &wm) { wm.register_system_class(u"EDIT", EditProc); }
+void register_edit_class(WindowManager &wm) {
+    wm.register_system_class(u"EDIT", EditProc, WindowState::of<EditState>());
+}
 
 }  // namespace phone

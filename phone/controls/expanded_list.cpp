@@ -21,6 +21,7 @@ namespace phone {
 namespace {
 
 struct ExpandedListState {
+    ControlsRef controls;
     HWND list = nullptr;
     HWND updown = nullptr;
     int caret = 0;
@@ -152,7 +153,9 @@ void key(HWND h, ExpandedListState &s, WPARAM vk) {
 }
 
 LRESULT CALLBACK ExpandedListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    ExpandedListState &s = control_state<ExpandedListState>(h);
+    std::shared_ptr<ExpandedListState> state = control_state<ExpandedListState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    ExpandedListState &s = *state;
     switch (msg) {
         case WM_PAINT:
             return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
@@ -168,18 +171,19 @@ LRESULT CALLBACK ExpandedListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HWND open_expanded_list(HWND updown, HWND list) {
+HWND open_expanded_list(const Controls &controls, HWND updown, HWND list) {
+    std::u16string title = window_text(updown);
+    if (title.empty()) title = controls.word(IDS_EXPANDED_LIST_TITLE);
     // The list covers the work area, which the window manager knows.
-    WindowManager &wm = kernel().windows();
-    std::u16string title = wm.get(updown) ? wm.get(updown)->text : std::u16string();
-    if (title.empty()) title = control_word(IDS_EXPANDED_LIST_TITLE);
+    WindowManager &wm = controls.windows();
     RECT wa = wm.work_area();
     auto inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list, GWL_HINSTANCE));
     // Not shown yet: it must know its list before it is activated and painted.
     HWND h = CreateWindowExW(0, kExpandedListClass, title.c_str(), WS_POPUP, wa.left, wa.top, wa.right - wa.left,
                              wa.bottom - wa.top, wm.top_level_of(list), nullptr, inst, nullptr);
     if (!h) return nullptr;
-    ExpandedListState &s = control_state<ExpandedListState>(h);
+    std::shared_ptr<ExpandedListState> state = control_state<ExpandedListState>(h);
+    ExpandedListState &s = *state;
     s.list = list;
     s.updown = updown;
     int n = item_count(list);
@@ -190,12 +194,14 @@ HWND open_expanded_list(HWND updown, HWND list) {
 }
 
 std::optional<ControlSoftKeys> control_soft_keys(HWND top) {
-    // Asked by the shell, from the driver: the window's record gives its class.
-    Window *w = kernel().windows().get(top);
-    if (!w || !w->cls || !same_class_name(w->cls->name, kExpandedListClass)) return std::nullopt;
-    return ControlSoftKeys{control_word(IDS_EXPANDED_LIST_DONE), u""};
+    std::shared_ptr<const ExpandedListState> s = control_state<ExpandedListState>(top);
+    if (!s) return std::nullopt;
+    return ControlSoftKeys{s->controls->word(IDS_EXPANDED_LIST_DONE), u""};
 }
 
-void register_expanded_list_class(WindowManager &wm) { wm.register_system_class(kExpandedListClass, ExpandedListProc); }
+void register_expanded_list_class(WindowManager &wm, ControlsRef controls) {
+    wm.register_system_class(kExpandedListClass, ExpandedListProc,
+                             WindowState::of<ExpandedListState>([controls] { return ExpandedListState{controls}; }));
+}
 
 }  // namespace phone

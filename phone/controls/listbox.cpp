@@ -219,133 +219,178 @@ void key(HWND h, ListBoxState &s, WPARAM vk) {
 
 std::u16string text_arg(LPARAM lp) { return lp ? from_wide(reinterpret_cast<const WCHAR *>(lp)) : std::u16string(); }
 
+// ---------------------------------------------------------------- message handlers
+
+LRESULT on_create(HWND h) {
+    if (style_of(h) & LBS_NOREDRAW) DefWindowProcW(h, WM_SETREDRAW, FALSE, 0);
+    return 0;
+}
+
+LRESULT on_paint(HWND h, ListBoxState &s) {
+    return paint_control(h, [&](HDC dc) {
+        if (HWND updown = expandable_spinner_of(h))
+            paint_one_line(h, dc, s, updown);
+        else
+            paint_rows(h, dc, s);
+    });
+}
+
+LRESULT on_get_dlg_code(HWND h, const MSG *m) {
+    if (expandable_spinner_of(h))
+        // Up and Down leave the one-line form for the next control; the action key opens it.
+        return m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+LRESULT on_add_string(HWND h, ListItems &items, std::u16string text) {
+    int at = (style_of(h) & LBS_SORT) ? items.sorted_position(text) : items.count();
+    int r = items.insert(at, std::move(text));
+    changed(h);
+    return r;
+}
+
+// Inserting never sorts, even in a sorted list.
+LRESULT on_insert_string(HWND h, ListItems &items, int index, std::u16string text) {
+    int r = items.insert(index, std::move(text));
+    if (r != LB_ERR) changed(h);
+    return r;
+}
+
+LRESULT on_delete_string(HWND h, ListItems &items, int index) {
+    int r = items.erase(index);
+    if (r != LB_ERR) changed(h);
+    return r;
+}
+
+LRESULT on_reset_content(HWND h, ListBoxState &s) {
+    s.items.clear();
+    s.top = 0;
+    changed(h);
+    return 0;
+}
+
+LRESULT on_get_text(const ListItems &items, int index, WCHAR *out) {
+    if (!items.valid(index) || !out) return LB_ERR;
+    const std::u16string &t = items.at(index).text;
+    std::copy(t.begin(), t.end(), out);
+    out[t.size()] = 0;
+    return static_cast<LRESULT>(t.size());
+}
+
+// Multiple-selection lists only; an index of -1 stands for every item.
+LRESULT on_set_sel(HWND h, ListItems &items, bool on, int which) {
+    if (!multi_select(h)) return LB_ERR;
+    if (!items.set_selected(which, on)) return LB_ERR;
+    changed(h);
+    return 0;
+}
+
+LRESULT on_get_sel_items(HWND h, const ListItems &items, int room, int *out) {
+    if (!multi_select(h) || !out) return LB_ERR;
+    int n = 0;
+    for (int k = 0; k < items.count() && n < room; ++k)
+        if (items.at(k).selected) out[n++] = k;
+    return n;
+}
+
+// Single-selection lists only; -1 clears the selection and still answers LB_ERR.
+LRESULT on_set_cur_sel(HWND h, ListBoxState &s, int index) {
+    if (multi_select(h)) return LB_ERR;
+    if (index == -1) {
+        s.items.select_only(-1);
+        changed(h);
+        return LB_ERR;
+    }
+    if (!s.items.valid(index)) return LB_ERR;
+    s.items.select_only(index);
+    keep_caret_in_view(h, s);
+    changed(h);
+    return index;
+}
+
+// A multiple-selection list answers with its caret.
+LRESULT on_get_cur_sel(HWND h, const ListItems &items) {
+    if (multi_select(h)) return items.count() ? items.caret() : LB_ERR;
+    return items.first_selected();
+}
+
+LRESULT on_set_caret_index(HWND h, ListBoxState &s, int index) {
+    if (!s.items.set_caret(index)) return LB_ERR;
+    keep_caret_in_view(h, s);
+    changed(h);
+    return 0;
+}
+
+LRESULT on_set_top_index(HWND h, ListBoxState &s, int index) {
+    if (!s.items.valid(index)) return LB_ERR;
+    s.top = index;
+    changed(h);
+    return 0;
+}
+
+LRESULT on_focus(HWND h, ListBoxState &s, bool gained) {
+    s.focused = gained;
+    changed_with_partner(h);
+    notify_parent(h, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
+    return 0;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    ListBoxState &s = control_state<ListBoxState>(h);
+    std::shared_ptr<ListBoxState> state = control_state<ListBoxState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    ListBoxState &s = *state;
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     ListItems &items = s.items;
-    int index = static_cast<int>(static_cast<INT_PTR>(wp));
+    const int index = static_cast<int>(static_cast<INT_PTR>(wp));
     switch (msg) {
         case WM_CREATE:
-            if (style_of(h) & LBS_NOREDRAW) DefWindowProcW(h, WM_SETREDRAW, FALSE, 0);
-            return 0;
+            return on_create(h);
         case WM_PAINT:
-            return paint_control(h, [&](HDC dc) {
-                if (HWND updown = expandable_spinner_of(h))
-                    paint_one_line(h, dc, s, updown);
-                else
-                    paint_rows(h, dc, s);
-            });
+            return on_paint(h, s);
         case WM_ERASEBKGND:
             return 1;  // painting fills the background itself
-        case WM_GETDLGCODE: {
-            auto *m = reinterpret_cast<const MSG *>(lp);
-            if (expandable_spinner_of(h))
-                // Up and Down leave the one-line form for the next control; the action key opens it.
-                return m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        }
+        case WM_GETDLGCODE:
+            return on_get_dlg_code(h, reinterpret_cast<const MSG *>(lp));
         case WM_KEYDOWN:
             key(h, s, wp);
             return 0;
-
-        case LB_ADDSTRING: {
-            std::u16string text = text_arg(lp);
-            int at = (style_of(h) & LBS_SORT) ? items.sorted_position(text) : items.count();
-            int r = items.insert(at, std::move(text));
-            changed(h);
-            return r;
-        }
-        case LB_INSERTSTRING: {
-            // Inserting never sorts, even in a sorted list.
-            int r = items.insert(index, text_arg(lp));
-            if (r != LB_ERR) changed(h);
-            return r;
-        }
-        case LB_DELETESTRING: {
-            int r = items.erase(index);
-            if (r != LB_ERR) changed(h);
-            return r;
-        }
+        case LB_ADDSTRING:
+            return on_add_string(h, items, text_arg(lp));
+        case LB_INSERTSTRING:
+            return on_insert_string(h, items, index, text_arg(lp));
+        case LB_DELETESTRING:
+            return on_delete_string(h, items, index);
         case LB_RESETCONTENT:
-            items.clear();
-            s.top = 0;
-            changed(h);
-            return 0;
+            return on_reset_content(h, s);
         case LB_GETCOUNT:
             return items.count();
-        case LB_GETTEXT: {
-            if (!items.valid(index) || !lp) return LB_ERR;
-            const std::u16string &t = items.at(index).text;
-            auto *out = reinterpret_cast<WCHAR *>(lp);
-            std::copy(t.begin(), t.end(), out);
-            out[t.size()] = 0;
-            return static_cast<LRESULT>(t.size());
-        }
+        case LB_GETTEXT:
+            return on_get_text(items, index, reinterpret_cast<WCHAR *>(lp));
         case LB_GETTEXTLEN:
             return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : LB_ERR;
-
-        case LB_SETSEL: {
-            // Multiple-selection lists only; an index of -1 stands for every item.
-            if (!multi_select(h)) return LB_ERR;
-            int which = static_cast<int>(lp);
-            if (!items.set_selected(which, wp != 0)) return LB_ERR;
-            changed(h);
-            return 0;
-        }
+        case LB_SETSEL:
+            return on_set_sel(h, items, wp != 0, static_cast<int>(lp));
         case LB_GETSEL:
             return items.valid(index) ? (items.at(index).selected ? 1 : 0) : LB_ERR;
         case LB_GETSELCOUNT:
             return multi_select(h) ? items.selected_count() : LB_ERR;
-        case LB_GETSELITEMS: {
-            if (!multi_select(h) || !lp) return LB_ERR;
-            auto *out = reinterpret_cast<int *>(lp);
-            int n = 0;
-            for (int k = 0; k < items.count() && n < index; ++k)
-                if (items.at(k).selected) out[n++] = k;
-            return n;
-        }
+        case LB_GETSELITEMS:
+            return on_get_sel_items(h, items, index, reinterpret_cast<int *>(lp));
         case LB_SETCURSEL:
-            // Single-selection lists only; -1 clears the selection and still answers LB_ERR.
-            if (multi_select(h)) return LB_ERR;
-            if (index == -1) {
-                items.select_only(-1);
-                changed(h);
-                return LB_ERR;
-            }
-            if (!items.valid(index)) return LB_ERR;
-            items.select_only(index);
-            keep_caret_in_view(h, s);
-            changed(h);
-            return index;
+            return on_set_cur_sel(h, s, index);
         case LB_GETCURSEL:
-            // A multiple-selection list answers with its caret.
-            if (multi_select(h)) return items.count() ? items.caret() : LB_ERR;
-            return items.first_selected();
+            return on_get_cur_sel(h, items);
         case LB_GETCARETINDEX:
             return items.caret();
         case LB_SETCARETINDEX:
-            if (!items.set_caret(index)) return LB_ERR;
-            keep_caret_in_view(h, s);
-            changed(h);
-            return 0;
+            return on_set_caret_index(h, s, index);
         case LB_GETTOPINDEX:
             return s.top;
         case LB_SETTOPINDEX:
-            if (!items.valid(index)) return LB_ERR;
-            s.top = index;
-            changed(h);
-            return 0;
-
+            return on_set_top_index(h, s, index);
         case WM_SETFOCUS:
-            s.focused = true;
-            changed_with_partner(h);
-            notify_parent(h, LBN_SETFOCUS);
-            return 0;
         case WM_KILLFOCUS:
-            s.focused = false;
-            changed_with_partner(h);
-            notify_parent(h, LBN_KILLFOCUS);
-            return 0;
+            return on_focus(h, s, msg == WM_SETFOCUS);
         case WM_ENABLE:
             changed_with_partner(h);
             return 0;
@@ -358,11 +403,9 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::u16string spinner_line(HWND list, HWND updown) {
-    // The spinner's partner is found through the window records of the dialog.
-    Window *w = kernel().windows().get(list);
     std::u16string line;
-    if (w && w->extra && w->cls && same_class_name(w->cls->name, u"LISTBOX")) {
-        const ListItems &items = static_cast<ListBoxState *>(w->extra.get())->items;
+    if (std::shared_ptr<const ListBoxState> s = control_state<ListBoxState>(list)) {
+        const ListItems &items = s->items;
         for (int k = 0; k < items.count(); ++k) {
             if (!items.at(k).selected) continue;
             if (!line.empty()) line += u", ";
@@ -370,11 +413,11 @@ std::u16string spinner_line(HWND list, HWND updown) {
         }
         if (items.selected_count() > 0) return line;
     }
-    // The up-down's own text is its record's window text.
-    Window *u = kernel().windows().get(updown);
-    return u ? u->text : std::u16string();
+    return window_text(updown);
 }
 
-void register_listbox_class(WindowManager &wm) { wm.register_system_class(u"LISTBOX", ListBoxProc); }
+void register_listbox_class(WindowManager &wm) {
+    wm.register_system_class(u"LISTBOX", ListBoxProc, WindowState::of<ListBoxState>());
+}
 
 }  // namespace phone

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "phone/controls/controls.h"
-#include "phone/gdi/gdi.h"
 #include "phone/kernel/utf.h"
 
 namespace phone {
@@ -31,21 +30,28 @@ const WCHAR *resource_name(const std::u16string &text) {
 }
 
 void load_image(HWND h, StaticState &s) {
-    // A control is part of the phone: its style and text are in its window's record.
-    Window *w = kernel().windows().get(h);
-    if (w->text.empty()) return;
+    const std::u16string name = window_text(h);
+    if (name.empty()) return;
     HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, GWL_HINSTANCE));
     if (type_of(h) == SS_ICON)
-        s.icon = LoadIconW(inst, resource_name(w->text));
+        s.icon = LoadIconW(inst, resource_name(name));
     else
-        s.bitmap = LoadBitmapW(inst, resource_name(w->text));
+        s.bitmap = LoadBitmapW(inst, resource_name(name));
     s.owns_image = s.icon || s.bitmap;
 }
 
 SIZE image_size(const StaticState &s) {
-    // Icon and bitmap sizes come from the phone's GDI table, which has them at hand.
-    if (s.icon) return kernel().gdi().icon_size(s.icon);
-    if (s.bitmap) return kernel().gdi().bitmap_size(s.bitmap);
+    BITMAP bm{};
+    if (s.icon) {
+        // An icon's size is its colour bitmap's.
+        ICONINFO info{};
+        if (!GetIconInfo(s.icon, &info)) return SIZE{0, 0};
+        const bool known = GetObjectW(info.hbmColor, sizeof bm, &bm) != 0;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return known ? SIZE{bm.bmWidth, bm.bmHeight} : SIZE{0, 0};
+    }
+    if (s.bitmap && GetObjectW(s.bitmap, sizeof bm, &bm)) return SIZE{bm.bmWidth, bm.bmHeight};
     return SIZE{0, 0};
 }
 
@@ -63,6 +69,19 @@ POINT image_origin(HWND h, const StaticState &s) {
     GetClientRect(h, &rc);
     SIZE size = image_size(s);
     return POINT{(rc.right - size.cx) / 2, (rc.bottom - size.cy) / 2};
+}
+
+// A bitmap at its own size, copied from a memory DC that holds it.
+void draw_bitmap(HDC dc, POINT at, HBITMAP bitmap) {
+    BITMAP bm{};
+    if (!GetObjectW(bitmap, sizeof bm, &bm)) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    if (old) {
+        BitBlt(dc, at.x, at.y, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+    }
+    DeleteDC(source);
 }
 
 void release_image(StaticState &s) {
@@ -83,11 +102,9 @@ void paint(HWND h, HDC dc, StaticState &s) {
     if (type == SS_ICON || type == SS_BITMAP) {
         POINT at = image_origin(h, s);
         if (s.icon) DrawIcon(dc, at.x, at.y, s.icon);
-        // The phone has no BitBlt: its GDI draws the bitmap itself.
-        if (s.bitmap) kernel().gdi().draw_bitmap(dc, at.x, at.y, s.bitmap);
+        if (s.bitmap) draw_bitmap(dc, at, s.bitmap);
     } else {
-        // The text is drawn from the window's record, without a copy.
-        const std::u16string &t = kernel().windows().get(h)->text;
+        const std::u16string t = window_text(h);
         if (s.font) SelectObject(dc, s.font);
         SetBkMode(dc, TRANSPARENT);
         DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
@@ -103,7 +120,9 @@ void paint(HWND h, HDC dc, StaticState &s) {
 }
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    StaticState &s = control_state<StaticState>(h);
+    std::shared_ptr<StaticState> state = control_state<StaticState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    StaticState &s = *state;
     if (auto r = font_message(h, s.font, msg, wp, lp)) return *r;
     switch (msg) {
         case WM_CREATE: {
@@ -152,6 +171,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_static_class(WindowManager &wm) { wm.register_system_class(u"STATIC", StaticProc); }
+void register_static_class(WindowManager &wm) {
+    wm.register_system_class(u"STATIC", StaticProc, WindowState::of<StaticState>());
+}
 
 }  // namespace phone

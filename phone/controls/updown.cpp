@@ -20,6 +20,7 @@ namespace phone {
 namespace {
 
 struct UpDownState {
+    ControlsRef controls;
     HWND buddy = nullptr;
     // The platform's default range runs from 100 down to 0.
     int lower = 100, upper = 0;
@@ -27,8 +28,6 @@ struct UpDownState {
 };
 
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
-
-bool is_updown(const Window &w) { return w.cls && same_class_name(w.cls->name, UPDOWN_CLASSW); }
 
 void repaint(HWND h) {
     if (h && IsWindow(h)) InvalidateRect(h, nullptr, TRUE);
@@ -96,7 +95,9 @@ void paint(HWND h, HDC dc, const UpDownState &s) {
 }
 
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    UpDownState &s = control_state<UpDownState>(h);
+    std::shared_ptr<UpDownState> state = control_state<UpDownState>(h);
+    if (!state) return DefWindowProcW(h, msg, wp, lp);
+    UpDownState &s = *state;
     switch (msg) {
         case WM_CREATE:
             // UDS_AUTOBUDDY takes the window before it in the z-order, the control made just before.
@@ -161,24 +162,20 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND expandable_spinner_of(HWND list) {
-    // The up-down finds its buddy among its parent's children in the window records.
-    WindowManager &wm = kernel().windows();
-    Window *lw = wm.get(list);
-    Window *parent = lw && lw->parent ? wm.get(lw->parent) : nullptr;
-    if (!parent) return nullptr;
-    for (HWND c : parent->children) {
-        Window *w = wm.get(c);
-        if (!w || !is_updown(*w) || !(w->style & UDS_EXPANDABLE) || !w->extra) continue;
-        if (static_cast<UpDownState *>(w->extra.get())->buddy == list) return c;
+    // The up-down is one of the list box's siblings.
+    HWND parent = list ? GetParent(list) : nullptr;
+    for (HWND c = parent ? GetWindow(parent, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!(style_of(c) & UDS_EXPANDABLE)) continue;
+        std::shared_ptr<const UpDownState> s = control_state<UpDownState>(c);
+        if (s && s->buddy == list) return c;
     }
     return nullptr;
 }
 
 void expand_spinner(HWND updown) {
-    // The up-down's style is in its window's record.
-    Window *w = kernel().windows().get(updown);
-    if (!w || !is_updown(*w) || !w->extra) return;
-    HWND list = static_cast<UpDownState *>(w->extra.get())->buddy;
+    std::shared_ptr<const UpDownState> s = control_state<UpDownState>(updown);
+    if (!s) return;
+    HWND list = s->buddy;
     // The parent hears first, so that it can refill the list before it is shown.
     NMHDR nm{};
     nm.hwndFrom = updown;
@@ -187,9 +184,12 @@ void expand_spinner(HWND updown) {
     SendMessageW(GetParent(updown), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
     // The parent may have taken the pair away while it answered.
     if (!IsWindow(updown) || !IsWindow(list)) return;
-    open_expanded_list(updown, list);
+    open_expanded_list(*s->controls, updown, list);
 }
 
-void register_updown_class(WindowManager &wm) { wm.register_system_class(UPDOWN_CLASSW, UpDownProc); }
+void register_updown_class(WindowManager &wm, ControlsRef controls) {
+    wm.register_system_class(UPDOWN_CLASSW, UpDownProc,
+                             WindowState::of<UpDownState>([controls] { return UpDownState{controls}; }));
+}
 
 }  // namespace phone

@@ -44,7 +44,8 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
             if (auto keys = control_soft_keys(top)) return std::pair{keys->left, keys->right};
             return std::nullopt;
         });
-        register_controls(*windows_);
+        register_controls(*windows_, kernel_->modules(),
+                          [k = kernel_.get()](std::string_view fault) { return k->faulted(fault); });
         for (const PhoneProgram &p : phone_programs())
             kernel_->add_program({p.name, nullptr, p.res, p.res_size, p.name});
         // A phone that boots before the time it last knew had its clock set back (a run on

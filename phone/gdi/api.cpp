@@ -53,6 +53,10 @@ COLORREF WINAPI GetBkColor(HDC hdc) { return engine().bk_colour(hdc); }
 int WINAPI SetBkMode(HDC hdc, int mode) { return engine().set_bk_mode(hdc, mode); }
 int WINAPI GetBkMode(HDC hdc) { return engine().bk_mode(hdc); }
 BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) { return engine().draw_icon(hDC, X, Y, hIcon); }
+BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) { return engine().icon_info(pid(), hIcon, piconinfo); }
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    return engine().bit_blt(hdc, x, y, cx, cy, hdcSrc, x1, y1, rop);
+}
 
 DWORD WINAPI GetSysColor(int nIndex) { return engine().sys_colour(nIndex); }
 HBRUSH WINAPI GetSysColorBrush(int nIndex) { return engine().sys_colour_brush(nIndex); }

@@ -807,6 +807,73 @@ BOOL Engine::draw_icon(HDC hdc, int x, int y, HICON icon) {
     return draw_surface(hdc, x, y, pixels);
 }
 
+BOOL Engine::icon_info(DWORD pid, HICON icon, ICONINFO *info) {
+    Object *o = table_.find(handle_of(icon), Kind::Icon);
+    if (!o || !info) {
+        fail(o ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    cairo_surface_t *s = o->as<IconObject>().pixels.get();
+    cairo_surface_flush(s);
+    const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    std::vector<std::uint32_t> colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(colour.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    data + static_cast<std::ptrdiff_t>(y) * stride, static_cast<std::size_t>(width) * 4);
+    std::vector<std::uint32_t> mask(colour.size());
+    for (std::size_t i = 0; i < colour.size(); ++i) mask[i] = (colour[i] >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    HBITMAP colour_bitmap = create_bitmap_argb(pid, width, height, std::move(colour));
+    HBITMAP mask_bitmap = create_bitmap_argb(pid, width, height, std::move(mask));
+    if (!colour_bitmap || !mask_bitmap) {
+        if (colour_bitmap) delete_object(colour_bitmap);
+        if (mask_bitmap) delete_object(mask_bitmap);
+        return FALSE;
+    }
+    table_.find(handle_of(mask_bitmap), Kind::Bitmap)->as<BitmapObject>().bits_per_pixel = 1;
+    *info = ICONINFO{TRUE, static_cast<DWORD>(width / 2), static_cast<DWORD>(height / 2), mask_bitmap, colour_bitmap};
+    return TRUE;
+}
+
+BOOL Engine::bit_blt(HDC hdc, int x, int y, int cx, int cy, HDC source, int sx, int sy, DWORD rop) {
+    DcObject *d = dc(hdc);
+    DcObject *s = dc(source);
+    if (!d || !s) {
+        fail(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (rop != SRCCOPY) {
+        fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Canvas canvas(*d);
+    if (!canvas || !s->target || cx <= 0 || cy <= 0) return TRUE;
+    // A copy within one surface reads the pixels as they were before it.
+    SurfaceRef pixels = s->target;
+    if (pixels.get() == d->target.get()) {
+        cairo_surface_t *copy = cairo_surface_create_similar_image(pixels.get(), CAIRO_FORMAT_ARGB32,
+                                                                   cairo_image_surface_get_width(pixels.get()),
+                                                                   cairo_image_surface_get_height(pixels.get()));
+        cairo_t *cr = cairo_create(copy);
+        cairo_set_source_surface(cr, pixels.get(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        pixels = SurfaceRef::adopt(copy);
+    }
+    // The phone's bitmaps are opaque but for those a program makes with alpha, which draw
+    // blended by it, as a static control has always shown them.
+    cairo_t *cr = canvas.cr();
+    cairo_save(cr);
+    cairo_rectangle(cr, canvas.ox + x, canvas.oy + y, cx, cy);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, pixels.get(), canvas.ox + x - (s->origin.x + sx), canvas.oy + y - (s->origin.y + sy));
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- surface DCs
 
 HDC Engine::create_surface_dc(DWORD pid, cairo_surface_t *target, POINT origin, RECT clip) {

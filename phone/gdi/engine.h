@@ -76,6 +76,11 @@ public:
     SIZE icon_size(HICON icon);
     BOOL draw_bitmap(HDC hdc, int x, int y, HBITMAP bitmap);
     BOOL draw_icon(HDC hdc, int x, int y, HICON icon);
+    // GetIconInfo: new bitmaps of the icon's colours and of its mask (set where it is
+    // transparent, one bit a pixel), the caller's to delete; the hot spot is its centre.
+    BOOL icon_info(DWORD pid, HICON icon, ICONINFO *info);
+    // BitBlt with SRCCOPY, the one raster operation the phone draws; any other fails.
+    BOOL bit_blt(HDC hdc, int x, int y, int cx, int cy, HDC source, int sx, int sy, DWORD rop);
 
     // ---- device contexts on the window manager's surfaces
     // A DC whose (0, 0) is origin in target, drawing only inside clip (target coordinates).

@@ -1000,3 +1000,65 @@ TEST(Surface, RejectsANonPositiveSize) {
 
 }  // namespace
 }  // namespace phone::gdi
+
+namespace phone::gdi {
+namespace {
+
+// BitBlt copies a part of one DC's pixels to another; with the source's own surface as the
+// target it reads them as they were, and it draws no raster operation but SRCCOPY.
+TEST_F(GdiTest, BitBltCopiesTheAskedPartOfTheSourceAndOnlyWithSrcCopy) {
+    HDC mem = gdi.create_compatible_dc(kAlarms, dc);
+    // A 4 x 2 bitmap: a black column at x = 1.
+    std::vector<std::uint32_t> pixels(8, 0xFFFFFFFFu);
+    pixels[1] = pixels[5] = 0xFF000000u;
+    HBITMAP bmp = gdi.create_bitmap_argb(kAlarms, 4, 2, pixels);
+    HGDIOBJ old = gdi.select_object(mem, bmp);
+
+    EXPECT_TRUE(gdi.bit_blt(dc, 10, 20, 2, 2, mem, 1, 0, SRCCOPY));
+    EXPECT_EQ(painted(), (std::set<std::pair<int, int>>{{10, 20}, {10, 21}})) << "columns 1 and 2, no more";
+
+    EXPECT_TRUE(gdi.bit_blt(dc, 11, 20, 1, 2, dc, 10, 20, SRCCOPY)) << "within one surface";
+    EXPECT_EQ(screen.pixel(11, 21), RGB(0, 0, 0));
+
+    for (DWORD rop : {0x00000042u, 0x00EE0086u})  // BLACKNESS, SRCPAINT
+        EXPECT_FALSE(gdi.bit_blt(dc, 0, 0, 4, 2, mem, 0, 0, rop)) << rop;
+    EXPECT_FALSE(gdi.bit_blt(dc, 0, 0, 4, 2, nullptr, 0, 0, SRCCOPY));
+    EXPECT_EQ(painted().size(), 4u) << "a refused copy draws nothing";
+    gdi.select_object(mem, old);
+    gdi.delete_dc(mem);
+    EXPECT_TRUE(gdi.delete_object(bmp));
+}
+
+// GetIconInfo gives new bitmaps of an icon's size, the mask one bit a pixel and set where
+// the icon is transparent; the caller deletes them.
+TEST_F(GdiTest, IconInfoGivesBitmapsOfTheIconsSizeAndItsMask) {
+    HICON icon = gdi.create_icon_argb(kAlarms, 3, 2, {0xFF0000FFu, 0x00000000u, 0xFF0000FFu, 0, 0, 0});
+    ASSERT_NE(icon, nullptr);
+    const std::size_t before = gdi.object_count(kAlarms);
+    ICONINFO info{};
+    ASSERT_TRUE(gdi.icon_info(kAlarms, icon, &info));
+    EXPECT_TRUE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 1u);
+    EXPECT_EQ(info.yHotspot, 1u);
+    BITMAP colour{}, mask{};
+    ASSERT_TRUE(gdi.get_object(info.hbmColor, sizeof colour, &colour));
+    ASSERT_TRUE(gdi.get_object(info.hbmMask, sizeof mask, &mask));
+    EXPECT_EQ(colour.bmWidth, 3);
+    EXPECT_EQ(colour.bmHeight, 2);
+    EXPECT_EQ(mask.bmBitsPixel, 1);
+    HDC mem = gdi.create_compatible_dc(kAlarms, dc);
+    HGDIOBJ old = gdi.select_object(mem, info.hbmMask);
+    EXPECT_EQ(gdi.get_pixel(mem, 0, 0), RGB(0, 0, 0)) << "opaque";
+    EXPECT_EQ(gdi.get_pixel(mem, 1, 0), kWhite) << "transparent";
+    gdi.select_object(mem, old);
+    gdi.delete_dc(mem);
+    EXPECT_EQ(gdi.object_count(kAlarms), before + 2);
+    EXPECT_TRUE(gdi.delete_object(info.hbmColor));
+    EXPECT_TRUE(gdi.delete_object(info.hbmMask));
+    EXPECT_EQ(gdi.object_count(kAlarms), before);
+    EXPECT_FALSE(gdi.icon_info(kAlarms, nullptr, &info));
+    EXPECT_TRUE(gdi.destroy_icon(icon));
+}
+
+}  // namespace
+}  // namespace phone::gdi

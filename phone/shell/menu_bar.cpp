@@ -16,8 +16,12 @@ namespace {
 // The bar's private message: bring the popups up to date, then hand out commands.
 constexpr UINT kWake = WM_USER + 0x1F0;
 
-// The menu bar's windows live in the running phone's window manager.
-WindowManager &wm() { return kernel().windows(); }
+// The screen between the title bar and the soft-key bar.
+RECT work_area() {
+    RECT wa{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+    return wa;
+}
 
 bool overridable(WPARAM vk) {
     switch (vk) {
@@ -95,7 +99,7 @@ PopupLayout layout_of(const std::vector<MenuItem> &items) {
         l.tops.push_back(y);
         y += item.separator ? l.separator : l.row;
     }
-    RECT wa = wm().work_area();
+    RECT wa = work_area();
     l.width = std::min<int>(2 + l.number + widest + l.arrow + 8, wa.right - wa.left);
     l.height = std::min<int>(y + 1, wa.bottom - wa.top);
     return l;
@@ -113,7 +117,7 @@ void draw_arrow(HDC dc, int x, int cy, COLORREF colour) {
 }
 
 void paint_popup(HWND h, HDC dc) {
-    auto *view = static_cast<PopupView *>(wm().get(h)->extra.get());
+    std::shared_ptr<const PopupView> view = window_state<PopupView>(h);
     MenuBarState *bar = view ? menu_bar_state(view->bar) : nullptr;
     if (!bar || !bar->menu || view->level >= bar->menu->depth()) return;
     const std::vector<MenuItem> &items = bar->menu->items(view->level);
@@ -205,7 +209,7 @@ std::vector<RECT> item_rects(const MenuBarState &s, std::size_t level) {
 }
 
 RECT popup_rect(const MenuBarState &s, std::size_t level, const PopupLayout &l) {
-    RECT wa = wm().work_area();
+    RECT wa = work_area();
     int x, y, width = l.width, height = l.height;
     if (level == 0) {
         // Above the soft key that opened it: the left one's at the left edge.
@@ -260,7 +264,7 @@ void sync_popups(HWND bar, MenuBarState &s) {
         HWND p = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kPopupMenuClass, u"", WS_POPUP, r.left, r.top,
                                  r.right - r.left, r.bottom - r.top, bar, nullptr, nullptr, nullptr);
         if (!p) break;
-        wm().get(p)->extra = std::make_shared<PopupView>(PopupView{bar, level});
+        *window_state<PopupView>(p) = PopupView{bar, level};
         ShowWindow(p, SW_SHOWNA);
         s.popups.push_back(p);
     }
@@ -269,10 +273,9 @@ void sync_popups(HWND bar, MenuBarState &s) {
 
 void hand_out_commands(HWND bar) {
     // A command's handler may destroy the dialog and its bar: keep the state alive.
-    std::shared_ptr<Window> keep = wm().hold(bar);
-    if (!keep) return;
-    std::shared_ptr<void> state = keep->extra;
-    auto &s = *static_cast<MenuBarState *>(state.get());
+    std::shared_ptr<MenuBarState> state = window_state<MenuBarState>(bar);
+    if (!state) return;
+    MenuBarState &s = *state;
     while (!s.commands.empty()) {
         MenuBarState::Command c = s.commands.front();
         s.commands.pop_front();
@@ -284,7 +287,8 @@ void hand_out_commands(HWND bar) {
 }
 
 LRESULT CALLBACK MenuBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    MenuBarState *s = menu_bar_state(h);
+    std::shared_ptr<MenuBarState> state = window_state<MenuBarState>(h);
+    MenuBarState *s = state.get();
     switch (msg) {
         case SHCMBM_OVERRIDEKEY: {
             if (!s || !overridable(wp)) return 0;
@@ -311,36 +315,32 @@ LRESULT CALLBACK MenuBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void register_menu_bar_classes(WindowManager &w) {
-    w.register_system_class(kMenuBarClass, MenuBarProc);
-    w.register_system_class(kPopupMenuClass, PopupMenuProc);
+    w.register_system_class(kMenuBarClass, MenuBarProc, WindowState::of<MenuBarState>());
+    w.register_system_class(kPopupMenuClass, PopupMenuProc, WindowState::of<PopupView>());
 }
 
 MenuBarState *menu_bar_state(HWND bar) {
-    Window *w = wm().get(bar);
-    if (!w || !w->cls || w->cls->name != kMenuBarClass) return nullptr;
-    return static_cast<MenuBarState *>(w->extra.get());
+    // The window owns its state; the bar's thread and the shell use it one at a time.
+    return window_state<MenuBarState>(bar).get();
 }
 
 std::vector<RECT> popup_item_rects(HWND popup) {
-    Window *w = wm().get(popup);
-    if (!w || !w->cls || w->cls->name != kPopupMenuClass || !w->extra) return {};
-    const auto *view = static_cast<const PopupView *>(w->extra.get());
+    std::shared_ptr<const PopupView> view = window_state<PopupView>(popup);
+    if (!view) return {};
     const MenuBarState *bar = menu_bar_state(view->bar);
     return bar ? item_rects(*bar, view->level) : std::vector<RECT>{};
 }
 
 HWND create_menu_bar(HWND parent, HINSTANCE instance, std::vector<SoftKey> keys) {
-    RECT wa = wm().work_area();
-    // The screen's size and dpi are the phone's configuration.
-    const Config &c = kernel().config();
+    RECT wa = work_area();
     // On the soft-key bar, never shown itself: the phone draws the bar from its labels.
     HWND bar = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kMenuBarClass, u"", WS_POPUP, 0, wa.bottom,
-                               c.screen_width, c.screen_height - wa.bottom, parent, nullptr, instance, nullptr);
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - wa.bottom, parent,
+                               nullptr, instance, nullptr);
     if (!bar) return nullptr;
-    auto state = std::make_shared<MenuBarState>();
-    state->parent = parent;
-    state->keys = std::move(keys);
-    wm().get(bar)->extra = state;
+    MenuBarState &state = *menu_bar_state(bar);
+    state.parent = parent;
+    state.keys = std::move(keys);
     return bar;
 }
 
@@ -406,16 +406,9 @@ std::u16string menu_item_text(const MenuItem &item) {
     return out;
 }
 
-void wake_menu_bar(HWND bar) {
-    Window *w = wm().get(bar);
-    if (!w || !w->thread || w->thread->state == Thread::State::Done) return;
-    MSG m{};
-    m.hwnd = bar;
-    m.message = kWake;
-    // A soft-key press is input: it goes on the thread's queue, stamped with the phone's clock.
-    m.time = static_cast<DWORD>(kernel().now_ms());
-    wm().queue(w->thread).input.push_back(m);
-    kernel().wake(w->thread);
+void wake_menu_bar(WindowManager &wm, HWND bar) {
+    // The shell's decision is input: it takes its turn among the keys on the bar's thread.
+    wm.post_input(bar, kWake, 0, 0);
 }
 
 }  // namespace phone

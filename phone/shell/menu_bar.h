@@ -83,6 +83,6 @@ std::vector<PopupItemFit> popup_fit(const std::vector<MenuItem> &items);
 std::vector<RECT> popup_item_rects(HWND popup);
 
 // Has the bar's thread bring its popups up to date and hand out queued commands.
-void wake_menu_bar(HWND bar);
+void wake_menu_bar(WindowManager &wm, HWND bar);
 
 }  // namespace phone

@@ -10,10 +10,11 @@
 
 #include "phone/kernel/modules.h"
 #include "phone/kernel/utf.h"
+#include "phone/kernel/kernel.h"
 #include "phone/shell/menu_bar.h"
 #include "phone/shell/shell_res.h"
+#include "phone/shell/shell.h"
 #include "phone/shell/shell_resources.h"
-#include "phone/user/window_manager.h"
 
 namespace phone {
 
@@ -24,22 +25,18 @@ struct Choice {
     std::u16string label;
 };
 
-// One of the shell's words (shell_resources.h) in the phone's language as it is now.
-std::u16string shell_word(UINT id) {
-    return kernel().modules().system_string("shell", phone_shell_res, phone_shell_res_size, id);
-}
-
 // The soft keys of a box type, left first; empty for a set the Smartphone does not have.
-std::vector<Choice> choices_of(UINT type) {
+std::vector<Choice> choices_of(const Shell &shell, UINT type) {
+    auto word = [&](UINT id) { return shell.word(id); };
     switch (type & MB_TYPEMASK) {
         case MB_OK:
-            return {{IDOK, shell_word(IDS_BOX_OK)}};
+            return {{IDOK, word(IDS_BOX_OK)}};
         case MB_OKCANCEL:
-            return {{IDOK, shell_word(IDS_BOX_OK)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
+            return {{IDOK, word(IDS_BOX_OK)}, {IDCANCEL, word(IDS_BOX_CANCEL)}};
         case MB_RETRYCANCEL:
-            return {{IDRETRY, shell_word(IDS_BOX_RETRY)}, {IDCANCEL, shell_word(IDS_BOX_CANCEL)}};
+            return {{IDRETRY, word(IDS_BOX_RETRY)}, {IDCANCEL, word(IDS_BOX_CANCEL)}};
         case MB_YESNO:
-            return {{IDYES, shell_word(IDS_BOX_YES)}, {IDNO, shell_word(IDS_BOX_NO)}};
+            return {{IDYES, word(IDS_BOX_YES)}, {IDNO, word(IDS_BOX_NO)}};
         default:
             return {};
     }
@@ -119,8 +116,9 @@ void paint_sign(HWND dlg, HDC dc, const Sign &sign) {
 // no box, so MessageBoxW fails instead.
 bool init_box(HWND dlg, Box &box) {
     SetWindowLongPtrW(dlg, DWL_USER, reinterpret_cast<LONG_PTR>(&box));
-    // Full screen, between the bars: the work area, which the window manager knows.
-    RECT area = kernel().windows().work_area();
+    // Full screen, between the bars: the work area.
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     MoveWindow(dlg, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
     SetWindowTextW(dlg, box.caption.c_str());
 
@@ -191,27 +189,29 @@ std::vector<WORD> box_template() {
 
 }  // namespace
 
-}  // namespace phone
+std::u16string Shell::word(UINT id) const {
+    return kernel_.modules().system_string("shell", phone_shell_res, phone_shell_res_size, id);
+}
 
-int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
-    phone::Box box;
-    box.choices = phone::choices_of(uType);
+int Shell::message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    Box box;
+    box.choices = choices_of(*this, type);
     if (box.choices.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    box.type = uType;
-    box.text = lpText ? lpText : u"";
-    box.caption = lpCaption ? lpCaption : phone::shell_word(IDS_BOX_CAPTION);
-    // The event log and the calling program are the kernel's.
-    phone::Kernel &k = phone::kernel();
-    phone::Process *p = k.current_process();
-    k.log("message-box", {{"program", p ? p->name : std::string("phone")},
-                          {"caption", phone::to_utf8(box.caption)},
-                          {"text", phone::to_utf8(box.text)},
-                          {"type", uType}});
-    std::vector<WORD> tmpl = phone::box_template();
-    INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.data()), hWnd,
-                                             phone::MessageBoxProc, reinterpret_cast<LPARAM>(&box));
+    box.type = type;
+    box.text = text ? text : u"";
+    box.caption = caption ? caption : word(IDS_BOX_CAPTION);
+    Process *p = kernel_.current_process();
+    kernel_.log("message-box", {{"program", p ? p->name : std::string("phone")},
+                                {"caption", to_utf8(box.caption)},
+                                {"text", to_utf8(box.text)},
+                                {"type", type}});
+    std::vector<WORD> tmpl = box_template();
+    INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.data()), owner,
+                                             MessageBoxProc, reinterpret_cast<LPARAM>(&box));
     return result > 0 ? static_cast<int>(result) : 0;
 }
+
+}  // namespace phone

@@ -19,10 +19,10 @@ bool system_key(BYTE vk) { return vk == VK_TVOLUMEUP || vk == VK_TVOLUMEDOWN || 
 
 Shell::Shell(Kernel &kernel) : kernel_(kernel) {
     register_menu_bar_classes(kernel.windows());
-    kernel.windows().key_filter = [this](BYTE vk, bool down) { return on_key(vk, down); };
+    kernel.windows().set_key_filter([this](BYTE vk, bool down) { return on_key(vk, down); });
 }
 
-Shell::~Shell() { kernel_.windows().key_filter = nullptr; }
+Shell::~Shell() { kernel_.windows().set_key_filter(nullptr); }
 
 HWND Shell::foreground_menu_bar() const {
     WindowManager &wm = kernel_.windows();
@@ -30,7 +30,7 @@ HWND Shell::foreground_menu_bar() const {
     if (!fg) return nullptr;
     // The most recent bar wins: a window that made a second one uses that.
     for (HWND t : wm.top_level())
-        if (Window *w = wm.get(t); w && w->owner == fg && menu_bar_state(t)) return t;
+        if (GetWindow(t, GW_OWNER) == fg && menu_bar_state(t)) return t;
     return nullptr;
 }
 
@@ -113,8 +113,10 @@ bool Shell::default_action(BYTE vk, HWND bar) {
             return true;
         case VK_TRECORD: {
             // The phone has no voice recorder to start: the press is only seen.
-            Window *fg = kernel_.windows().get(kernel_.windows().foreground());
-            Process *p = fg ? kernel_.find_process(fg->pid) : nullptr;
+            DWORD pid = 0;
+            const HWND fg = kernel_.windows().foreground();
+            if (fg) GetWindowThreadProcessId(fg, &pid);
+            Process *p = fg ? kernel_.find_process(pid) : nullptr;
             kernel_.log("record", {{"program", p ? p->name : std::string()}});
             return true;
         }
@@ -146,7 +148,7 @@ void Shell::press_soft_key(HWND bar, std::size_t index) {
     } else {
         s->commands.push_back({key.command, true});
     }
-    wake_menu_bar(bar);
+    wake_menu_bar(kernel_.windows(), bar);
 }
 
 void Shell::navigate_menu(HWND bar, BYTE vk) {
@@ -160,7 +162,7 @@ void Shell::navigate_menu(HWND bar, BYTE vk) {
         if (o.kind == MenuNavigator::Outcome::Chosen) s->commands.push_back({o.command, false});
         if (o.kind != MenuNavigator::Outcome::Moved) s->menu.reset();
     }
-    wake_menu_bar(bar);
+    wake_menu_bar(kernel_.windows(), bar);
 }
 
 }  // namespace phone

@@ -46,6 +46,12 @@ public:
     int volume() const { return volume_; }
     static constexpr int kMaxVolume = 10;
 
+    // MessageBoxW: the Smartphone's full-screen box, modal to `owner`; 0 when it cannot
+    // be shown (a button set the phone does not have, a box it cannot make).
+    int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+    // One of the shell's words (shell_resources.h) in the phone's language as it is now.
+    std::u16string word(UINT id) const;
+
     // The foreground window's menu bar, or null.
     HWND foreground_menu_bar() const;
 

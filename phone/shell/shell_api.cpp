@@ -6,6 +6,7 @@
 #include "phone/kernel/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/shell/menu_bar.h"
+#include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
 
 using phone::kernel;
@@ -27,8 +28,9 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     if (!pshidi) return fail(ERROR_INVALID_PARAMETER);
     if (kernel().faulted(phone::faults::kShInitDialog)) return fail(ERROR_NOT_ENOUGH_MEMORY);
     phone::WindowManager &wm = kernel().windows();
-    phone::Window *w = wm.get(pshidi->hDlg);
-    if (!w || w->parent) return fail(ERROR_INVALID_WINDOW_HANDLE);
+    // A top-level window only: a child has a parent to lie in.
+    if (!IsWindow(pshidi->hDlg) || (GetWindowLongW(pshidi->hDlg, GWL_STYLE) & WS_CHILD))
+        return fail(ERROR_INVALID_WINDOW_HANDLE);
     if (!(pshidi->dwMask & SHIDIM_FLAGS)) return TRUE;
     const DWORD flags = pshidi->dwFlags;
     if (flags & ~kInitFlags) return fail(ERROR_INVALID_PARAMETER);
@@ -76,6 +78,11 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *pmbi) {
     if (!bar) return FALSE;
     pmbi->hwndMB = bar;
     return TRUE;
+}
+
+// The phone's message box is the shell's.
+int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
+    return kernel().shell().message_box(hWnd, lpText, lpCaption, uType);
 }
 
 void WINAPI SHSendBackToFocusWindow(UINT uMsg, WPARAM, LPARAM lp) {

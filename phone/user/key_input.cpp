@@ -15,32 +15,13 @@ HWND WindowManager::input_target() {
 }
 
 void WindowManager::key_event(BYTE vk, bool down) {
-    if (key_filter && key_filter(vk, down)) return;
-    HWND target = input_target();
-    if (!target) return;
-    Window *fg = get(foreground_);
-    MSG m{};
-    m.hwnd = target;
-    m.message = down ? WM_KEYDOWN : WM_KEYUP;
-    m.wParam = vk;
-    m.lParam = down ? 1 : static_cast<LPARAM>(0xC0000001u);
-    m.time = static_cast<DWORD>(kernel_.now_ms());
-    queue(fg->thread).input.push_back(m);
-    kernel_.wake(fg->thread);
+    if (key_filter_ && key_filter_(vk, down)) return;
+    if (HWND target = input_target())
+        post_input(target, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? 1 : static_cast<LPARAM>(0xC0000001u));
 }
 
 void WindowManager::char_event(WCHAR c) {
-    HWND target = input_target();
-    if (!target) return;
-    Window *fg = get(foreground_);
-    MSG m{};
-    m.hwnd = target;
-    m.message = WM_CHAR;
-    m.wParam = c;
-    m.lParam = 1;
-    m.time = static_cast<DWORD>(kernel_.now_ms());
-    queue(fg->thread).input.push_back(m);
-    kernel_.wake(fg->thread);
+    if (HWND target = input_target()) post_input(target, WM_CHAR, c, 1);
 }
 
 }  // namespace phone

@@ -92,16 +92,26 @@ bool WindowManager::post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         target = w->thread;
     }
-    if (!target || target->state == Thread::State::Done) return false;
+    if (!enqueue(target, &ThreadQueue::posted, h, msg, wp, lp)) return false;
+    if (h) journal_.record(h, msg, wp, lp, true);
+    return true;
+}
+
+bool WindowManager::post_input(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Window *w = get(h);
+    return w && enqueue(w->thread, &ThreadQueue::input, h, msg, wp, lp);
+}
+
+bool WindowManager::enqueue(Thread *t, std::deque<MSG> ThreadQueue::*list, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!t || t->state == Thread::State::Done) return false;
     MSG m{};
     m.hwnd = h;
     m.message = msg;
     m.wParam = wp;
     m.lParam = lp;
     m.time = static_cast<DWORD>(kernel_.now_ms());
-    queue(target).posted.push_back(m);
-    if (h) journal_.record(h, msg, wp, lp, true);
-    kernel_.wake(target);
+    (queue(t).*list).push_back(m);
+    kernel_.wake(t);
     return true;
 }
 

@@ -71,7 +71,13 @@ ATOM WindowManager::register_class(const WNDCLASSW &wc, DWORD pid) {
 }
 
 void WindowManager::register_system_class(std::u16string name, WNDPROC proc, UINT style, HBRUSH background) {
+    register_system_class(std::move(name), proc, WindowState{}, style, background);
+}
+
+void WindowManager::register_system_class(std::u16string name, WNDPROC proc, WindowState state, UINT style,
+                                          HBRUSH background) {
     auto c = std::make_shared<WindowClass>();
+    c->state = std::move(state);
     c->name = std::move(name);
     c->proc = proc;
     c->style = style;
@@ -86,6 +92,13 @@ std::shared_ptr<const WindowClass> WindowManager::find_class(std::u16string_view
     for (auto &c : classes_)
         if (c->pid == 0 && same_class_name(c->name, name)) return c;
     return nullptr;
+}
+
+std::shared_ptr<void> WindowManager::class_state(HWND h, const std::type_info &type) {
+    Window *w = get(h);
+    if (!w || !w->cls || !w->cls->state.type || *w->cls->state.type != type) return nullptr;
+    if (!w->extra) w->extra = w->cls->state.make();
+    return w->extra;
 }
 
 bool WindowManager::unregister_class(std::u16string_view name, DWORD pid) {

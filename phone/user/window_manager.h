@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,22 @@
 #include "phone/user/journal.h"
 
 namespace phone {
+
+// What each window of one of the phone's own classes (a control, the menu bar) keeps with
+// it: a value of one type, made by the class when the window first asks for it and gone
+// with the window. The type is the class's check: a window of any other class has none.
+struct WindowState {
+    const std::type_info *type = nullptr;
+    std::function<std::shared_ptr<void>()> make;
+
+    // A state of type T, made by `make` (T's default without one).
+    template <typename T>
+    static WindowState of(std::function<T()> make = nullptr) {
+        return {&typeid(T), [make = std::move(make)]() -> std::shared_ptr<void> {
+                    return make ? std::make_shared<T>(make()) : std::make_shared<T>();
+                }};
+    }
+};
 
 struct WindowClass {
     std::u16string name;
@@ -31,6 +48,7 @@ struct WindowClass {
     int wnd_extra = 0;
     DWORD pid = 0;  // 0: a system class, visible to every process
     ATOM atom = 0;
+    WindowState state;  // for a system class whose windows keep one
 };
 
 struct Window {
@@ -55,7 +73,8 @@ struct Window {
     bool needs_erase = false;
     std::map<int, LONG_PTR> longs;  // GWL_USERDATA, DWL_MSGRESULT, DWL_USER, extra bytes
     // Per-window state a control or the dialog manager keeps (owned here so it goes
-    // with the window).
+    // with the window). A class with a WindowState keeps its windows' here, reached only
+    // through WindowManager::class_state, which checks the class.
     std::shared_ptr<void> extra;
     DLGPROC dlgproc = nullptr;
     cairo_surface_t *surface = nullptr;  // top-level windows only
@@ -102,6 +121,9 @@ public:
     ATOM register_class(const WNDCLASSW &wc, DWORD pid);
     // A class every program can use (the controls, the dialog class).
     void register_system_class(std::u16string name, WNDPROC proc, UINT style = 0, HBRUSH background = nullptr);
+    // A system class whose windows each keep a state (WindowState::of<T>()).
+    void register_system_class(std::u16string name, WNDPROC proc, WindowState state, UINT style = 0,
+                               HBRUSH background = nullptr);
     std::shared_ptr<const WindowClass> find_class(std::u16string_view name, DWORD pid) const;
     bool unregister_class(std::u16string_view name, DWORD pid);
 
@@ -111,6 +133,14 @@ public:
     HWND create(DWORD exstyle, std::u16string_view cls, const WCHAR *title, DWORD style, int x, int y, int w, int h,
                 HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
     bool destroy(HWND h);
+    // The state a window of a class with a WindowState of this type keeps, made on the first
+    // ask; null for a handle that is no live window, or a window of any other class (a
+    // program's class of the same name included).
+    std::shared_ptr<void> class_state(HWND h, const std::type_info &type);
+    template <typename T>
+    std::shared_ptr<T> state_of(HWND h) {
+        return std::static_pointer_cast<T>(class_state(h, typeid(T)));
+    }
     std::vector<HWND> top_level() const;  // z-order, front first
     HWND top_level_of(HWND h) const;      // the top-level ancestor
     bool show(HWND h, int cmd);
@@ -122,6 +152,11 @@ public:
     // ---- messages
     LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     bool post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    // Queues a message as input for the thread of the window `h` and wakes that thread:
+    // the keys and characters of the keyboard, and what the shell hands a menu bar, which
+    // keeps its place among them. Input is taken after the posted messages, in its order,
+    // stamped with the phone's clock. False for a window that is gone or whose thread ended.
+    bool post_input(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     void post_quit(int code);
     // GetMessageW/PeekMessageW: fills msg and returns true when one was taken.
     bool get_message(MSG &msg, HWND filter, UINT min, UINT max, bool wait, bool remove);
@@ -169,8 +204,10 @@ public:
     void char_event(WCHAR c);
     // The window that keyboard input goes to now.
     HWND input_target();
-    // The shell's hook for the keys it handles itself; returns true when it took the key.
-    std::function<bool(BYTE vk, bool down)> key_filter;
+    // The shell's hook for the keys it handles itself: it sees every key event first and
+    // answers true when it took the key. One filter at a time; an empty one removes it.
+    using KeyFilter = std::function<bool(BYTE vk, bool down)>;
+    void set_key_filter(KeyFilter filter) { key_filter_ = std::move(filter); }
 
     // The messages delivered to watched windows, for tests.
     Journal &journal() { return journal_; }
@@ -200,6 +237,8 @@ private:
     void layout_changed();
     void set_needs_paint(Window &w, bool on);
     bool covered(const Window &top) const;
+    // Puts a message on one of the thread's queues and wakes the thread.
+    bool enqueue(Thread *t, std::deque<MSG> ThreadQueue::*list, HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
     Kernel &kernel_;
     Journal journal_;
@@ -210,6 +249,7 @@ private:
     // The last control each top-level window gave the focus to, for its return to the front.
     std::map<HWND, HWND> saved_focus_;
     HWND foreground_ = nullptr;
+    KeyFilter key_filter_;
     std::uintptr_t next_handle_ = 0x10000;
     UINT_PTR next_thread_timer_ = 1;
     ATOM next_atom_ = 0xC000;
@@ -219,5 +259,13 @@ private:
 
 std::u16string class_name_of(LPCWSTR name);  // a class name or an integer atom as "#N"
 bool same_class_name(std::u16string_view a, std::u16string_view b);
+
+// WindowManager::class_state of the phone the calling thread belongs to, for the phone's own
+// window procedures and what they share, which have a window handle and nothing else.
+std::shared_ptr<void> window_class_state(HWND h, const std::type_info &type);
+template <typename T>
+std::shared_ptr<T> window_state(HWND h) {
+    return std::static_pointer_cast<T>(window_class_state(h, typeid(T)));
+}
 
 }  // namespace phone
