@@ -28,18 +28,22 @@ extern "C" const char *__lsan_default_options() { return "print_suppressions=0";
 
 namespace phone {
 
-// The subsystems go up in the order their process-exit hooks must run: a process's
-// windows go before the GDI objects they painted with. The shell comes after the window
-// manager, whose keys it takes first.
+// Each layer's object is made with what it uses below it and kept in the kernel's parts,
+// where that layer's platform functions find it through the calling thread. The shell
+// comes after the window manager, whose keys it takes first. What an ended process left
+// goes in one order: its windows before the GDI objects they painted with.
 Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
     try {
-        windows_ = std::make_unique<WindowManager>(*kernel_);
-        kernel_->attach(*windows_);
-        kernel_->attach(windows_->journal());
         gdi_ = std::make_unique<Gdi>(*kernel_);
-        kernel_->attach(*gdi_);
+        kernel_->add_part(*gdi_);
+        windows_ = std::make_unique<WindowManager>(*kernel_, *gdi_);
+        kernel_->add_part(*windows_);
+        kernel_->on_process_exit([this](Process &p) {
+            windows_->release_process(p);
+            gdi_->release_process(p.pid);
+        });
         shell_ = std::make_unique<Shell>(*kernel_);
-        kernel_->attach(*shell_);
+        kernel_->add_part(*shell_);
         shell_->add_own_soft_keys([](HWND top) -> std::optional<std::pair<std::u16string, std::u16string>> {
             if (auto keys = control_soft_keys(top)) return std::pair{keys->left, keys->right};
             return std::nullopt;
@@ -83,8 +87,11 @@ Phone::~Phone() { tear_down(); }
 // registry, locale, notifications and modules, goes last.
 void Phone::tear_down() {
     kernel_->shut_down();
+    if (shell_) kernel_->remove_part(*shell_);
     shell_.reset();
+    if (windows_) kernel_->remove_part(*windows_);
     windows_.reset();
+    if (gdi_) kernel_->remove_part(*gdi_);
     gdi_.reset();
     kernel_.reset();
 }
@@ -104,9 +111,9 @@ void Phone::advance(std::uint64_t ms) {
 }
 
 void Phone::press(BYTE vk) {
-    kernel_->windows().key_event(vk, true);
+    windows_->key_event(vk, true);
     run();
-    kernel_->windows().key_event(vk, false);
+    windows_->key_event(vk, false);
     run();
 }
 
@@ -116,14 +123,14 @@ void Phone::press(std::initializer_list<BYTE> vks) {
 
 void Phone::type(std::u16string_view text) {
     for (char16_t c : text) {
-        kernel_->windows().char_event(c);
+        windows_->char_event(c);
         run();
     }
 }
 
 HWND Phone::find_window(std::u16string_view cls, std::optional<std::u16string_view> title) const {
-    for (HWND h : kernel_->windows().top_level()) {
-        Window *w = kernel_->windows().get(h);
+    for (HWND h : windows_->top_level()) {
+        Window *w = windows_->get(h);
         if (!w->cls || !same_class_name(w->cls->name, cls)) continue;
         if (title && w->text != *title) continue;
         return h;
@@ -131,26 +138,26 @@ HWND Phone::find_window(std::u16string_view cls, std::optional<std::u16string_vi
     return nullptr;
 }
 
-std::vector<HWND> Phone::top_level() const { return kernel_->windows().top_level(); }
+std::vector<HWND> Phone::top_level() const { return windows_->top_level(); }
 
 std::u16string Phone::text_of(HWND h) const {
-    Window *w = kernel_->windows().get(h);
+    Window *w = windows_->get(h);
     return w ? w->text : std::u16string();
 }
 
 std::u16string Phone::class_of(HWND h) const {
-    Window *w = kernel_->windows().get(h);
+    Window *w = windows_->get(h);
     return w && w->cls ? w->cls->name : std::u16string();
 }
 
-HWND Phone::foreground() const { return kernel_->windows().foreground(); }
+HWND Phone::foreground() const { return windows_->foreground(); }
 
 HWND Phone::focus() const {
-    Window *fg = kernel_->windows().get(foreground());
-    return fg ? kernel_->windows().focus_of(fg->thread) : nullptr;
+    Window *fg = windows_->get(foreground());
+    return fg ? windows_->focus_of(fg->thread) : nullptr;
 }
 
-Window *Phone::window(HWND h) const { return kernel_->windows().get(h); }
+Window *Phone::window(HWND h) const { return windows_->get(h); }
 
 Process *Phone::process(std::string_view program) const {
     Process *found = nullptr;
@@ -164,12 +171,12 @@ std::optional<int> Phone::exit_code(const Process *p) const {
     return p->exit_code;
 }
 
-std::size_t Phone::gdi_objects(DWORD pid) const { return kernel_->gdi().object_count(pid); }
+std::size_t Phone::gdi_objects(DWORD pid) const { return gdi_->object_count(pid); }
 
 std::size_t Phone::windows_of(DWORD pid) const {
     std::size_t n = 0;
     std::function<void(HWND)> count = [&](HWND h) {
-        Window *w = kernel_->windows().get(h);
+        Window *w = windows_->get(h);
         if (!w) return;
         if (w->pid == pid) ++n;
         for (HWND c : w->children) count(c);

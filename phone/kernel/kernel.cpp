@@ -27,8 +27,11 @@ namespace phone {
 namespace {
 // A notification whose application could not start fires again this much later.
 constexpr std::int64_t kRetryStartMs = 60 * 1000;
-// Every kernel that lives, in the order they were made; the last is the running phone.
-std::vector<Kernel *> g_kernels;
+// The phone each OS thread belongs to. A host thread belongs to the kernel that made it,
+// for its life. A driver belongs to the phones made on it, newest first: a phone binds the
+// thread it is made on until it ends, and the one made before it answers again then.
+thread_local Kernel *t_host_kernel = nullptr;
+thread_local std::vector<Kernel *> t_driven;
 thread_local Thread *t_current = nullptr;
 thread_local int t_cpu = -1;  // the one CPU this OS thread is kept on, -1 for any
 
@@ -42,11 +45,17 @@ bool keep_on_cpu(int cpu) {
 }  // namespace
 
 Kernel &kernel() {
-    if (g_kernels.empty()) {
-        std::fprintf(stderr, "phone: a platform function was called with no phone running\n");
+    if (t_host_kernel) return *t_host_kernel;
+    if (t_driven.empty()) {
+        std::fprintf(stderr, "phone: a platform function was called on a thread of no phone\n");
         std::abort();
     }
-    return *g_kernels.back();
+    return *t_driven.back();
+}
+
+void Kernel::missing_part() {
+    std::fprintf(stderr, "phone: a platform function of a layer this phone does not have was called\n");
+    std::abort();
 }
 
 Kernel::Kernel(const Config &config) : config_(config) {
@@ -56,7 +65,8 @@ Kernel::Kernel(const Config &config) : config_(config) {
     running_ = &driver_;
     real_start_ = std::chrono::steady_clock::now();
     boot_epoch_ms_ = epoch_ms_from_civil(config_.year, config_.month, config_.day, config_.hour, config_.minute);
-    g_kernels.push_back(this);
+    driver_thread_ = std::this_thread::get_id();
+    t_driven.push_back(this);
     try {
         // Order matters: later subsystems may use earlier ones, and process-exit hooks run
         // in the order they were added.
@@ -72,7 +82,7 @@ Kernel::Kernel(const Config &config) : config_(config) {
         locale_.reset();
         registry_.reset();
         state_.reset();
-        std::erase(g_kernels, this);
+        std::erase(t_driven, this);
         throw;
     }
 }
@@ -84,7 +94,12 @@ Kernel::~Kernel() {
     locale_.reset();
     registry_.reset();
     state_.reset();
-    std::erase(g_kernels, this);
+    if (std::this_thread::get_id() != driver_thread_) {
+        // The binding is the making thread's own: another thread cannot undo it.
+        std::fprintf(stderr, "phone: a phone must end on the thread that made it\n");
+        std::abort();
+    }
+    std::erase(t_driven, this);
 }
 
 void Kernel::shut_down() {
@@ -206,7 +221,8 @@ Kernel::HostThread *Kernel::take_host() {
         }
     }
     HostThread *host = hosts_.emplace_back(std::make_unique<HostThread>()).get();
-    host->thread = std::thread([host] {
+    host->thread = std::thread([this, host] {
+        t_host_kernel = this;
         for (;;) {
             host->go.acquire();
             std::function<void()> job = std::move(host->job);

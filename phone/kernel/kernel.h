@@ -45,7 +45,6 @@ class Modules;
 class WindowManager;
 class Gdi;
 class Shell;
-class Journal;
 class LoadedProgram;
 
 // Thrown inside a phone thread to unwind it when its process is ended from outside
@@ -136,17 +135,48 @@ public:
     Sound &sound() { return *sound_; }
     Modules &modules() { return *modules_; }
 
-    // ---- the subsystems above the kernel
-    // The phone's boot builds and owns them and attaches each here once it exists; the
-    // kernel never calls them, it only tells the platform functions where they are.
-    void attach(WindowManager &windows) { windows_ = &windows; }
-    void attach(Journal &journal) { journal_ = &journal; }
-    void attach(Gdi &gdi) { gdi_ = &gdi; }
-    void attach(Shell &shell) { shell_ = &shell; }
-    WindowManager &windows() { return *windows_; }
-    Gdi &gdi() { return *gdi_; }
-    Shell &shell() { return *shell_; }
-    Journal &journal() { return *journal_; }
+    // ---- the layers above the kernel
+    // Each layer above keeps its object for this phone here, under the object's own type,
+    // so that its platform functions find it through the calling thread (see kernel()).
+    // The kernel never calls them and holds them only as opaque entries.
+    template <typename Part>
+    void add_part(Part &part) {
+        parts_.push_back({&part_key<Part>, &part});
+    }
+    template <typename Part>
+    void remove_part(Part &part) {
+        std::erase_if(parts_, [&](const PartEntry &e) { return e.key == &part_key<Part> && e.object == &part; });
+    }
+    // Null when the phone has no such layer (a kernel made on its own).
+    template <typename Part>
+    Part *find_part() const {
+        for (const PartEntry &e : parts_)
+            if (e.key == &part_key<Part>) return static_cast<Part *>(e.object);
+        return nullptr;
+    }
+    template <typename Part>
+    Part &part() const {
+        if (Part *p = find_part<Part>()) return *p;
+        missing_part();
+    }
+    // Transitional, for code above the kernel that still finds its layer here; each layer's
+    // own accessor (WindowManager::of_calling_thread(), ...) replaces them.
+    template <typename W = WindowManager>
+    W &windows() const {
+        return part<W>();
+    }
+    template <typename G = Gdi>
+    G &gdi() const {
+        return part<G>();
+    }
+    template <typename S = Shell>
+    S &shell() const {
+        return part<S>();
+    }
+    template <typename W = WindowManager>
+    auto &journal() const {
+        return part<W>().journal();
+    }
 
     // ---- programs and processes
     void add_program(ProgramInfo info);
@@ -256,6 +286,7 @@ private:
     Config config_;
     mutable std::mutex mutex_;
     Thread driver_;
+    std::thread::id driver_thread_;  // the thread the kernel was made on, bound to it
     Thread *running_ = nullptr;
     int baton_cpu_ = -1;  // in a virtual-time run, the CPU every phone thread runs on
     std::deque<Thread *> ready_;
@@ -310,14 +341,20 @@ private:
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<Sound> sound_;
     std::unique_ptr<Modules> modules_;
-    WindowManager *windows_ = nullptr;
-    Journal *journal_ = nullptr;
-    Gdi *gdi_ = nullptr;
-    Shell *shell_ = nullptr;
+
+    struct PartEntry {
+        const void *key;
+        void *object;
+    };
+    // One address per type: the key of a layer's entry.
+    template <typename Part>
+    static constexpr char part_key = 0;
+    [[noreturn]] static void missing_part();
+    std::vector<PartEntry> parts_;
 };
 
-// The running phone's kernel (the one made last that still lives). Platform functions
-// reach the phone through it.
+// The calling thread's phone: a phone thread's own, or on a driver the newest phone made on
+// that thread that still lives. Platform functions reach the phone through it.
 Kernel &kernel();
 
 }  // namespace phone

@@ -26,7 +26,7 @@ constexpr DWORD kMenuBarFlags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN | SHCMBF_HIDESIP
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     if (!pshidi) return fail(ERROR_INVALID_PARAMETER);
     if (kernel().faulted(phone::faults::kShInitDialog)) return fail(ERROR_NOT_ENOUGH_MEMORY);
-    phone::WindowManager &wm = kernel().windows();
+    phone::WindowManager &wm = phone::WindowManager::of_calling_thread();
     phone::Window *w = wm.get(pshidi->hDlg);
     if (!w || w->parent) return fail(ERROR_INVALID_WINDOW_HANDLE);
     if (!(pshidi->dwMask & SHIDIM_FLAGS)) return TRUE;
