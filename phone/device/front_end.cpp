@@ -19,7 +19,7 @@
 #include "phone/device/script_player.h"
 #include "phone/device/sdl_window.h"
 #include "phone/device/window_dump.h"
-#include "phone/kernel/faults.h"
+#include "phone/device/fault_list.h"
 #include "phone/kernel/locale_data.h"
 #include "phone/kernel/persistent_state.h"
 
@@ -104,7 +104,7 @@ public:
 
         if (!cl_.log.empty()) {
             std::string error;
-            log_ = EventLog::open(cl_.log, error);
+            log_ = LogFile::open(cl_.log, error);
             if (!log_) return fail(error, kExitUsage);
         }
         try {
@@ -114,7 +114,7 @@ public:
         } catch (const std::exception &e) {
             return fail(std::string("the phone cannot boot: ") + e.what(), 1);
         }
-        if (log_) phone_->kernel().set_log_sink(EventLog::sink(log_));
+        if (log_) phone_->kernel().set_log_sink(LogFile::sink(log_));
         phone_->add_program(program_.program);
         if (int code = check_faults()) return code;
         screen_ = std::make_unique<Screen>(phone_->kernel());
@@ -478,7 +478,7 @@ private:
     std::ostream &err_;
     CommandLine cl_;
     std::vector<ScriptWord> words_;
-    std::shared_ptr<EventLog> log_;
+    std::shared_ptr<LogFile> log_;
     std::unique_ptr<Phone> phone_;
     std::unique_ptr<Screen> screen_;
     bool unwritten_ = false;      // an output asked for could not be written

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "phone/kernel/faults.h"
+#include "phone/device/fault_list.h"
 
 namespace phone {
 

@@ -1,9 +1,11 @@
 // phone::Phone: boots a phone from a config, launches programs, delivers keys, runs to
 // idle and lets a test or a front end look at everything.
 //
-// It is the phone's composition: it builds the kernel and, above it, the window manager,
-// the GDI and the shell, attaches them to the kernel, registers the controls' classes
-// and the phone's own programs, and takes it all down again in one order.
+// It is the phone's composition: it builds the kernel (the scheduler with the services
+// beside it) and, above it, the GDI, the window manager and the shell, each made with what
+// it uses and kept as the kernel's part for its layer's platform functions; it registers
+// the controls' classes and the phone's own programs, and takes it all down again in one
+// order. A phone binds the thread it is made on until it ends (phone/kernel/scheduler.h).
 #pragma once
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <aygshell.h>
 
-#include "phone/kernel/faults.h"
+#include "phone/shell/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/shell/menu_bar.h"
 #include "phone/user/window_manager.h"

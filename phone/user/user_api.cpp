@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "phone/gdi/gdi.h"
-#include "phone/kernel/faults.h"
+#include "phone/user/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
