@@ -35,6 +35,10 @@ public:
     Phone &operator=(const Phone &) = delete;
 
     Kernel &kernel() { return *kernel_; }
+    // The layers above the kernel, for the device's own parts (the screen, the window dump).
+    WindowManager &windows() { return *windows_; }
+    Gdi &gdi() { return *gdi_; }
+    Shell &shell() { return *shell_; }
     const Config &config() const { return kernel_->config(); }
     void add_program(ProgramInfo info) { kernel_->add_program(std::move(info)); }
 

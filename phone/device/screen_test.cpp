@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(ScreenTest, ComposesTheTitleBarTheWindowAndTheEmptySoftKeyStrip) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     RECT all = screen.update();
     EXPECT_EQ(all.left, 0);
     EXPECT_EQ(all.top, 0);
@@ -104,14 +104,14 @@ TEST_F(ScreenTest, ComposesTheTitleBarTheWindowAndTheEmptySoftKeyStrip) {
 }
 
 TEST_F(ScreenTest, AnUpdateWithNothingChangedDrawsNothing) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     RECT none = screen.update();
     EXPECT_TRUE(IsRectEmpty(&none));
 }
 
 TEST_F(ScreenTest, APaintRedrawsOnlyThatWindow) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone_.press(VK_TACTION);
     RECT dirty = screen.update();
@@ -121,7 +121,7 @@ TEST_F(ScreenTest, APaintRedrawsOnlyThatWindow) {
 }
 
 TEST_F(ScreenTest, TheTitleFollowsTheForegroundWindowsText) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone_.type(u"X");
     RECT dirty = screen.update();
@@ -131,7 +131,7 @@ TEST_F(ScreenTest, TheTitleFollowsTheForegroundWindowsText) {
 }
 
 TEST_F(ScreenTest, TheClockMovesWithThePhonesTimeAndLocale) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone_.advance(59'000);
     RECT none = screen.update();
@@ -148,7 +148,7 @@ TEST_F(ScreenTest, TheClockMovesWithThePhonesTimeAndLocale) {
 }
 
 TEST_F(ScreenTest, AWindowThatGoesUncoversTheScreen) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     const RECT r = panel_rect();
     phone_.press(VK_TBACK);
@@ -160,7 +160,7 @@ TEST_F(ScreenTest, AWindowThatGoesUncoversTheScreen) {
 }
 
 TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     const phone::testing::ScratchFolder scratch("screen");
     const auto file = scratch / "shot.png";
     std::string error;
@@ -208,7 +208,7 @@ protected:
 
 TEST_F(SoftKeyBarTest, TheBarShowsTheMenuBarsLabels) {
     start(IDR_T_MENUBAR);
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     EXPECT_TRUE(screen.bars().soft_key_bar());
     EXPECT_EQ(screen.bars().keys.left, u"Done");
@@ -229,7 +229,7 @@ TEST_F(SoftKeyBarTest, TheBarShowsTheMenuBarsLabels) {
 
 TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
     start(IDR_T_MENUBAR);
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone::Surface before(240, 320);
     cairo_t *cr = cairo_create(before.get());
@@ -258,7 +258,7 @@ TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
 
 TEST_F(SoftKeyBarTest, ADialogWithoutAMenuBarLeavesTheStripToTheScreen) {
     start(4321);  // no such record: no bar
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     EXPECT_FALSE(screen.bars().soft_key_bar());
     // The full-screen dialog ends above the strip, and nothing is drawn over it.

@@ -20,7 +20,7 @@ using namespace phone::testing;
 
 class ScriptPlayerTest : public ::testing::Test {
 protected:
-    ScriptPlayerTest() : screen_(phone_.kernel()), player_(phone_, screen_, err_) {
+    ScriptPlayerTest() : screen_(phone_), player_(phone_, screen_, err_) {
         phone_.add_program(panel_program());
         panel_ = phone_.launch("panel");
     }

@@ -159,7 +159,7 @@ TEST_F(SettingsProgramTest, ALongPageShowsWholeRowsAndWhereItIsOnAScrollBar) {
     phone.launch("settings", u"sounds.cpl.xml");
     HWND sounds = page();
     ASSERT_NE(sounds, nullptr);
-    phone::Screen screen(phone.kernel());
+    phone::Screen screen(phone);
     const RECT r = phone.window(sounds)->rect;
     const int bottom = std::min<int>(r.bottom, screen.height() - phone.kernel().windows().soft_key_bar_height());
     const int bar_x = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
