@@ -3,7 +3,12 @@
 #include "phone/controls/controls.h"
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/calendar.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
+#include "phone/kernel/persistent_state.h"
+#include "phone/kernel/registry.h"
+#include "phone/kernel/sound.h"
 #include "phone/programs/programs.h"
 #include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
@@ -28,12 +33,30 @@ extern "C" const char *__lsan_default_options() { return "print_suppressions=0";
 
 namespace phone {
 
-// Each layer's object is made with what it uses below it and kept in the kernel's parts,
-// where that layer's platform functions find it through the calling thread. The shell
-// comes after the window manager, whose keys it takes first. What an ended process left
-// goes in one order: its windows before the GDI objects they painted with.
+// Each service and layer is made with what it uses below it and kept in the kernel's
+// parts, where its platform functions find it through the calling thread. Later ones use
+// earlier ones, and process-exit hooks run in the order they were added: the registry's
+// keys and the modules first; then, in one hook, a process's windows before the GDI
+// objects they painted with. The shell comes after the window manager, whose keys it
+// takes first.
 Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
     try {
+        Kernel &k = *kernel_;
+        state_ = std::make_unique<PersistentState>(k.mutable_config(), k.events(), k.faults());
+        k.add_part(*state_);
+        registry_ = std::make_unique<Registry>(k.scheduler(), *state_, k.events(), k.faults());
+        k.add_part(*registry_);
+        locale_ = std::make_unique<Locale>(k.mutable_config(), *registry_, k.events());
+        k.add_part(*locale_);
+        notifications_ = std::make_unique<Notifications>(k.scheduler(), *state_, k.events());
+        k.add_part(*notifications_);
+        sound_ = std::make_unique<Sound>();
+        k.add_part(*sound_);
+        modules_ = std::make_unique<Modules>(k.scheduler(), k.events(), k.faults());
+        k.add_part(*modules_);
+        k.fire_from(notifications_.get());
+        k.on_process_start([this](const ProgramInfo &info) { return modules_->load_program_module(info); });
+        k.on_idle([this] { state_->commit(); });
         gdi_ = std::make_unique<Gdi>(*kernel_);
         kernel_->add_part(*gdi_);
         windows_ = std::make_unique<WindowManager>(*kernel_, *gdi_);
@@ -81,18 +104,29 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
 Phone::~Phone() { tear_down(); }
 
 // One order for a failed boot and for the end alike. The processes end first, while
-// everything their exit hooks release still exists. Then the shell, which unhooks itself
-// from the window manager; then the windows, which refer to GDI objects by handle (a
-// class's brush, a DC on a window's surface), before the GDI; the kernel, with the
-// registry, locale, notifications and modules, goes last.
+// everything their exit hooks release still exists, and the scheduler lets go of the
+// services. Then the shell, which unhooks itself from the window manager; then the
+// windows, which refer to GDI objects by handle (a class's brush, a DC on a window's
+// surface), before the GDI; then the services in the reverse of their making, and the
+// kernel last.
 void Phone::tear_down() {
     kernel_->shut_down();
-    if (shell_) kernel_->remove_part(*shell_);
-    shell_.reset();
-    if (windows_) kernel_->remove_part(*windows_);
-    windows_.reset();
-    if (gdi_) kernel_->remove_part(*gdi_);
-    gdi_.reset();
+    kernel_->on_idle(nullptr);
+    kernel_->on_process_start(nullptr);
+    kernel_->fire_from(nullptr);
+    auto take_down = [this](auto &part) {
+        if (part) kernel_->remove_part(*part);
+        part.reset();
+    };
+    take_down(shell_);
+    take_down(windows_);
+    take_down(gdi_);
+    take_down(modules_);
+    take_down(sound_);
+    take_down(notifications_);
+    take_down(locale_);
+    take_down(registry_);
+    take_down(state_);
     kernel_.reset();
 }
 

@@ -1,5 +1,5 @@
-// The kernel layer of a phone: the scheduler and the services beside it, made and taken
-// down in one order.
+// The phone's kernel: the scheduler with what it is made with, and the parts the phone's
+// composition keeps in it.
 #include "phone/kernel/kernel.h"
 
 #include <cstdio>
@@ -17,45 +17,20 @@ namespace phone {
 Kernel &kernel() { return static_cast<Kernel &>(calling_scheduler()); }
 
 void Kernel::missing_part() {
-    std::fprintf(stderr, "phone: a platform function of a layer this phone does not have was called\n");
+    std::fprintf(stderr, "phone: a platform function of a part this phone does not have was called\n");
     std::abort();
 }
 
-// Order matters: later services use earlier ones, and process-exit hooks run in the order
-// they were added.
 Kernel::Kernel(const Config &config)
-    : KernelBasics(config, [this] { return now_ms(); }), Scheduler(basic_config, basic_log, basic_faults) {
-    try {
-        state_ = std::make_unique<PersistentState>(basic_config, basic_log, basic_faults);
-        registry_ = std::make_unique<Registry>(scheduler(), *state_, basic_log, basic_faults);
-        locale_ = std::make_unique<Locale>(basic_config, *registry_, basic_log);
-        notifications_ = std::make_unique<Notifications>(scheduler(), *state_, basic_log);
-        sound_ = std::make_unique<Sound>();
-        modules_ = std::make_unique<Modules>(scheduler(), basic_log, basic_faults);
-        fire_from(notifications_.get());
-        on_process_start([this](const ProgramInfo &info) { return modules_->load_program_module(info); });
-        on_idle([this] { state_->commit(); });
-    } catch (...) {
-        tear_down();
-        throw;
-    }
-}
+    : KernelBasics(config, [this] { return now_ms(); }), Scheduler(basic_config, basic_log, basic_faults) {}
 
-Kernel::~Kernel() { tear_down(); }
+Kernel::~Kernel() = default;
 
-// One order for a failed boot and for the end alike: the processes end while everything
-// their exit hooks release still exists, then the services go in reverse.
-void Kernel::tear_down() {
-    shut_down();
-    on_idle(nullptr);
-    on_process_start(nullptr);
-    fire_from(nullptr);
-    modules_.reset();
-    sound_.reset();
-    notifications_.reset();
-    locale_.reset();
-    registry_.reset();
-    state_.reset();
-}
+PersistentState &Kernel::state() const { return part<PersistentState>(); }
+Registry &Kernel::registry() const { return part<Registry>(); }
+Locale &Kernel::locale() const { return part<Locale>(); }
+Notifications &Kernel::notifications() const { return part<Notifications>(); }
+Sound &Kernel::sound() const { return part<Sound>(); }
+Modules &Kernel::modules() const { return part<Modules>(); }
 
 }  // namespace phone

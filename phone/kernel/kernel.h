@@ -1,17 +1,12 @@
-// The phone's kernel layer: the scheduler (phone/kernel/scheduler.h) and beside it the
-// phone's config, its faults and event log, and the services the kernel's platform
-// functions answer from (persistent state, registry, locale, notifications, sound,
-// modules), made in the order they use one another and taken down once, in reverse.
-// Each service is given what it uses (the scheduler, the event log, the faults), never
-// the kernel.
-//
-// The layers above keep their objects for the phone here as opaque parts, under their
-// own types: their platform functions find them through the calling thread (kernel()),
-// and the kernel neither calls them nor knows what they are.
+// The phone's kernel as its threads find it: the scheduler (phone/kernel/scheduler.h) with
+// the phone's config, faults and event log, made before it, and the parts: the objects of
+// the phone's services and layers, which the phone's composition (phone/device/phone.h)
+// makes and keeps here under their own types, so that each layer's platform functions
+// find their own through the calling thread (kernel()). The kernel neither makes nor calls
+// them, and knows the types of none above it.
 #pragma once
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "phone/kernel/config.h"
@@ -52,13 +47,13 @@ public:
     EventLog &events() { return basic_log; }
     Faults &faults() { return basic_faults; }
 
-    // ---- the services
-    PersistentState &state() { return *state_; }
-    Registry &registry() { return *registry_; }
-    Locale &locale() { return *locale_; }
-    Notifications &notifications() { return *notifications_; }
-    Sound &sound() { return *sound_; }
-    Modules &modules() { return *modules_; }
+    // ---- the kernel's services, as the phone's composition keeps them in the parts
+    PersistentState &state() const;
+    Registry &registry() const;
+    Locale &locale() const;
+    Notifications &notifications() const;
+    Sound &sound() const;
+    Modules &modules() const;
 
     // ---- faults and the event log, as the phone's callers have asked them
     bool faulted(std::string_view name) const { return basic_faults.faulted(name); }
@@ -68,10 +63,10 @@ public:
     void set_log_sink(LogSink sink) { basic_log.set_sink(std::move(sink)); }
     void hold_log(bool on) { basic_log.hold(on); }
 
-    // ---- the layers above the kernel
-    // Each layer above keeps its object for this phone here, under the object's own type,
-    // so that its platform functions find it through the calling thread (see kernel()).
-    // The kernel never calls them and holds them only as opaque entries.
+    // ---- the parts
+    // The composition keeps each service and each layer's object for this phone here,
+    // under the object's own type, so that the platform functions find it through the
+    // calling thread (see kernel()). The kernel holds them only as opaque entries.
     template <typename Part>
     void add_part(Part &part) {
         parts_.push_back({&part_key<Part>, &part});
@@ -113,15 +108,6 @@ public:
     }
 
 private:
-    void tear_down();
-
-    std::unique_ptr<PersistentState> state_;
-    std::unique_ptr<Registry> registry_;
-    std::unique_ptr<Locale> locale_;
-    std::unique_ptr<Notifications> notifications_;
-    std::unique_ptr<Sound> sound_;
-    std::unique_ptr<Modules> modules_;
-
     struct PartEntry {
         const void *key;
         void *object;
