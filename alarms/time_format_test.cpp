@@ -10,35 +10,26 @@
 #include "phone/kernel/locale.h"
 #include "phone/testing/case_name.h"
 
-namespace
-{
+namespace {
 
-struct FormatCase
-{
+struct FormatCase {
     const char *what;
     const char *locale;
     std::map<LCTYPE, std::u16string> overrides;
     std::u16string format;
 };
 
-void PrintTo(const FormatCase &c, std::ostream *os)
-{
-    *os << c.what;
-}
+void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.what; }
 
-class TimeFormatFromLocale : public testing::TestWithParam<FormatCase>
-{
-};
+class TimeFormatFromLocale : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(TimeFormatFromLocale, PicksTheTemplate)
-{
+TEST_P(TimeFormatFromLocale, PicksTheTemplate) {
     const auto &c = GetParam();
     phone::Config cfg;
     cfg.locale = c.locale;
     phone::Phone phone(cfg);
     phone::Kernel &k = phone.kernel();
-    for (const auto &[type, value] : c.overrides)
-        k.locale().set_override(type, value);
+    for (const auto &[type, value] : c.overrides) k.locale().set_override(type, value);
     // A longer format first: the new one must replace it whole.
     wcscpy(TimeFormat, u"tt hh'.....'mm and more");
     BuildTimeFormat();
