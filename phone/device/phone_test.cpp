@@ -85,5 +85,18 @@ TEST(TwoPhones, EachAnswersItsOwnThreadsCalls) {
     EXPECT_EQ(std::u16string(text), u"first");
 }
 
+// A phone that ends while a newer one lives leaves the driver with the newer one.
+TEST(TwoPhones, AnOlderPhoneThatEndsFirstLeavesTheDriverWithTheNewer) {
+    auto first = std::make_unique<TwinPhone>();
+    TwinPhone second;
+    first->phone.launch("twin", u"first");
+    second.phone.launch("twin", u"second");
+    HWND window = second.phone.find_window(u"Twin", u"second");
+    first.reset();
+    WCHAR text[16] = {};
+    EXPECT_EQ(GetWindowTextW(window, text, 16), 6);
+    EXPECT_EQ(std::u16string(text), u"second");
+}
+
 }  // namespace
 }  // namespace phone
