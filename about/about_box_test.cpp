@@ -147,7 +147,7 @@ TEST(AboutBoxTest, OpensFullScreenWithItsTitleVersionLineAndTexts) {
 
     RECT d;
     GetWindowRect(box.dlg, &d);
-    RECT work = box.phone.kernel().windows().work_area();
+    RECT work = box.phone.windows().work_area();
     EXPECT_EQ(d.right - d.left, work.right - work.left);
     EXPECT_EQ(d.bottom - d.top, work.bottom - work.top);
 }
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, Ending,
 
 TEST(AboutBoxTest, ItsOnlySoftKeyIsCancel) {
     AboutBox box;
-    phone::Shell::SoftKeys keys = box.phone.kernel().shell().soft_keys();
+    phone::Shell::SoftKeys keys = box.phone.shell().soft_keys();
     EXPECT_EQ(keys.left, u"Cancel");
     EXPECT_TRUE(keys.left_enabled);
     EXPECT_EQ(keys.right, u"");
@@ -476,7 +476,7 @@ TEST(AboutBoxTest, ItsOnlySoftKeyIsCancel) {
 // again on the window below once it has closed.
 TEST(AboutBoxTest, VolumeAndRecordKeysDoNothingWhileTheBoxIsOpen) {
     AboutBox box;
-    const phone::Shell &shell = box.phone.kernel().shell();
+    const phone::Shell &shell = box.phone.shell();
     const int volume = shell.volume();
     box.phone.press({VK_TVOLUMEUP, VK_TVOLUMEUP, VK_TVOLUMEDOWN, VK_TVOLUMEUP, VK_TRECORD});
     EXPECT_EQ(shell.volume(), volume);

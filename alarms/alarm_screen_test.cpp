@@ -151,7 +151,7 @@ TEST_F(AlarmScreenTest, RoadOfOneEdit) {
     phone->press(VK_RETURN);
     HWND list = phone->foreground();
     ASSERT_NE(list, screen()) << "the full-screen list is in front";
-    EXPECT_EQ(phone->kernel().shell().soft_keys().left, u"Done");
+    EXPECT_EQ(phone->shell().soft_keys().left, u"Done");
     EXPECT_EQ(send(id(1, IDC_ALARM_DAYS), LB_GETSELCOUNT), 7);
     for (int day = 0; day < 5; ++day) phone->press({VK_RETURN, VK_DOWN});
     phone->press(VK_F1);  // Done
@@ -229,7 +229,7 @@ TEST_F(AlarmScreenTest, AClocknotThatCannotStartIsToldAndEndsTheProgramWithOne) 
     HWND box = phone->foreground();
     ASSERT_NE(box, screen());
     EXPECT_EQ(GetWindow(box, GW_OWNER), screen());
-    EXPECT_EQ(phone->kernel().shell().soft_keys().left, u"OK");
+    EXPECT_EQ(phone->shell().soft_keys().left, u"OK");
     EXPECT_TRUE(editor->running);
     phone->press(VK_F1);
     EXPECT_EQ(phone->exit_code(editor), 1);
@@ -410,11 +410,11 @@ TEST_F(AlarmScreenTest, NoClockKeysShowTheDefaultsAndDoneCreatesThem) {
     open();
     RECT rc;
     GetWindowRect(screen(), &rc);
-    RECT work = phone->kernel().windows().work_area();
+    RECT work = phone->windows().work_area();
     EXPECT_TRUE(EqualRect(&rc, &work)) << "the screen covers the work area";
     GetWindowRect(item(id(2, IDC_ALARM_DAYS)), &rc);
     EXPECT_LE(rc.right, 240) << "the controls fit the screen";
-    EXPECT_LE(rc.bottom, 320 - phone->kernel().windows().soft_key_bar_height());
+    EXPECT_LE(rc.bottom, 320 - phone->windows().soft_key_bar_height());
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_UNCHECKED);
@@ -647,8 +647,8 @@ TEST_F(AlarmScreenTest, TheSettingsSubMenuCoversTheMenusItemsWholeOrNotAtAllInEv
             boot(c);
             open();
             menu({'3'});
-            ASSERT_EQ(phone->kernel().shell().open_menu().size(), 2u);
-            EXPECT_EQ(phone::testing::partly_covered_items(phone->kernel().shell()), std::vector<std::string>{});
+            ASSERT_EQ(phone->shell().open_menu().size(), 2u);
+            EXPECT_EQ(phone::testing::partly_covered_items(phone->shell()), std::vector<std::string>{});
             log.reset();
             phone.reset();
         }
@@ -903,15 +903,15 @@ TEST_F(AlarmScreenTest, AboutFromTheMenuAndCancelKeepTheUnsavedEdits) {
     boot();
     open();
     menu({'2'});  // All Alarms On, not saved
-    int volume = phone->kernel().shell().volume();
+    int volume = phone->shell().volume();
     phone->press(VK_TVOLUMEUP);
-    EXPECT_EQ(phone->kernel().shell().volume(), volume + 1) << "the alarm screen leaves Volume to the phone";
+    EXPECT_EQ(phone->shell().volume(), volume + 1) << "the alarm screen leaves Volume to the phone";
     menu({'3', '3'});  // Settings > About
     HWND about = phone->foreground();
     ASSERT_NE(about, screen());
     EXPECT_EQ(phone->text_of(about), u"About");
     phone->press(VK_TVOLUMEUP);
-    EXPECT_EQ(phone->kernel().shell().volume(), volume + 1) << "the About box takes Volume over";
+    EXPECT_EQ(phone->shell().volume(), volume + 1) << "the About box takes Volume over";
     phone->press(VK_F1);  // Cancel
     EXPECT_EQ(phone->foreground(), screen());
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(send(id(slot, IDC_ALARM_ENABLE), BM_GETCHECK), BST_CHECKED);

@@ -140,7 +140,7 @@ protected:
     }
 
     void watch_all() {
-        phone::Journal &j = phone->kernel().journal();
+        phone::Journal &j = phone->windows().journal();
         j.clear();
         j.watch(dlg());
         for (int slot = 0; slot < 3; slot++) {
@@ -152,7 +152,7 @@ protected:
     // message to the dialog.
     std::vector<JournalEntry> journal(UINT own = 0) {
         std::vector<JournalEntry> out;
-        for (const JournalEntry &e : phone->kernel().journal().entries()) {
+        for (const JournalEntry &e : phone->windows().journal().entries()) {
             if (e.message == WM_PAINT || e.message == WM_ERASEBKGND || e.message == WM_CTLCOLORLISTBOX) continue;
             if (e.hwnd == dlg() && e.message == own) continue;
             out.push_back(e);
@@ -291,7 +291,7 @@ TEST_F(DayListTest, AFillIsBracketedByRedrawOffAndOn) {
         EXPECT_NE(e.lparam, 0) << "a name to add";
 
     // No painting of the list between the two.
-    const auto &all = phone->kernel().journal().entries();
+    const auto &all = phone->windows().journal().entries();
     auto off = std::find_if(all.begin(), all.end(), [&](auto &e) { return e.hwnd == l && e.message == WM_SETREDRAW; });
     auto on = std::find_if(off + 1, all.end(), [&](auto &e) { return e.hwnd == l && e.message == WM_SETREDRAW; });
     ASSERT_NE(on, all.end());

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "phone/device/phone.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/testing/case_name.h"
@@ -26,7 +27,8 @@ TEST_P(TimeFormatFromLocale, PicksTheTemplate) {
     const auto &c = GetParam();
     phone::Config cfg;
     cfg.locale = c.locale;
-    phone::Kernel k(cfg);
+    phone::Phone phone(cfg);
+    phone::Kernel &k = phone.kernel();
     for (const auto &[type, value] : c.overrides) k.locale().set_override(type, value);
     // A longer format first: the new one must replace it whole.
     wcscpy(TimeFormat, u"tt hh'.....'mm and more");

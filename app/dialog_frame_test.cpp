@@ -49,7 +49,7 @@ struct FrameTest : testing::Test {
     std::vector<UINT> commands;
 
     phone::Phone &phone() { return *phone_; }
-    phone::Shell &shell() { return phone_->kernel().shell(); }
+    phone::Shell &shell() { return phone_->shell(); }
     HWND dlg() { return TestProgram::dialog(); }
     HWND edit() { return GetDlgItem(dlg(), IDC_T_EDIT); }
     bool alive() { return phone().window(dlg()) != nullptr; }
@@ -105,7 +105,7 @@ TEST_F(FrameTest, FullScreenDialogGetsItsSizeMenuBarAndTitle) {
         frame = f;
         start();
         ASSERT_TRUE(alive());
-        RECT r{}, wa = phone().kernel().windows().work_area();
+        RECT r{}, wa = phone().windows().work_area();
         GetWindowRect(dlg(), &r);
         EXPECT_TRUE(EqualRect(&r, &wa)) << "between the title bar and the soft-key bar";
         HWND bar = shell().foreground_menu_bar();
@@ -298,7 +298,7 @@ TEST_F(FrameTest, FailedSizingMakesNoMenuBar) {
     phone::Config cfg;
     cfg.faults.insert("SHInitDialog");
     start(cfg);
-    RECT r{}, wa = phone().kernel().windows().work_area();
+    RECT r{}, wa = phone().windows().work_area();
     GetWindowRect(dlg(), &r);
     EXPECT_FALSE(EqualRect(&r, &wa)) << "the template's own size";
     for (HWND h : phone().top_level()) EXPECT_NE(phone().class_of(h), u"menu_worker");
@@ -329,8 +329,8 @@ TEST_P(Caret, IsPostedToTheEndOfTheText) {
     after_setup = [&](HWND d) {
         HWND e = GetDlgItem(d, IDC_T_EDIT);
         SetWindowTextW(e, c.text);
-        for (int id : {IDC_T_EDIT, IDC_T_PICKER, IDC_T_CHECK}) phone_->kernel().journal().watch(GetDlgItem(d, id));
-        phone_->kernel().journal().watch(d);
+        for (int id : {IDC_T_EDIT, IDC_T_PICKER, IDC_T_CHECK}) phone_->windows().journal().watch(GetDlgItem(d, id));
+        phone_->windows().journal().watch(d);
         MoveCaretToEnd(d, c.control);
         SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&sel_during_init), 0);
     };
@@ -338,7 +338,7 @@ TEST_P(Caret, IsPostedToTheEndOfTheText) {
     cfg.os_major = c.version;
     start(cfg);
     EXPECT_TRUE(phone::testing::matches_sequence(
-        phone::testing::only(phone().kernel().journal().entries(), {EM_SETSEL}), c.sets, std::vector<HWND>{edit()}));
+        phone::testing::only(phone().windows().journal().entries(), {EM_SETSEL}), c.sets, std::vector<HWND>{edit()}));
     EXPECT_EQ(sel_during_init, 0u) << "not before the initialisation is over";
     DWORD start_sel = 0, end_sel = 0;
     SendMessageW(edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start_sel), reinterpret_cast<LPARAM>(&end_sel));

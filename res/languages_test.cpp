@@ -86,11 +86,11 @@ TEST(ProgramLanguages, ALocaleChangeShowsInWhatIsLoadedNext) {
     phone.kernel().locale().set_locale("de_DE");
     phone.run();
     EXPECT_EQ(phone.text_of(days), u"All days") << "made before the change";
-    EXPECT_EQ(phone.kernel().shell().soft_keys().left, u"Done");
+    EXPECT_EQ(phone.shell().soft_keys().left, u"Done");
 
     phone.press({VK_F2, '3', '3'});
     EXPECT_EQ(phone.text_of(phone.foreground()), u"Info") << "the About box is loaded after it";
-    EXPECT_EQ(phone.kernel().shell().soft_keys().left, u"Abbrechen");
+    EXPECT_EQ(phone.shell().soft_keys().left, u"Abbrechen");
     phone.press(VK_ESCAPE);
     // The day list fills again when it opens and closes.
     phone.press({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE});
@@ -106,7 +106,7 @@ void PrintTo(const ScreenSize &s, std::ostream *os) { *os << s.width << "x" << s
 
 class LanguageScreens : public ::testing::TestWithParam<std::tuple<Language, ScreenSize>> {
 protected:
-    LanguageScreens() : phone_(config()), screen_(phone_.kernel()) {
+    LanguageScreens() : phone_(config()), screen_(phone_) {
         phone_.add_program(alarms_program());
         for (const auto *table : {&program_, &settings_, &controls_}) {
             auto english = table->find(phone::testing::kUsEnglish);
@@ -128,11 +128,11 @@ protected:
     // which must fit their halves of the bar.
     void look(const char *where) {
         SCOPED_TRACE(where);
-        const phone::WindowDump dump = phone::dump_windows(phone_.kernel());
+        const phone::WindowDump dump = phone::dump_windows(phone_);
         const phone::WindowInfo *front = dump.find(dump.foreground);
         ASSERT_NE(front, nullptr);
         see(*front, where);
-        const phone::Shell::SoftKeys keys = phone_.kernel().shell().soft_keys();
+        const phone::Shell::SoftKeys keys = phone_.shell().soft_keys();
         for (const std::u16string &label : {keys.left, keys.right}) {
             if (label.empty()) continue;
             seen_.push_back({label, where});
@@ -150,7 +150,7 @@ protected:
     // The open soft-key menu's deepest level: its items, each of which must fit.
     void look_at_menu(const char *where) {
         SCOPED_TRACE(where);
-        phone::MenuBarState *bar = phone::menu_bar_state(phone_.kernel().shell().foreground_menu_bar());
+        phone::MenuBarState *bar = phone::menu_bar_state(phone_.shell().foreground_menu_bar());
         ASSERT_TRUE(bar && bar->menu) << "a menu is open";
         const std::vector<phone::MenuItem> &items = bar->menu->items(bar->menu->depth() - 1);
         const std::vector<phone::PopupItemFit> fit = phone::popup_fit(items);

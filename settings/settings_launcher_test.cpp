@@ -148,7 +148,7 @@ public:
     // The Cancel commands that watched windows received, in order.
     std::vector<HWND> cancelled() {
         std::vector<HWND> out;
-        for (const phone::JournalEntry &e : phone_.kernel().journal().entries())
+        for (const phone::JournalEntry &e : phone_.windows().journal().entries())
             if (e.message == WM_COMMAND) {
                 EXPECT_EQ(e.wparam, static_cast<WPARAM>(IDCANCEL));
                 EXPECT_EQ(e.lparam, 0);
@@ -158,7 +158,7 @@ public:
         return out;
     }
     void watch(std::initializer_list<HWND> windows) {
-        for (HWND h : windows) phone_.kernel().journal().watch(h);
+        for (HWND h : windows) phone_.windows().journal().watch(h);
     }
 
 private:

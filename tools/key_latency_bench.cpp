@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     phone::Phone phone(config);
     phone.add_program(alarms_program());
     phone::Process *editor = phone.launch("alarms");
-    phone::Screen screen(phone.kernel());
+    phone::Screen screen(phone);
     // The legend in the host's language, as velun-alarms shows it.
     auto window =
         phone::SdlWindow::open(phone, screen, zoom, error, phone::host_locale(phone::HostEnvironment::current()));

@@ -11,7 +11,7 @@
 #include "phone/controls/datetime_format.h"
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/utf.h"
-#include "phone/kernel/faults.h"
+#include "phone/controls/faults.h"
 
 namespace phone {
 namespace {

@@ -57,13 +57,13 @@ protected:
                 {u"LISTBOX", LBS_NOTIFY | WS_TABSTOP, kSingle, 2, 60, 114, 40},
                 {u"LISTBOX", LBS_SORT, kSorted, 2, 104, 114, 40}},
                HostProc) {
-        kernel().journal().watch(host.dialog());
+        phone.windows().journal().watch(host.dialog());
     }
 
     // The list boxes' notifications to the dialog, in order (the check box's left out).
     std::vector<JournalEntry> notifications() {
         std::vector<JournalEntry> out;
-        for (const JournalEntry &e : kernel().journal().of(host.dialog()))
+        for (const JournalEntry &e : phone.windows().journal().of(host.dialog()))
             if (e.message == WM_COMMAND && LOWORD(e.wparam) != kCheck) out.push_back(e);
         return out;
     }
@@ -270,7 +270,7 @@ TEST_F(ListBoxTest, PaintsSelectedRowsHighlightedOnTheParentsBrush) {
 TEST_F(ListBoxTest, NothingIsDrawnWhileRedrawIsOff) {
     HWND list = host.item(kMulti);
     phone.run();
-    kernel().journal().watch(list);
+    phone.windows().journal().watch(list);
     int x = width(kMulti) - 6;
     send(kMulti, WM_SETREDRAW, FALSE);
     add(kMulti, u"a");
@@ -289,7 +289,7 @@ TEST_F(ListBoxTest, NothingIsDrawnWhileRedrawIsOff) {
         {WM_SETREDRAW, TRUE},
         {WM_PAINT},
     };
-    EXPECT_TRUE(testing::matches_sequence(kernel().journal().of(list, {WM_ERASEBKGND}), kRedrawOffThenOn));
+    EXPECT_TRUE(testing::matches_sequence(phone.windows().journal().of(list, {WM_ERASEBKGND}), kRedrawOffThenOn));
 }
 
 }  // namespace

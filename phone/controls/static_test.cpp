@@ -25,7 +25,8 @@ int ImagesMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     g_centred = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 5, 30, 20, 10,
                                 top, NULL, inst, NULL);
     for (HWND h : {g_plain, g_centred}) {
-        HBITMAP image = phone::kernel().gdi().create_bitmap_argb(7, 3, std::vector<std::uint32_t>(21, kBlueArgb));
+        HBITMAP image =
+            phone::Gdi::of_calling_thread().create_bitmap_argb(7, 3, std::vector<std::uint32_t>(21, kBlueArgb));
         SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
     }
     return phone::testing::run_message_loop();
@@ -43,7 +44,7 @@ struct ImagesTest : ::testing::Test {
         GetWindowRect(h, &r);
         return SIZE{r.right - r.left, r.bottom - r.top};
     }
-    cairo_surface_t *surface_of(HWND h) { return phone.window(phone.kernel().windows().top_level_of(h))->surface; }
+    cairo_surface_t *surface_of(HWND h) { return phone.window(phone.windows().top_level_of(h))->surface; }
 };
 
 TEST_F(ImagesTest, ABitmapStaticTakesItsImagesSizeUnlessItCentresTheImage) {

@@ -108,7 +108,7 @@ protected:
     // Every pixel of a window's area on its top-level surface.
     std::vector<COLORREF> pixels_of(HWND h) {
         Window *w = phone.window(h);
-        Window *top = phone.window(kernel().windows().top_level_of(h));
+        Window *top = phone.window(phone.windows().top_level_of(h));
         std::vector<COLORREF> out;
         for (int y = w->rect.top; y < w->rect.bottom; ++y)
             for (int x = w->rect.left; x < w->rect.right; ++x)
@@ -208,7 +208,7 @@ TEST_F(SpinnerTest, TheActionKeyNotifiesFirstThenOpensTheRefilledItemsFullScreen
     EXPECT_EQ(phone.foreground(), full);
     EXPECT_EQ(phone.focus(), full);
     EXPECT_EQ(GetWindow(full, GW_OWNER), host.dialog());
-    RECT rc, wa = kernel().windows().work_area();
+    RECT rc, wa = phone.windows().work_area();
     GetWindowRect(full, &rc);
     EXPECT_TRUE(EqualRect(&rc, &wa));
     EXPECT_EQ(phone.text_of(full), u"Pick");  // the text as the parent left it

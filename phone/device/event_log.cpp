@@ -21,16 +21,16 @@ std::string format_event(std::uint64_t t_ms, std::string_view event, const std::
     return json_text(line);
 }
 
-std::shared_ptr<EventLog> EventLog::open(const std::filesystem::path &file, std::string &error) {
+std::shared_ptr<LogFile> LogFile::open(const std::filesystem::path &file, std::string &error) {
     File f(std::fopen(file.c_str(), "w"));
     if (!f) {
         error = "cannot write the event log " + file.string() + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_shared<EventLog>(Key{}, file, std::move(f));
+    return std::make_shared<LogFile>(Key{}, file, std::move(f));
 }
 
-void EventLog::write(std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
+void LogFile::write(std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
     std::string line = format_event(t_ms, event, fields);
     line += '\n';
     errno = 0;
@@ -39,7 +39,7 @@ void EventLog::write(std::uint64_t t_ms, std::string_view event, const std::vect
         error_ = "cannot write the event log " + file_.string() + ": " + std::strerror(errno ? errno : EIO);
 }
 
-LogSink EventLog::sink(std::shared_ptr<EventLog> log) {
+LogSink LogFile::sink(std::shared_ptr<LogFile> log) {
     return [log = std::move(log)](std::uint64_t t_ms, std::string_view event, const std::vector<LogField> &fields) {
         log->write(t_ms, event, fields);
     };

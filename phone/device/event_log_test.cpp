@@ -78,7 +78,7 @@ protected:
 TEST_F(EventLogFile, EveryLineIsAJsonObjectOnDiskAsSoonAsItIsLogged) {
     const auto file = dir_ / "events.jsonl";
     std::string error;
-    LogSink sink = EventLog::sink(EventLog::open(file, error));
+    LogSink sink = LogFile::sink(LogFile::open(file, error));
     ASSERT_TRUE(error.empty()) << error;
 
     sink(10, "start", {{"program", "alarms"}, {"cmdline", "a\nb"}, {"pid", 256}, {"ok", true}});
@@ -105,7 +105,7 @@ TEST_F(EventLogFile, OpeningEmptiesAnOldLog) {
     const auto file = dir_ / "events.jsonl";
     std::ofstream(file) << "old line\nanother\n";
     std::string error;
-    auto log = EventLog::open(file, error);
+    auto log = LogFile::open(file, error);
     ASSERT_TRUE(log) << error;
     log->write(1, "volume", {{"level", 2}});
     const auto written = lines(file);
@@ -116,9 +116,9 @@ TEST_F(EventLogFile, OpeningEmptiesAnOldLog) {
 TEST_F(EventLogFile, TheSinkKeepsTheLogOpen) {
     const auto file = dir_ / "events.jsonl";
     std::string error;
-    auto log = EventLog::open(file, error);
+    auto log = LogFile::open(file, error);
     ASSERT_TRUE(log) << error;
-    LogSink sink = EventLog::sink(log);
+    LogSink sink = LogFile::sink(log);
     log.reset();
     sink(5, "hotkey", {{"vk", 0x70}, {"window", 0x10002}});
     EXPECT_EQ(lines(file), std::vector<std::string>{R"({"t":5,"event":"hotkey","vk":112,"window":65538})"});
@@ -127,7 +127,7 @@ TEST_F(EventLogFile, TheSinkKeepsTheLogOpen) {
 TEST_F(EventLogFile, AFileThatCannotBeMadeIsNamedInTheError) {
     const auto file = dir_ / "no such dir" / "events.jsonl";
     std::string error;
-    EXPECT_EQ(EventLog::open(file, error), nullptr);
+    EXPECT_EQ(LogFile::open(file, error), nullptr);
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
@@ -135,7 +135,7 @@ TEST_F(EventLogFile, AFileThatCannotBeMadeIsNamedInTheError) {
 TEST(EventLogDevice, AFailedWriteIsKeptAsAnError) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
     std::string error;
-    auto log = EventLog::open("/dev/full", error);
+    auto log = LogFile::open("/dev/full", error);
     ASSERT_TRUE(log) << error;
     EXPECT_EQ(log->error(), "");
     log->write(1, "volume", {{"level", 1}});

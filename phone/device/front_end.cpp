@@ -19,7 +19,7 @@
 #include "phone/device/script_player.h"
 #include "phone/device/sdl_window.h"
 #include "phone/device/window_dump.h"
-#include "phone/kernel/faults.h"
+#include "phone/device/fault_list.h"
 #include "phone/kernel/locale_data.h"
 #include "phone/kernel/persistent_state.h"
 
@@ -104,7 +104,7 @@ public:
 
         if (!cl_.log.empty()) {
             std::string error;
-            log_ = EventLog::open(cl_.log, error);
+            log_ = LogFile::open(cl_.log, error);
             if (!log_) return fail(error, kExitUsage);
         }
         try {
@@ -114,10 +114,10 @@ public:
         } catch (const std::exception &e) {
             return fail(std::string("the phone cannot boot: ") + e.what(), 1);
         }
-        if (log_) phone_->kernel().set_log_sink(EventLog::sink(log_));
+        if (log_) phone_->kernel().set_log_sink(LogFile::sink(log_));
         phone_->add_program(program_.program);
         if (int code = check_faults()) return code;
-        screen_ = std::make_unique<Screen>(phone_->kernel());
+        screen_ = std::make_unique<Screen>(*phone_);
 
         ScriptPlayer player(*phone_, *screen_, err_);
         if (auto bad = player.check(words_)) return fail(script_name() + ": " + bad->message(), kExitUsage);
@@ -297,8 +297,8 @@ private:
     }
 
     // How far right the controls of the window in front reach, in screen pixels.
-    static int controls_right(Kernel &kernel) {
-        const WindowDump dump = dump_windows(kernel);
+    static int controls_right(Phone &phone) {
+        const WindowDump dump = dump_windows(phone);
         int right = 0;
         for (const WindowInfo &w : dump.windows)
             if (w.handle == dump.foreground)
@@ -321,7 +321,7 @@ private:
             check.add_program(program_.program);
             check.kernel().start(program_.program.name, u"");
             check.run();
-            const bool fits = controls_right(check.kernel()) <= dry.screen_width;
+            const bool fits = controls_right(check) <= dry.screen_width;
             check.kernel().power_off();
             return fits;
         } catch (const std::exception &) {
@@ -335,7 +335,7 @@ private:
     bool bars_fit() {
         std::vector<std::string> unfit = screen_->unfit_bars();
         const Config &c = cl_.config;
-        const int right = controls_right(phone_->kernel());
+        const int right = controls_right(*phone_);
         const bool controls_unfit = right > c.screen_width;
         if (controls_unfit)
             unfit.push_back("the controls of " + std::string(program_.title) + "'s first screen (to " +
@@ -478,7 +478,7 @@ private:
     std::ostream &err_;
     CommandLine cl_;
     std::vector<ScriptWord> words_;
-    std::shared_ptr<EventLog> log_;
+    std::shared_ptr<LogFile> log_;
     std::unique_ptr<Phone> phone_;
     std::unique_ptr<Screen> screen_;
     bool unwritten_ = false;      // an output asked for could not be written

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "phone/device/fault_list.h"
 #include "phone/kernel/calendar.h"
-#include "phone/kernel/faults.h"
 
 namespace phone {
 

@@ -3,7 +3,12 @@
 #include "phone/controls/controls.h"
 #include "phone/gdi/gdi.h"
 #include "phone/kernel/calendar.h"
+#include "phone/kernel/locale.h"
+#include "phone/kernel/modules.h"
 #include "phone/kernel/notifications.h"
+#include "phone/kernel/persistent_state.h"
+#include "phone/kernel/registry.h"
+#include "phone/kernel/sound.h"
 #include "phone/programs/programs.h"
 #include "phone/shell/shell.h"
 #include "phone/user/window_manager.h"
@@ -28,18 +33,40 @@ extern "C" const char *__lsan_default_options() { return "print_suppressions=0";
 
 namespace phone {
 
-// The subsystems go up in the order their process-exit hooks must run: a process's
-// windows go before the GDI objects they painted with. The shell comes after the window
-// manager, whose keys it takes first.
+// Each service and layer is made with what it uses below it and kept in the kernel's
+// parts, where its platform functions find it through the calling thread. Later ones use
+// earlier ones, and process-exit hooks run in the order they were added: the registry's
+// keys and the modules first; then, in one hook, a process's windows before the GDI
+// objects they painted with. The shell comes after the window manager, whose keys it
+// takes first.
 Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
     try {
-        windows_ = std::make_unique<WindowManager>(*kernel_);
-        kernel_->attach(*windows_);
-        kernel_->attach(windows_->journal());
+        Kernel &k = *kernel_;
+        state_ = std::make_unique<PersistentState>(k.mutable_config(), k.events(), k.faults());
+        k.add_part(*state_);
+        registry_ = std::make_unique<Registry>(k.scheduler(), *state_, k.events(), k.faults());
+        k.add_part(*registry_);
+        locale_ = std::make_unique<Locale>(k.mutable_config(), *registry_, k.events());
+        k.add_part(*locale_);
+        notifications_ = std::make_unique<Notifications>(k.scheduler(), *state_, k.events());
+        k.add_part(*notifications_);
+        sound_ = std::make_unique<Sound>();
+        k.add_part(*sound_);
+        modules_ = std::make_unique<Modules>(k.scheduler(), k.events(), k.faults());
+        k.add_part(*modules_);
+        k.fire_from(notifications_.get());
+        k.on_process_start([this](const ProgramInfo &info) { return modules_->load_program_module(info); });
+        k.on_idle([this] { state_->commit(); });
         gdi_ = std::make_unique<Gdi>(*kernel_);
-        kernel_->attach(*gdi_);
-        shell_ = std::make_unique<Shell>(*kernel_);
-        kernel_->attach(*shell_);
+        kernel_->add_part(*gdi_);
+        windows_ = std::make_unique<WindowManager>(*kernel_, *gdi_);
+        kernel_->add_part(*windows_);
+        kernel_->on_process_exit([this](Process &p) {
+            windows_->release_process(p);
+            gdi_->release_process(p.pid);
+        });
+        shell_ = std::make_unique<Shell>(*kernel_, *windows_);
+        kernel_->add_part(*shell_);
         shell_->add_own_soft_keys([](HWND top) -> std::optional<std::pair<std::u16string, std::u16string>> {
             if (auto keys = control_soft_keys(top)) return std::pair{keys->left, keys->right};
             return std::nullopt;
@@ -80,15 +107,29 @@ Phone::Phone(Config config) : kernel_(std::make_unique<Kernel>(config)) {
 Phone::~Phone() { tear_down(); }
 
 // One order for a failed boot and for the end alike. The processes end first, while
-// everything their exit hooks release still exists. Then the shell, which unhooks itself
-// from the window manager; then the windows, which refer to GDI objects by handle (a
-// class's brush, a DC on a window's surface), before the GDI; the kernel, with the
-// registry, locale, notifications and modules, goes last.
+// everything their exit hooks release still exists, and the scheduler lets go of the
+// services. Then the shell, which unhooks itself from the window manager; then the
+// windows, which refer to GDI objects by handle (a class's brush, a DC on a window's
+// surface), before the GDI; then the services in the reverse of their making, and the
+// kernel last.
 void Phone::tear_down() {
     kernel_->shut_down();
-    shell_.reset();
-    windows_.reset();
-    gdi_.reset();
+    kernel_->on_idle(nullptr);
+    kernel_->on_process_start(nullptr);
+    kernel_->fire_from(nullptr);
+    auto take_down = [this](auto &part) {
+        if (part) kernel_->remove_part(*part);
+        part.reset();
+    };
+    take_down(shell_);
+    take_down(windows_);
+    take_down(gdi_);
+    take_down(modules_);
+    take_down(sound_);
+    take_down(notifications_);
+    take_down(locale_);
+    take_down(registry_);
+    take_down(state_);
     kernel_.reset();
 }
 
@@ -107,9 +148,9 @@ void Phone::advance(std::uint64_t ms) {
 }
 
 void Phone::press(BYTE vk) {
-    kernel_->windows().key_event(vk, true);
+    windows_->key_event(vk, true);
     run();
-    kernel_->windows().key_event(vk, false);
+    windows_->key_event(vk, false);
     run();
 }
 
@@ -119,14 +160,14 @@ void Phone::press(std::initializer_list<BYTE> vks) {
 
 void Phone::type(std::u16string_view text) {
     for (char16_t c : text) {
-        kernel_->windows().char_event(c);
+        windows_->char_event(c);
         run();
     }
 }
 
 HWND Phone::find_window(std::u16string_view cls, std::optional<std::u16string_view> title) const {
-    for (HWND h : kernel_->windows().top_level()) {
-        Window *w = kernel_->windows().get(h);
+    for (HWND h : windows_->top_level()) {
+        Window *w = windows_->get(h);
         if (!w->cls || !same_class_name(w->cls->name, cls)) continue;
         if (title && w->text != *title) continue;
         return h;
@@ -134,26 +175,26 @@ HWND Phone::find_window(std::u16string_view cls, std::optional<std::u16string_vi
     return nullptr;
 }
 
-std::vector<HWND> Phone::top_level() const { return kernel_->windows().top_level(); }
+std::vector<HWND> Phone::top_level() const { return windows_->top_level(); }
 
 std::u16string Phone::text_of(HWND h) const {
-    Window *w = kernel_->windows().get(h);
+    Window *w = windows_->get(h);
     return w ? w->text : std::u16string();
 }
 
 std::u16string Phone::class_of(HWND h) const {
-    Window *w = kernel_->windows().get(h);
+    Window *w = windows_->get(h);
     return w && w->cls ? w->cls->name : std::u16string();
 }
 
-HWND Phone::foreground() const { return kernel_->windows().foreground(); }
+HWND Phone::foreground() const { return windows_->foreground(); }
 
 HWND Phone::focus() const {
-    Window *fg = kernel_->windows().get(foreground());
-    return fg ? kernel_->windows().focus_of(fg->thread) : nullptr;
+    Window *fg = windows_->get(foreground());
+    return fg ? windows_->focus_of(fg->thread) : nullptr;
 }
 
-Window *Phone::window(HWND h) const { return kernel_->windows().get(h); }
+Window *Phone::window(HWND h) const { return windows_->get(h); }
 
 Process *Phone::process(std::string_view program) const {
     Process *found = nullptr;
@@ -167,12 +208,12 @@ std::optional<int> Phone::exit_code(const Process *p) const {
     return p->exit_code;
 }
 
-std::size_t Phone::gdi_objects(DWORD pid) const { return kernel_->gdi().object_count(pid); }
+std::size_t Phone::gdi_objects(DWORD pid) const { return gdi_->object_count(pid); }
 
 std::size_t Phone::windows_of(DWORD pid) const {
     std::size_t n = 0;
     std::function<void(HWND)> count = [&](HWND h) {
-        Window *w = kernel_->windows().get(h);
+        Window *w = windows_->get(h);
         if (!w) return;
         if (w->pid == pid) ++n;
         for (HWND c : w->children) count(c);

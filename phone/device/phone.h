@@ -1,9 +1,13 @@
 // phone::Phone: boots a phone from a config, launches programs, delivers keys, runs to
 // idle and lets a test or a front end look at everything.
 //
-// It is the phone's composition: it builds the kernel and, above it, the window manager,
-// the GDI and the shell, attaches them to the kernel, registers the controls' classes
-// and the phone's own programs, and takes it all down again in one order.
+// It is the phone's composition: it builds the kernel (the scheduler, with the config,
+// faults and event log) and beside it the persistent state, registry, locale,
+// notifications, sound and modules, then above them the GDI, the window manager and the
+// shell, each made with what it uses and kept as the kernel's part for the platform
+// functions; it registers the controls' classes and the phone's own programs, and takes it
+// all down again in one order. A phone binds the thread it is made on until it ends
+// (phone/kernel/scheduler.h).
 #pragma once
 
 #include <windows.h>
@@ -21,6 +25,12 @@
 namespace phone {
 
 struct Window;
+class PersistentState;
+class Registry;
+class Locale;
+class Notifications;
+class Sound;
+class Modules;
 class WindowManager;
 class Gdi;
 class Shell;
@@ -33,6 +43,10 @@ public:
     Phone &operator=(const Phone &) = delete;
 
     Kernel &kernel() { return *kernel_; }
+    // The layers above the kernel, for the device's own parts (the screen, the window dump).
+    WindowManager &windows() { return *windows_; }
+    Gdi &gdi() { return *gdi_; }
+    Shell &shell() { return *shell_; }
     const Config &config() const { return kernel_->config(); }
     void add_program(ProgramInfo info) { kernel_->add_program(std::move(info)); }
 
@@ -66,6 +80,12 @@ private:
     void tear_down();
 
     std::unique_ptr<Kernel> kernel_;
+    std::unique_ptr<PersistentState> state_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<Locale> locale_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<Sound> sound_;
+    std::unique_ptr<Modules> modules_;
     std::unique_ptr<WindowManager> windows_;
     std::unique_ptr<Gdi> gdi_;
     std::unique_ptr<Shell> shell_;

@@ -5,6 +5,7 @@
 
 #include "phone/device/output_file.h"
 #include "phone/device/text_painter.h"
+#include "phone/device/phone.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/utf.h"
@@ -49,28 +50,29 @@ PictureWords clock_words(const Locale &locale) {
 
 }  // namespace
 
-Screen::Screen(Kernel &kernel)
-    : kernel_(kernel), surface_(kernel.config().screen_width, kernel.config().screen_height, kScreenBackground) {}
+Screen::Screen(Phone &phone)
+    : kernel_(phone.kernel()),
+      windows_(phone.windows()),
+      shell_(phone.shell()),
+      surface_(kernel_.config().screen_width, kernel_.config().screen_height, kScreenBackground) {}
 
-RECT Screen::title_bar_rect() const { return RECT{0, 0, width(), kernel_.windows().title_bar_height()}; }
+RECT Screen::title_bar_rect() const { return RECT{0, 0, width(), windows_.title_bar_height()}; }
 
-RECT Screen::soft_key_bar_rect() const {
-    return RECT{0, height() - kernel_.windows().soft_key_bar_height(), width(), height()};
-}
+RECT Screen::soft_key_bar_rect() const { return RECT{0, height() - windows_.soft_key_bar_height(), width(), height()}; }
 
 Screen::Bars Screen::read_bars() const {
     Bars b;
-    WindowManager &wm = kernel_.windows();
+    WindowManager &wm = windows_;
     if (Window *fg = wm.get(wm.foreground())) b.title = fg->text;
     SYSTEMTIME now{};
     kernel_.local_time(now);
     b.clock = short_time(clock_picture(kernel_.locale()), now, clock_words(kernel_.locale()));
-    b.keys = kernel_.shell().soft_keys();
+    b.keys = shell_.soft_keys();
     return b;
 }
 
 RECT Screen::update() {
-    WindowManager &wm = kernel_.windows();
+    WindowManager &wm = windows_;
     RECT dirty{};
     if (!drawn_ || wm.layout_generation() != layout_generation_) {
         dirty = RECT{0, 0, width(), height()};
@@ -104,7 +106,7 @@ void Screen::compose(const RECT &area) {
                          GetBValue(kScreenBackground) / 255.0);
     cairo_paint(cr);
 
-    WindowManager &wm = kernel_.windows();
+    WindowManager &wm = windows_;
     std::vector<HWND> order = wm.top_level();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Window *w = wm.get(*it);

@@ -18,6 +18,8 @@
 namespace phone {
 
 class Kernel;
+class Phone;
+class WindowManager;
 
 // The screen where no window covers it.
 inline constexpr COLORREF kScreenBackground = RGB(0x29, 0x29, 0x2E);
@@ -25,7 +27,7 @@ inline constexpr COLORREF kScreenBackground = RGB(0x29, 0x29, 0x2E);
 class Screen {
 public:
     // A screen of the phone's size. Call update() before looking at it.
-    explicit Screen(Kernel &kernel);
+    explicit Screen(Phone &phone);
 
     // Brings the picture up to date with the phone (call it with the phone idle) and
     // returns the part that changed, empty when nothing did. The first call draws it all.
@@ -86,6 +88,8 @@ private:
     std::vector<std::string> unfit_bars(int dpi, const std::string &clock) const;
 
     Kernel &kernel_;
+    WindowManager &windows_;
+    Shell &shell_;
     Surface surface_;
     bool drawn_ = false;
     std::uint64_t generation_ = 0;

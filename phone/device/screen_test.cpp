@@ -79,7 +79,7 @@ TEST(ClockText, IsOneTextForTheTitleBarTheClockScreensAndThePickerInEveryLocale)
     phone.launch("testprogram");
     const HWND picker = GetDlgItem(phone::testing::TestProgram::dialog(), IDC_T_PICKER_0);
     ASSERT_NE(picker, nullptr);
-    phone::Screen screen(phone.kernel());
+    phone::Screen screen(phone);
     phone::Locale &locale = phone.kernel().locale();
     int failures = 0;
     auto texts = [&]() {
@@ -147,7 +147,7 @@ protected:
 };
 
 TEST_F(ScreenTest, ComposesTheTitleBarTheWindowAndTheEmptySoftKeyStrip) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     RECT all = screen.update();
     EXPECT_EQ(all.left, 0);
     EXPECT_EQ(all.top, 0);
@@ -159,7 +159,7 @@ TEST_F(ScreenTest, ComposesTheTitleBarTheWindowAndTheEmptySoftKeyStrip) {
     const RECT r = panel_rect();
     EXPECT_EQ(screen.surface().pixel(r.left + 120, r.top + 20), kPanelColors[0]);
     // The title bar covers the top, the window starts below it.
-    const int title = phone_.kernel().windows().title_bar_height();
+    const int title = phone_.windows().title_bar_height();
     EXPECT_EQ(r.top, title);
     EXPECT_NE(screen.surface().pixel(120, title / 2), kPanelColors[0]);
     EXPECT_NE(screen.surface().pixel(120, title / 2), phone::kScreenBackground);
@@ -171,14 +171,14 @@ TEST_F(ScreenTest, ComposesTheTitleBarTheWindowAndTheEmptySoftKeyStrip) {
 }
 
 TEST_F(ScreenTest, AnUpdateWithNothingChangedDrawsNothing) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     RECT none = screen.update();
     EXPECT_TRUE(IsRectEmpty(&none));
 }
 
 TEST_F(ScreenTest, APaintRedrawsOnlyThatWindow) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone_.press(VK_TACTION);
     RECT dirty = screen.update();
@@ -188,7 +188,7 @@ TEST_F(ScreenTest, APaintRedrawsOnlyThatWindow) {
 }
 
 TEST_F(ScreenTest, TheTitleFollowsTheForegroundWindowsText) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone_.type(u"X");
     RECT dirty = screen.update();
@@ -198,7 +198,7 @@ TEST_F(ScreenTest, TheTitleFollowsTheForegroundWindowsText) {
 }
 
 TEST_F(ScreenTest, TheClockMovesWithThePhonesTimeAndLocale) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone_.advance(59'000);
     RECT none = screen.update();
@@ -215,7 +215,7 @@ TEST_F(ScreenTest, TheClockMovesWithThePhonesTimeAndLocale) {
 }
 
 TEST_F(ScreenTest, AWindowThatGoesUncoversTheScreen) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     const RECT r = panel_rect();
     phone_.press(VK_TBACK);
@@ -227,7 +227,7 @@ TEST_F(ScreenTest, AWindowThatGoesUncoversTheScreen) {
 }
 
 TEST_F(ScreenTest, WritesAPngOfTheScreensSize) {
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     const phone::testing::ScratchFolder scratch("screen");
     const auto file = scratch / "shot.png";
     std::string error;
@@ -275,14 +275,14 @@ protected:
 
 TEST_F(SoftKeyBarTest, TheBarShowsTheMenuBarsLabels) {
     start(IDR_T_MENUBAR);
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     EXPECT_TRUE(screen.bars().soft_key_bar());
     EXPECT_EQ(screen.bars().keys.left, u"Done");
     EXPECT_EQ(screen.bars().keys.right, u"Menu");
     const RECT bar = screen.soft_key_bar_rect();
     EXPECT_EQ(bar.bottom, 320);
-    EXPECT_EQ(bar.top, 320 - phone_.kernel().windows().soft_key_bar_height());
+    EXPECT_EQ(bar.top, 320 - phone_.windows().soft_key_bar_height());
     EXPECT_EQ(drawn_in_bar(screen), (bar.right - bar.left) * (bar.bottom - bar.top)) << "the bar fills its strip";
     // The labels are drawn: the bar's left and right halves are not one flat colour.
     std::set<COLORREF> left, right;
@@ -296,7 +296,7 @@ TEST_F(SoftKeyBarTest, TheBarShowsTheMenuBarsLabels) {
 
 TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
     start(IDR_T_MENUBAR);
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     phone::Surface before(240, 320);
     cairo_t *cr = cairo_create(before.get());
@@ -305,7 +305,7 @@ TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
     cairo_destroy(cr);
 
     phone_.press(VK_TSOFT2);
-    auto menu = phone_.kernel().shell().open_menu();
+    auto menu = phone_.shell().open_menu();
     ASSERT_FALSE(menu.empty());
     const RECT popup = phone_.window(menu[0].window)->rect;
     RECT dirty = screen.update();
@@ -316,7 +316,7 @@ TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
     EXPECT_GT(changed, 0) << "the menu shows";
 
     phone_.press(VK_TBACK);
-    ASSERT_TRUE(phone_.kernel().shell().open_menu().empty());
+    ASSERT_TRUE(phone_.shell().open_menu().empty());
     screen.update();
     for (int y = popup.top; y < popup.bottom; ++y)
         for (int x = popup.left; x < popup.right; ++x)
@@ -325,7 +325,7 @@ TEST_F(SoftKeyBarTest, AnOpenMenuIsDrawnOverTheDialogAndGoesAgain) {
 
 TEST_F(SoftKeyBarTest, ADialogWithoutAMenuBarLeavesTheStripToTheScreen) {
     start(4321);  // no such record: no bar
-    phone::Screen screen(phone_.kernel());
+    phone::Screen screen(phone_);
     screen.update();
     EXPECT_FALSE(screen.bars().soft_key_bar());
     // The full-screen dialog ends above the strip, and nothing is drawn over it.

@@ -85,7 +85,7 @@ void ScriptPlayer::play(const ScriptWord &word) {
                    },
                    [&](const script::Dump &d) {
                        std::string error;
-                       if (!write_window_dump(phone_.kernel(), d.file, error)) output_problem(word, error);
+                       if (!write_window_dump(phone_, d.file, error)) output_problem(word, error);
                    },
                    [&](const script::Start &s) {
                        if (!phone_.launch(s.program, to_utf16(s.cmdline)))
@@ -94,13 +94,13 @@ void ScriptPlayer::play(const ScriptWord &word) {
                    [&](const script::Close &c) {
                        HWND h = top_level_of_class(c.window_class);
                        if (!h) return problem(word, "no top-level window of class \"" + c.window_class + "\"");
-                       phone_.kernel().windows().post(h, WM_CLOSE, 0, 0);
+                       phone_.windows().post(h, WM_CLOSE, 0, 0);
                        phone_.run();
                    },
                    [&](const script::Post &p) {
                        HWND h = top_level_of_class(p.window_class);
                        if (!h) return problem(word, "no top-level window of class \"" + p.window_class + "\"");
-                       phone_.kernel().windows().post(h, p.message, 0, 0);
+                       phone_.windows().post(h, p.message, 0, 0);
                        phone_.run();
                    },
                    [&](const script::SetLocale &l) {

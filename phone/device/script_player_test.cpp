@@ -20,7 +20,7 @@ using namespace phone::testing;
 
 class ScriptPlayerTest : public ::testing::Test {
 protected:
-    ScriptPlayerTest() : screen_(phone_.kernel()), player_(phone_, screen_, err_) {
+    ScriptPlayerTest() : screen_(phone_), player_(phone_, screen_, err_) {
         phone_.add_program(panel_program());
         panel_ = phone_.launch("panel");
     }
@@ -112,7 +112,7 @@ TEST_F(ScriptPlayerTest, ShotAndDumpWriteTheScreenAndTheWindows) {
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(png), 240);
     EXPECT_EQ(cairo_image_surface_get_height(png), 320);
-    EXPECT_EQ(phone::surface_pixel(png, 120, phone_.kernel().windows().work_area().top + 20), kPanelColors[1]);
+    EXPECT_EQ(phone::surface_pixel(png, 120, phone_.windows().work_area().top + 20), kPanelColors[1]);
     cairo_surface_destroy(png);
 
     std::ifstream in(dump);

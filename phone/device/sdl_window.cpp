@@ -157,7 +157,7 @@ void SdlWindow::update_speaker() {
     if (speaker_tried_ || !phone_.kernel().sound().playing()) return;
     speaker_tried_ = true;
     std::string why;
-    speaker_ = Speaker::open(phone_.kernel().sound(), phone_.kernel().shell().volume(), why);
+    speaker_ = Speaker::open(phone_.kernel().sound(), phone_.shell().volume(), why);
     if (!speaker_) notice_ = "no sound: " + why + "; the phone rings silently";
 }
 
@@ -187,7 +187,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::draw_legend() {
-    shown_volume_ = phone_.kernel().shell().volume();
+    shown_volume_ = phone_.shell().volume();
     cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, legend_width_, height_);
     cairo_t *cr = cairo_create(s);
     cairo_set_source_rgb(cr, kFrame.r / 255.0, kFrame.g / 255.0, kFrame.b / 255.0);
@@ -277,7 +277,7 @@ void SdlWindow::draw_screen(const RECT &r) {
 }
 
 void SdlWindow::handle(const SDL_Event &e) {
-    WindowManager &wm = phone_.kernel().windows();
+    WindowManager &wm = phone_.windows();
     switch (e.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -325,7 +325,7 @@ bool SdlWindow::frame(int timeout_ms) {
     phone_.run();
     const RECT dirty = screen_.update();
     if (dirty.right > dirty.left && dirty.bottom > dirty.top) draw_screen(dirty);
-    if (phone_.kernel().shell().volume() != shown_volume_ || phone_.kernel().locale().name() != shown_locale_) {
+    if (phone_.shell().volume() != shown_volume_ || phone_.kernel().locale().name() != shown_locale_) {
         draw_legend();
         if (speaker_) speaker_->set_volume(shown_volume_);
     }

@@ -7,6 +7,7 @@
 #include "phone/controls/controls.h"
 #include "phone/device/json_output.h"
 #include "phone/device/output_file.h"
+#include "phone/device/phone.h"
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
@@ -32,7 +33,7 @@ bool is_check_button(const Window &w) {
 
 class Dumper {
 public:
-    explicit Dumper(Kernel &kernel) : kernel_(kernel), wm_(kernel.windows()) {}
+    explicit Dumper(Phone &phone) : kernel_(phone.kernel()), wm_(phone.windows()) {}
 
     WindowDump run() {
         WindowDump d;
@@ -202,7 +203,7 @@ const WindowInfo *WindowDump::find_class(std::string_view window_class) const {
     return find_in(windows, [&](const WindowInfo &w) { return same_class_name(to_utf16(w.window_class), wanted); });
 }
 
-WindowDump dump_windows(Kernel &kernel) { return Dumper(kernel).run(); }
+WindowDump dump_windows(Phone &phone) { return Dumper(phone).run(); }
 
 std::string to_json(const WindowDump &d) {
     Json windows = Json::array();
@@ -218,8 +219,8 @@ std::string to_json(const WindowDump &d) {
     return json_text(out) + "\n";
 }
 
-bool write_window_dump(Kernel &kernel, const std::filesystem::path &file, std::string &error) {
-    const std::string why = write_output_file(file, to_json(dump_windows(kernel)));
+bool write_window_dump(Phone &phone, const std::filesystem::path &file, std::string &error) {
+    const std::string why = write_output_file(file, to_json(dump_windows(phone)));
     if (why.empty()) return true;
     error = "cannot write the window dump " + file.string() + ": " + why;
     return false;

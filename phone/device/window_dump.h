@@ -12,7 +12,7 @@
 
 namespace phone {
 
-class Kernel;
+class Phone;
 
 struct ListItemInfo {
     std::string text;
@@ -69,12 +69,12 @@ struct WindowDump {
 // Looks at every window. Runs on the driver with the phone idle: list boxes, buttons and
 // pickers are asked with their own messages (LB_GETCOUNT, LB_GETTEXT, LB_GETSEL,
 // LB_GETCURSEL, BM_GETCHECK, DTM_GETSYSTEMTIME, WM_GETTEXT), which their threads answer.
-WindowDump dump_windows(Kernel &kernel);
+WindowDump dump_windows(Phone &phone);
 
 std::string to_json(const WindowDump &dump);
 
 // Writes the dump as JSON through a temporary file. False, with the reason naming the
 // file in error, when it cannot be written.
-bool write_window_dump(Kernel &kernel, const std::filesystem::path &file, std::string &error);
+bool write_window_dump(Phone &phone, const std::filesystem::path &file, std::string &error);
 
 }  // namespace phone

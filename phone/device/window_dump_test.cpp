@@ -22,7 +22,7 @@ protected:
     WindowDumpTest() {
         phone_.add_program(panel_program());
         panel_ = phone_.launch("panel");
-        dump_ = phone::dump_windows(phone_.kernel());
+        dump_ = phone::dump_windows(phone_);
     }
     const phone::WindowInfo &panel() const {
         const phone::WindowInfo *w = dump_.find_class("Panel");
@@ -50,7 +50,7 @@ TEST_F(WindowDumpTest, TopLevelWindowsComeInZOrderWithOwnerVisibilityAndProgram)
     EXPECT_EQ(main.owner, nullptr);
     EXPECT_EQ(main.program, "panel");
     EXPECT_EQ(main.pid, panel_->pid);
-    const RECT work = phone_.kernel().windows().work_area();
+    const RECT work = phone_.windows().work_area();
     EXPECT_TRUE(EqualRect(&main.rect, &work));
     EXPECT_EQ(dump_.screen_width, 240);
     EXPECT_EQ(dump_.screen_height, 320);
@@ -143,7 +143,7 @@ TEST_F(WindowDumpTest, JsonHasEveryFieldOfEveryWindow) {
 TEST_F(WindowDumpTest, AnEndedProgramLeavesNoWindows) {
     phone_.press(VK_ESCAPE);
     ASSERT_FALSE(panel_->running);
-    phone::WindowDump after = phone::dump_windows(phone_.kernel());
+    phone::WindowDump after = phone::dump_windows(phone_);
     EXPECT_TRUE(after.windows.empty());
     EXPECT_EQ(after.foreground, nullptr);
     EXPECT_EQ(after.focus, nullptr);
@@ -157,17 +157,17 @@ TEST_F(WindowDumpTest, WritesTheFileAndNamesOneItCannotWriteLeavingNothingBehind
     const auto &dir = scratch.path();
     const auto file = dir / "d.json";
     std::string error;
-    ASSERT_TRUE(phone::write_window_dump(phone_.kernel(), file, error)) << error;
+    ASSERT_TRUE(phone::write_window_dump(phone_, file, error)) << error;
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(parse_json(text.str())["windows"].size(), 2u);
 
-    EXPECT_FALSE(phone::write_window_dump(phone_.kernel(), dir / "no-such-folder" / "d.json", error));
+    EXPECT_FALSE(phone::write_window_dump(phone_, dir / "no-such-folder" / "d.json", error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     // A folder in the file's place: the temporary file is written, the rename fails.
     std::filesystem::create_directory(dir / "taken.json");
-    EXPECT_FALSE(phone::write_window_dump(phone_.kernel(), dir / "taken.json", error));
+    EXPECT_FALSE(phone::write_window_dump(phone_, dir / "taken.json", error));
     EXPECT_NE(error.find("taken.json"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir / "taken.json.tmp"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.json"));

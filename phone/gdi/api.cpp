@@ -7,7 +7,7 @@
 
 namespace {
 
-phone::gdi::Engine &engine() { return phone::kernel().gdi().engine(); }
+phone::gdi::Engine &engine() { return phone::Gdi::of_calling_thread().engine(); }
 DWORD pid() { return phone::kernel().current_pid(); }
 
 }  // namespace
@@ -67,11 +67,11 @@ BOOL WINAPI DestroyIcon(HICON hIcon) { return engine().destroy_icon(hIcon); }
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
     std::optional<phone::ArgbImage> image = phone::kernel().modules().load_icon_image(hInstance, lpIconName);
     if (!image) return nullptr;
-    return phone::kernel().gdi().create_icon_argb(image->width, image->height, std::move(image->pixels));
+    return phone::Gdi::of_calling_thread().create_icon_argb(image->width, image->height, std::move(image->pixels));
 }
 
 HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
     std::optional<phone::ArgbImage> image = phone::kernel().modules().load_bitmap_image(hInstance, lpBitmapName);
     if (!image) return nullptr;
-    return phone::kernel().gdi().create_bitmap_argb(image->width, image->height, std::move(image->pixels));
+    return phone::Gdi::of_calling_thread().create_bitmap_argb(image->width, image->height, std::move(image->pixels));
 }

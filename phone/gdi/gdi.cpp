@@ -6,11 +6,12 @@ namespace phone {
 
 Gdi::Gdi(Kernel &kernel) : kernel_(kernel), engine_(kernel.config()) {
     engine_.set_error_sink([](DWORD error) { SetLastError(error); });
-    kernel_.on_process_exit([this](Process &p) { engine_.release_process(p.pid); });
     kernel_.count_at_exit("gdi", [this](DWORD pid) { return engine_.object_count(pid); });
 }
 
 Gdi::~Gdi() = default;
+
+Gdi &Gdi::of_calling_thread() { return phone::kernel().part<Gdi>(); }
 
 DWORD Gdi::current_pid() const { return kernel_.current_pid(); }
 

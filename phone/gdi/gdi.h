@@ -22,8 +22,13 @@ class Gdi {
 public:
     explicit Gdi(Kernel &kernel);
     ~Gdi();
+    // The GDI of the calling thread's phone, for the platform functions.
+    static Gdi &of_calling_thread();
     Gdi(const Gdi &) = delete;
     Gdi &operator=(const Gdi &) = delete;
+
+    // Frees what an ended process left.
+    void release_process(DWORD pid) { engine_.release_process(pid); }
 
     // Live GDI objects of a process, DCs included; stock objects and system brushes are
     // nobody's. Icons are counted apart.

@@ -51,7 +51,7 @@ TEST(GdiOnThePhone, ObjectsBelongToTheirProcessAndAreFreedWhenItEnds) {
 TEST(GdiOnThePhone, IconsAreDrawnAndDestroyedThroughThePlatformsFunctions) {
     phone::Phone phone;
     phone::Surface screen(4, 4);
-    phone::Gdi &gdi = phone.kernel().gdi();
+    phone::Gdi &gdi = phone.gdi();
     HICON icon = gdi.create_icon_argb(2, 2, std::vector<std::uint32_t>(4, 0xFF003399u));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(gdi.icon_count(0), 1u);

@@ -1,30 +1,48 @@
 // The faults a phone can be made to show, so that a test or a person can walk a program's
-// failure paths: Config::faults, Kernel::set_fault and velun-alarms --fault take these
-// names, and every place that injects one asks Kernel::faulted with a name from here.
+// failure paths: Config::faults, Faults::set and velun-alarms --fault take their names.
+// Each layer names its own faults beside its code (this file the kernel's, and what every
+// layer's share: how a name is made and read); the device lists them all for --fault
+// (phone/device/fault_list.h).
 //
 // A fault of a call strikes every program that makes it, or with "@PROGRAM" after its name
 // ("RegisterClassW@alarms") only that program's process. Faults of the phone as a whole
 // (starting a program, saving its state) take no "@".
 #pragma once
 
-#include <array>
+#include <set>
 #include <string>
 #include <string_view>
 
+namespace phone {
+
+// The faults a phone was made to show (Config::faults) and those set on it since. The
+// kernel's services, and the layers above, are given it and ask it with the bare name.
+class Faults {
+public:
+    explicit Faults(std::set<std::string> names) : names_(std::move(names)) {}
+    Faults(const Faults &) = delete;
+    Faults &operator=(const Faults &) = delete;
+
+    // Whether a fault strikes the calling thread: set with its bare name, or with the
+    // calling program's after "@".
+    bool faulted(std::string_view name) const;
+    void set(std::string name, bool on);
+
+private:
+    std::set<std::string> names_;
+};
+
+}  // namespace phone
+
 namespace phone::faults {
 
-// Faults of one call or one resource.
+// The kernel's faults of one call or one resource.
 inline constexpr std::string_view kCreateMutex = "CreateMutexW";
-inline constexpr std::string_view kRegisterClass = "RegisterClassW";
 inline constexpr std::string_view kTapres = "tapres";
-inline constexpr std::string_view kShInitDialog = "SHInitDialog";
-inline constexpr std::string_view kShCreateMenuBar = "SHCreateMenuBar";
-inline constexpr std::string_view kPickerNoTime = "picker-no-time";
 inline constexpr std::string_view kRegistrySave = "registry-save";
 
-// Faults of one thing, named after the prefix: "start:clocknot".
+// Its faults of one thing, named after the prefix: "start:clocknot".
 inline constexpr std::string_view kStart = "start:";
-inline constexpr std::string_view kCreateWindow = "CreateWindowExW:";
 inline constexpr std::string_view kRegCreateKey = "RegCreateKeyExW:";
 inline constexpr std::string_view kRegOpenKey = "RegOpenKeyExW:";
 
@@ -48,27 +66,18 @@ struct Fault {
     bool per_program = true;  // a call's fault, which "@PROGRAM" can narrow to one program
 };
 
-inline constexpr std::array kAll{
-    Fault{kCreateMutex, "", "CreateMutexW fails"},
-    Fault{kRegisterClass, "", "RegisterClassW fails"},
-    Fault{kCreateWindow, "CLASS", "CreateWindowExW of that window class fails"},
-    Fault{kStart, "PROGRAM", "that program of the phone does not start", false},
-    Fault{kTapres, "", "no system resource library (\\windows\\tapres.dll)"},
-    Fault{kShInitDialog, "", "SHInitDialog fails"},
-    Fault{kShCreateMenuBar, "", "SHCreateMenuBar fails"},
-    Fault{kPickerNoTime, "", "time pickers have no time (GDT_NONE)"},
-    Fault{kRegCreateKey, "PATH", "RegCreateKeyExW of that key (full path) is refused"},
-    Fault{kRegOpenKey, "PATH", "RegOpenKeyExW of that key (full path) is refused"},
-    Fault{kRegistrySave, "", "registry.reg cannot be written, as on a full disk", false},
-};
+inline constexpr Fault kCreateMutexFault{kCreateMutex, "", "CreateMutexW fails"};
+inline constexpr Fault kStartFault{kStart, "PROGRAM", "that program of the phone does not start", false};
+inline constexpr Fault kTapresFault{kTapres, "", "no system resource library (\\windows\\tapres.dll)"};
+inline constexpr Fault kRegCreateKeyFault{kRegCreateKey, "PATH", "RegCreateKeyExW of that key (full path) is refused"};
+inline constexpr Fault kRegOpenKeyFault{kRegOpenKey, "PATH", "RegOpenKeyExW of that key (full path) is refused"};
+inline constexpr Fault kRegistrySaveFault{kRegistrySave, "", "registry.reg cannot be written, as on a full disk",
+                                          false};
 
-// The entry of kAll a name is: a plain name exactly, or a prefix followed by a thing.
-// Null for anything else ("start:" with nothing after it too).
-inline const Fault *find(std::string_view name) {
-    for (const Fault &f : kAll) {
-        if (f.thing.empty() ? name == f.name : name.size() > f.name.size() && name.starts_with(f.name)) return &f;
-    }
-    return nullptr;
+// Whether a name is the fault f: a plain name exactly, or its prefix followed by a thing
+// ("start:" with nothing after it is none).
+inline bool names(const Fault &f, std::string_view name) {
+    return f.thing.empty() ? name == f.name : name.size() > f.name.size() && name.starts_with(f.name);
 }
 
 // A name split into the fault and the program after its last "@" (empty when none).

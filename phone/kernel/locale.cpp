@@ -5,15 +5,17 @@
 
 #include <unicode/uloc.h>
 
-#include "phone/kernel/kernel.h"
+#include "phone/kernel/config.h"
+#include "phone/kernel/event_log.h"
 #include "phone/kernel/registry.h"
 
 namespace phone {
 
-Locale::Locale(Kernel &kernel) : kernel_(kernel), data_(kernel.config().locale) {
+Locale::Locale(Config &config, const Registry &registry, EventLog &log)
+    : config_(config), log_(log), data_(config.locale) {
     // The 12- or 24-hour clock the Date and Time settings chose, as they keep it: "iTime",
     // "0" or "1". Anything else leaves the locale's own clock.
-    const RegValue *clock = kernel.registry().value(kHourClockKey, u"iTime");
+    const RegValue *clock = registry.value(kHourClockKey, u"iTime");
     std::u16string text;
     if (clock && clock->type == REG_SZ)
         for (std::size_t i = 0; i + 1 < clock->data.size(); i += 2)
@@ -27,14 +29,14 @@ Locale::~Locale() = default;
 void Locale::set_locale(std::string name) {
     LocaleData data(name);  // throws before anything changes
     data_ = std::move(data);
-    kernel_.mutable_config().locale = data_.name();
-    kernel_.log("locale", {{"name", data_.name()}});
+    config_.locale = data_.name();
+    log_.log("locale", {{"name", data_.name()}});
     broadcast_change();
 }
 
 void Locale::set_hour_clock(bool twenty_four) {
     data_.set_hour_clock(twenty_four);
-    kernel_.log("hour_clock", {{"twenty_four", twenty_four}});
+    log_.log("hour_clock", {{"twenty_four", twenty_four}});
     broadcast_change();
 }
 

@@ -15,7 +15,9 @@
 
 namespace phone {
 
-class Kernel;
+struct Config;
+class Registry;
+class EventLog;
 
 // Where the Settings program keeps the user's 12- or 24-hour clock, read at boot.
 inline constexpr std::u16string_view kHourClockKey = u"HKEY_CURRENT_USER\\ControlPanel\\International";
@@ -23,7 +25,9 @@ inline constexpr std::u16string_view kHourClockKey = u"HKEY_CURRENT_USER\\Contro
 class Locale {
 public:
     // The locale of the kernel's config; an unknown name throws std::invalid_argument.
-    explicit Locale(Kernel &kernel);
+    // It keeps the config's locale name its own (an alias becomes ICU's name for it).
+    // The 12- or 24-hour clock comes from the registry, as the Date and Time settings keep it.
+    Locale(Config &config, const Registry &registry, EventLog &log);
     ~Locale();
     Locale(const Locale &) = delete;
     Locale &operator=(const Locale &) = delete;
@@ -63,7 +67,8 @@ private:
     void broadcast_change();
     const LocaleData *other_locale(LCID lcid) const;
 
-    Kernel &kernel_;
+    Config &config_;
+    EventLog &log_;
     LocaleData data_;
     std::map<LCTYPE, std::u16string> overrides_;
     mutable std::map<LCID, std::unique_ptr<LocaleData>> others_;  // made when first asked for; null: no data

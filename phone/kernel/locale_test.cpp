@@ -21,11 +21,11 @@ protected:
     void boot(const char *locale) {
         Config cfg;
         cfg.locale = locale;
-        kernel_ = std::make_unique<Kernel>(cfg);
+        phone_ = std::make_unique<Phone>(cfg);
     }
     void SetUp() override { boot("en_US"); }
-    void TearDown() override { kernel_.reset(); }
-    Locale &locale() { return kernel_->locale(); }
+    void TearDown() override { phone_.reset(); }
+    Locale &locale() { return phone_->kernel().locale(); }
 
     static std::u16string query(LCTYPE type, LCID lcid = LOCALE_USER_DEFAULT) {
         std::array<WCHAR, 100> buffer{};
@@ -33,7 +33,7 @@ protected:
         return n > 0 ? std::u16string(buffer.data()) : u"<failed>";
     }
 
-    std::unique_ptr<Kernel> kernel_;
+    std::unique_ptr<Phone> phone_;
 };
 
 // One query into a buffer of 8 units, prefilled with 'x', for the answer "ab".
@@ -135,7 +135,7 @@ TEST_F(LocaleTest, OverrideOfAnUnknownItemIsRefused) {
 TEST_F(LocaleTest, SetLocaleChangesEveryAnswer) {
     locale().set_locale("fi_FI");
     EXPECT_EQ(locale().name(), "fi_FI");
-    EXPECT_EQ(kernel_->config().locale, "fi_FI");
+    EXPECT_EQ(phone_->config().locale, "fi_FI");
     EXPECT_EQ(query(LOCALE_SDAYNAME1), u"maanantai");
     EXPECT_EQ(query(LOCALE_STIME), u".");
     EXPECT_EQ(query(LOCALE_STIMEFORMAT), u"H.mm.ss");
@@ -153,7 +153,7 @@ TEST_F(LocaleTest, UnknownLocaleIsRefusedAndTheLocaleStays) {
         EXPECT_NE(std::string(e.what()).find("xx_YY"), std::string::npos) << e.what();
     }
     EXPECT_EQ(locale().name(), "en_US");
-    EXPECT_EQ(kernel_->config().locale, "en_US");
+    EXPECT_EQ(phone_->config().locale, "en_US");
     EXPECT_EQ(query(LOCALE_SDAYNAME1), u"Monday");
     EXPECT_EQ(query(LOCALE_S1159), u"vorm.");
 }
@@ -216,7 +216,7 @@ TEST(LocaleChange, RunningProgramsHearOfItAndReadTheNewLocale) {
 TEST(LocaleBoot, UnknownLocaleStopsThePhone) {
     Config cfg;
     cfg.locale = "xx_YY";
-    EXPECT_THROW(Kernel k(cfg), std::invalid_argument);
+    EXPECT_THROW(Phone p(cfg), std::invalid_argument);
 }
 
 }  // namespace

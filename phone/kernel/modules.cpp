@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "phone/kernel/faults.h"
-#include "phone/kernel/kernel.h"
+#include "phone/kernel/scheduler.h"
 #include "phone/kernel/phone_resources.h"
 #include "phone/kernel/utf.h"
 
@@ -91,8 +91,9 @@ std::uint16_t langid_for_locale(std::string_view locale) {
 
 // ---------------------------------------------------------------- Modules
 
-Modules::Modules(Kernel &kernel) : kernel_(kernel) {
-    kernel_.on_process_exit([this](Process &p) { release_all(p.pid); });
+Modules::Modules(Scheduler &scheduler, EventLog &log, Faults &faults)
+    : scheduler_(scheduler), log_(log), faults_(faults) {
+    scheduler_.on_process_exit([this](Process &p) { release_all(p.pid); });
 }
 
 Modules::~Modules() = default;
@@ -117,9 +118,9 @@ HMODULE Modules::load_library(const WCHAR *path) {
         return nullptr;
     }
     const std::u16string key = library_key(path);
-    const DWORD pid = kernel_.current_pid();
-    if (!names_tapres(key) || !kernel_.config().tapres || kernel_.faulted(faults::kTapres)) {
-        kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
+    const DWORD pid = scheduler_.current_pid();
+    if (!names_tapres(key) || !scheduler_.config().tapres || faults_.faulted(faults::kTapres)) {
+        log_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", false}});
         ::SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -129,12 +130,12 @@ HMODULE Modules::load_library(const WCHAR *path) {
         tapres_ = modules_.size() - 1;
     }
     ++refs_[pid][*tapres_];
-    kernel_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", true}});
+    log_.log("library-load", {{"name", to_utf8(path)}, {"pid", pid}, {"ok", true}});
     return reinterpret_cast<HMODULE>((*tapres_ + 1) << kHandleShift);
 }
 
 bool Modules::free_library(HMODULE module) {
-    const DWORD pid = kernel_.current_pid();
+    const DWORD pid = scheduler_.current_pid();
     const std::uintptr_t v = value_of(module);
     auto held = refs_.find(pid);
     const std::size_t index = (v >> kHandleShift) - 1;
@@ -144,12 +145,12 @@ bool Modules::free_library(HMODULE module) {
     }
     if (--held->second[index] == 0) held->second.erase(index);
     if (held->second.empty()) refs_.erase(held);
-    kernel_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", 1}});
+    log_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", 1}});
     return true;
 }
 
 HMODULE Modules::module_handle(const WCHAR *name) {
-    Process *p = kernel_.current_process();
+    Process *p = scheduler_.current_process();
     if (!name) {
         if (p && p->instance) return p->instance;
         ::SetLastError(ERROR_MOD_NOT_FOUND);
@@ -176,7 +177,7 @@ void Modules::release_all(DWORD pid) {
     auto it = refs_.find(pid);
     if (it == refs_.end()) return;
     for (const auto &[index, count] : it->second)
-        kernel_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", count}});
+        log_.log("library-free", {{"name", modules_[index]->name()}, {"pid", pid}, {"refs", count}});
     refs_.erase(it);
 }
 
@@ -186,7 +187,7 @@ const Module *Modules::usable(std::uintptr_t v) const {
     if (index >= modules_.size()) return nullptr;
     const Module *m = modules_[index].get();
     if (m->is_library()) {
-        auto held = refs_.find(kernel_.current_pid());
+        auto held = refs_.find(scheduler_.current_pid());
         if (held == refs_.end() || !held->second.count(index)) return nullptr;
     }
     return m;
@@ -194,14 +195,14 @@ const Module *Modules::usable(std::uintptr_t v) const {
 
 const Module *Modules::module(HMODULE handle) const {
     if (!handle) {
-        Process *p = kernel_.current_process();
+        Process *p = scheduler_.current_process();
         handle = p ? p->instance : nullptr;
     }
     return usable(value_of(handle));
 }
 
 std::uint16_t Modules::preferred_language() const {
-    const std::string &locale = kernel_.config().locale;
+    const std::string &locale = scheduler_.config().locale;
     if (locale != cached_locale_ || cached_locale_.empty()) {
         cached_locale_ = locale;
         cached_langid_ = langid_for_locale(locale);
@@ -209,17 +210,17 @@ std::uint16_t Modules::preferred_language() const {
     return cached_langid_;
 }
 
-int Modules::icon_size() const { return (32 * kernel_.config().dpi + 48) / 96; }
+int Modules::icon_size() const { return (32 * scheduler_.config().dpi + 48) / 96; }
 
 HRSRC Modules::find_resource(HMODULE handle, const WCHAR *name, const WCHAR *type) {
     const NameOrId t = type ? resource_name(type) : NameOrId{};
     const NameOrId n = name ? resource_name(name) : NameOrId{};
     const Module *m = module(handle);
     const ResourceEntry *e = m && name && type ? m->resources().find(t, n, preferred_language()) : nullptr;
-    kernel_.log("find-resource", {{"module", m ? m->name() : std::string()},
-                                  {"type", describe_bare(t)},
-                                  {"name", describe_bare(n)},
-                                  {"found", e != nullptr}});
+    log_.log("find-resource", {{"module", m ? m->name() : std::string()},
+                               {"type", describe_bare(t)},
+                               {"name", describe_bare(n)},
+                               {"found", e != nullptr}});
     if (!m) {
         ::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -342,7 +343,7 @@ std::u16string Modules::system_string(const std::string &module, const unsigned 
 
 std::optional<ArgbImage> Modules::decode_failed(const Module &m, const char *what, const std::string &reason) {
     last_format_error_ = m.name() + ": " + what + ": " + reason;
-    kernel_.log("resource-error", {{"module", m.name()}, {"reason", last_format_error_}});
+    log_.log("resource-error", {{"module", m.name()}, {"reason", last_format_error_}});
     ::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return std::nullopt;
 }

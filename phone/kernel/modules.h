@@ -24,7 +24,9 @@
 
 namespace phone {
 
-class Kernel;
+class Scheduler;
+class EventLog;
+class Faults;
 struct ProgramInfo;
 
 // One module's resources: the compiled image, copied so that every resource's data is
@@ -55,7 +57,7 @@ std::uint16_t langid_for_locale(std::string_view locale);
 
 class Modules {
 public:
-    explicit Modules(Kernel &kernel);
+    Modules(Scheduler &scheduler, EventLog &log, Faults &faults);
     ~Modules();
     Modules(const Modules &) = delete;
     Modules &operator=(const Modules &) = delete;
@@ -112,7 +114,9 @@ private:
     std::optional<ArgbImage> decode_failed(const Module &m, const char *what, const std::string &reason);
     void release_all(DWORD pid);
 
-    Kernel &kernel_;
+    Scheduler &scheduler_;
+    EventLog &log_;
+    Faults &faults_;
     std::vector<std::unique_ptr<Module>> modules_;  // a module's handle is (index + 1) << 16
     struct ProgramKey {
         std::string name;

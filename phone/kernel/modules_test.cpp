@@ -443,7 +443,7 @@ TEST_F(ProgramResources, IconsAndBitmaps) {
 }
 
 TEST_F(ProgramResources, LoadIconAndLoadBitmapMakeGdiObjects) {
-    Gdi &gdi = phone_.kernel().gdi();
+    Gdi &gdi = phone_.gdi();
     HICON icon = LoadIconW(instance_, MAKEINTRESOURCE(1));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(gdi.icon_size(icon).cx, 32);

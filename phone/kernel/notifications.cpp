@@ -31,7 +31,7 @@
 
 #include "phone/kernel/calendar.h"
 #include "phone/kernel/data_folder.h"
-#include "phone/kernel/kernel.h"
+#include "phone/kernel/scheduler.h"
 #include "phone/kernel/persistent_state.h"
 #include "phone/kernel/reg_file.h"
 
@@ -274,18 +274,19 @@ constexpr std::int64_t minute_ms = 60'000;
 
 }  // namespace
 
-Notifications::Notifications(Kernel &kernel) : kernel_(kernel) {
-    saved_clock_ms_ = kernel.local_epoch_ms();
-    file_ = kernel.state().file(PersistentState::notifications_file);
+Notifications::Notifications(Scheduler &scheduler, PersistentState &state, EventLog &log)
+    : scheduler_(scheduler), log_(log) {
+    saved_clock_ms_ = scheduler.local_epoch_ms();
+    file_ = state.file(PersistentState::notifications_file);
     if (!file_.empty())
         if (auto text = read_whole_file(file_)) load(*text);
-    kernel.state().add({PersistentState::notifications_file, [this] { return changed_ || clock_moved(); },
-                        [this] { return text(); },
-                        [this] {
-                            changed_ = false;
-                            saved_clock_ms_ = kernel_.local_epoch_ms();
-                        },
-                        "", "notification-save-failed", [this] { return changed_; }});
+    state.add({PersistentState::notifications_file, [this] { return changed_ || clock_moved(); },
+               [this] { return text(); },
+               [this] {
+                   changed_ = false;
+                   saved_clock_ms_ = scheduler_.local_epoch_ms();
+               },
+               "", "notification-save-failed", [this] { return changed_; }});
 }
 
 void Notifications::load(const std::string &text) {
@@ -305,7 +306,7 @@ void Notifications::load(const std::string &text) {
 bool Notifications::clock_moved() const {
     // Only a move of a minute or more: a phone in the window, whose clock follows real time,
     // writes its file once a minute at most for it.
-    std::int64_t now = kernel_.local_epoch_ms();
+    std::int64_t now = scheduler_.local_epoch_ms();
     return now >= saved_clock_ms_ + minute_ms || now <= saved_clock_ms_ - minute_ms;
 }
 
@@ -313,7 +314,7 @@ std::string Notifications::text() const {
     // The latest clock the file can hold is the last second of its last year.
     const std::int64_t latest = epoch_ms_from_civil(kLastYear, 12, 31, 23, 59) + 59'000;
     SYSTEMTIME clock{};
-    civil_from_epoch_ms(std::min(kernel_.local_epoch_ms(), latest), clock);
+    civil_from_epoch_ms(std::min(scheduler_.local_epoch_ms(), latest), clock);
     clock.wMilliseconds = 0;
     return format_notification_store(store_, next_, &clock);
 }
@@ -326,8 +327,8 @@ std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {
         t->wMilliseconds = 0;
         if (valid_date_time(*t)) set_day_of_week(*t);
     }
-    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(handle)},
-                                     {"time", format_date_time(n.start, DateTimeText::Seconds)}});
+    log_.log("notification-add", {{"handle", static_cast<std::int64_t>(handle)},
+                                  {"time", format_date_time(n.start, DateTimeText::Seconds)}});
     store_[handle] = std::move(n);
     changed_ = true;
     return handle;
@@ -335,7 +336,7 @@ std::uint32_t Notifications::set(std::uint32_t handle, Notification n) {
 
 bool Notifications::clear(std::uint32_t handle) {
     bool ok = store_.erase(handle) > 0;
-    kernel_.log("notification-clear", {{"handle", static_cast<std::int64_t>(handle)}, {"ok", ok}});
+    log_.log("notification-clear", {{"handle", static_cast<std::int64_t>(handle)}, {"ok", ok}});
     changed_ = changed_ || ok;
     return ok;
 }
@@ -382,8 +383,8 @@ bool Notifications::put_back(Notification n, const SYSTEMTIME &when) {
     n.start = when;
     n.start.wMilliseconds = n.end.wMilliseconds = 0;
     set_day_of_week(n.start);
-    kernel_.log("notification-add", {{"handle", static_cast<std::int64_t>(n.handle)},
-                                     {"time", format_date_time(n.start, DateTimeText::Seconds)}});
+    log_.log("notification-add", {{"handle", static_cast<std::int64_t>(n.handle)},
+                                  {"time", format_date_time(n.start, DateTimeText::Seconds)}});
     store_[n.handle] = std::move(n);
     changed_ = true;
     return true;

@@ -20,7 +20,9 @@
 
 namespace phone {
 
-class Kernel;
+class Scheduler;
+class PersistentState;
+class EventLog;
 
 struct Notification {
     std::uint32_t handle = 0;
@@ -56,7 +58,7 @@ class Notifications {
 public:
     // Throws BootError (2) when the store's file cannot be read or parsed; the file is
     // left as it was.
-    explicit Notifications(Kernel &kernel);
+    Notifications(Scheduler &scheduler, PersistentState &state, EventLog &log);
     Notifications(const Notifications &) = delete;
     Notifications &operator=(const Notifications &) = delete;
 
@@ -93,14 +95,15 @@ private:
     // The file no longer holds the phone's clock to the minute.
     bool clock_moved() const;
 
-    Kernel &kernel_;
+    Scheduler &scheduler_;
+    EventLog &log_;
     std::filesystem::path file_;
     std::map<std::uint32_t, Notification> store_;
     std::uint32_t next_ = 1;  // handles are never given twice, across boots too
     bool changed_ = false;    // since the last commit
     std::optional<SYSTEMTIME> last_known_time_;
     // The clock the file holds (or, until the first commit, the boot time), as
-    // Kernel::local_epoch_ms counts it.
+    // Scheduler::local_epoch_ms counts it.
     std::int64_t saved_clock_ms_ = 0;
 };
 

@@ -442,7 +442,8 @@ TEST_F(NotificationFile, AStoreCutAtAnyByteIsRefusedAndTheWholeOneBootsToWhatItH
     std::vector<Notification> held;
     std::uint32_t next;
     {
-        Kernel kernel(config_);
+        Phone phone(config_);
+        Kernel &kernel = phone.kernel();
         for (int day = 19; day < 22; ++day) {
             Notification n;
             n.type = CNT_TIME;
@@ -466,7 +467,8 @@ TEST_F(NotificationFile, AStoreCutAtAnyByteIsRefusedAndTheWholeOneBootsToWhatItH
         const std::string part = whole.substr(0, cut);
         std::ofstream(dir_ / "notifications.txt", std::ios::binary) << part;
         try {
-            Kernel kernel(config_);
+            Phone phone(config_);
+            Kernel &kernel = phone.kernel();
             ADD_FAILURE() << "booted with " << kernel.notifications().list().size() << " notifications";
         } catch (const BootError &e) {
             EXPECT_EQ(e.exit_code, 2);
@@ -478,7 +480,8 @@ TEST_F(NotificationFile, AStoreCutAtAnyByteIsRefusedAndTheWholeOneBootsToWhatItH
         EXPECT_EQ(read_whole_file(dir_ / "notifications.txt"), part) << "left as it was";
     }
     std::ofstream(dir_ / "notifications.txt", std::ios::binary) << whole;
-    Kernel kernel(config_);
+    Phone phone(config_);
+    Kernel &kernel = phone.kernel();
     const std::vector<Notification> booted = kernel.notifications().list();
     ASSERT_EQ(booted.size(), held.size());
     for (std::size_t i = 0; i < held.size(); ++i) {

@@ -1,16 +1,17 @@
-// Faults (Kernel::faulted): a part's own, "registry-save" for registry.reg: the commit
+// Faults (Faults::faulted): a part's own, "registry-save" for registry.reg: the commit
 // fails as on a full disk, and nothing of it is written.
 #include "phone/kernel/persistent_state.h"
 
 #include <algorithm>
 
 #include "phone/kernel/data_folder.h"
-#include "phone/kernel/kernel.h"
+#include "phone/kernel/config.h"
+#include "phone/kernel/event_log.h"
+#include "phone/kernel/faults.h"
 
 namespace phone {
 
-PersistentState::PersistentState(Kernel &kernel) : kernel_(kernel) {
-    const Config &config = kernel.config();
+PersistentState::PersistentState(const Config &config, EventLog &log, Faults &faults) : log_(log), faults_(faults) {
     if (!config.memory)
         folder_ = std::make_unique<DataFolder>(
             config.data_dir, std::vector<std::string>{std::string(registry_file), std::string(notifications_file)});
@@ -45,7 +46,7 @@ bool PersistentState::commit() {
     if (folder_) {
         std::vector<DataFolder::FileText> files;
         for (const Part *part : changed) {
-            if (!part->fault.empty() && kernel_.faulted(part->fault)) {
+            if (!part->fault.empty() && faults_.faulted(part->fault)) {
                 error = "cannot write " + file(part->file).string() + ": injected fault";
                 break;
             }
@@ -56,7 +57,7 @@ bool PersistentState::commit() {
     if (!error.empty()) {
         if (std::none_of(changed.begin(), changed.end(), [](const Part *part) { return needed(*part); })) return false;
         for (const Part *part : changed)
-            kernel_.log(part->failed_event, {{"file", file(part->file).string()}, {"reason", error}});
+            log_.log(part->failed_event, {{"file", file(part->file).string()}, {"reason", error}});
         failure_ = error;
         return false;
     }

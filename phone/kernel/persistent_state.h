@@ -17,7 +17,9 @@
 
 namespace phone {
 
-class Kernel;
+struct Config;
+class EventLog;
+class Faults;
 class DataFolder;
 
 class PersistentState {
@@ -27,7 +29,7 @@ public:
 
     // Opens and locks the data folder, finishing or dropping a commit that a killed
     // phone left half done; nothing for a phone kept in memory. Throws BootError.
-    explicit PersistentState(Kernel &kernel);
+    PersistentState(const Config &config, EventLog &log, Faults &faults);
     ~PersistentState();
     PersistentState(const PersistentState &) = delete;
     PersistentState &operator=(const PersistentState &) = delete;
@@ -60,7 +62,8 @@ public:
     const std::string &failure() const { return failure_; }
 
 private:
-    Kernel &kernel_;
+    EventLog &log_;
+    Faults &faults_;
     std::unique_ptr<DataFolder> folder_;
     std::vector<Part> parts_;
     std::string failure_;

@@ -1,4 +1,4 @@
-// Faults (Kernel::faulted):
+// Faults (Faults::faulted):
 //   RegCreateKeyExW:<path>  creating or opening that key for writing fails with
 //                           ERROR_ACCESS_DENIED; <path> is the full path as the caller
 //                           spelled it, "RegCreateKeyExW:HKEY_LOCAL_MACHINE\Software\Microsoft\Clock\1"
@@ -9,7 +9,7 @@
 
 #include "phone/kernel/data_folder.h"
 #include "phone/kernel/faults.h"
-#include "phone/kernel/kernel.h"
+#include "phone/kernel/scheduler.h"
 #include "phone/kernel/persistent_state.h"
 #include "phone/kernel/reg_file.h"
 #include "phone/kernel/utf.h"
@@ -28,17 +28,17 @@ constexpr std::size_t max_import_size = 16 * 1024 * 1024;
 
 }  // namespace
 
-Registry::Registry(Kernel &kernel) : kernel_(kernel) {
-    const Config &config = kernel.config();
-    file_ = kernel.state().file(PersistentState::registry_file);
+Registry::Registry(Scheduler &scheduler, PersistentState &state, EventLog &log, Faults &faults)
+    : scheduler_(scheduler), state_(state), log_(log), faults_(faults) {
+    const Config &config = scheduler.config();
+    file_ = state.file(PersistentState::registry_file);
     if (!file_.empty()) load(file_, false);
     // What was imported lasts, as it does after the registry editor imports a file.
     for (const auto &import : config.imports) load(import, true);
     changed_ = !config.imports.empty();
-    kernel.state().add({PersistentState::registry_file, [this] { return changed_; },
-                        [this] { return format_reg(tree_); }, [this] { changed_ = false; },
-                        std::string(faults::kRegistrySave), "registry-save-failed"});
-    kernel.on_process_exit([this](Process &p) { close_all(p.pid); });
+    state.add({PersistentState::registry_file, [this] { return changed_; }, [this] { return format_reg(tree_); },
+               [this] { changed_ = false; }, std::string(faults::kRegistrySave), "registry-save-failed"});
+    scheduler.on_process_exit([this](Process &p) { close_all(p.pid); });
 }
 
 Registry::~Registry() = default;
@@ -74,14 +74,14 @@ RegKey *Registry::resolve(HKEY key) const {
         return const_cast<RegTree &>(tree_).root(RegTree::root_names[h - predefined_first]);
     auto it = handles_.find(h);
     // A process sees only its own handles.
-    if (it == handles_.end() || it->second.pid != kernel_.current_pid()) return nullptr;
+    if (it == handles_.end() || it->second.pid != scheduler_.current_pid()) return nullptr;
     return it->second.key;
 }
 
 HKEY Registry::add_handle(RegKey *key) {
     auto h = next_handle_;
     next_handle_ += 4;
-    handles_[h] = {kernel_.current_pid(), key};
+    handles_[h] = {scheduler_.current_pid(), key};
     return reinterpret_cast<HKEY>(h);
 }
 
@@ -101,7 +101,7 @@ LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     out = nullptr;
     RegKey *key = resolve(parent);
     if (!key) return ERROR_INVALID_HANDLE;
-    if (kernel_.faulted(
+    if (faults_.faulted(
             faults::of(faults::kRegOpenKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, false);
@@ -115,7 +115,7 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     created = false;
     RegKey *key = resolve(parent);
     if (!key) return ERROR_INVALID_HANDLE;
-    if (kernel_.faulted(
+    if (faults_.faulted(
             faults::of(faults::kRegCreateKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, true);
@@ -131,7 +131,7 @@ LONG Registry::close(HKEY key) {
     // Closing a predefined key is allowed and does nothing.
     if (h >= predefined_first && h < predefined_first + predefined_count) return ERROR_SUCCESS;
     auto it = handles_.find(h);
-    if (it == handles_.end() || it->second.pid != kernel_.current_pid()) return ERROR_INVALID_HANDLE;
+    if (it == handles_.end() || it->second.pid != scheduler_.current_pid()) return ERROR_INVALID_HANDLE;
     handles_.erase(it);
     return ERROR_SUCCESS;
 }
@@ -139,7 +139,7 @@ LONG Registry::close(HKEY key) {
 LONG Registry::flush(HKEY key) {
     if (!resolve(key)) return ERROR_INVALID_HANDLE;
     // The program asks for its changes on the disk now: the whole state goes, as one.
-    return kernel_.state().commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return state_.commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 // ---------------------------------------------------------------- values
@@ -160,10 +160,10 @@ const RegValue *Registry::find_value(HKEY key, std::u16string_view name, LONG &e
 }
 
 void Registry::log_set(const RegKey &key, const RegValue &value) {
-    kernel_.log("registry-set", {{"key", to_utf8(key.path())},
-                                 {"value", to_utf8(value.name)},
-                                 {"type", registry_type_name(value.type)},
-                                 {"data", hex_bytes(value.data)}});
+    log_.log("registry-set", {{"key", to_utf8(key.path())},
+                              {"value", to_utf8(value.name)},
+                              {"type", registry_type_name(value.type)},
+                              {"data", hex_bytes(value.data)}});
 }
 
 LONG Registry::set_value(HKEY key, std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data) {
@@ -201,7 +201,7 @@ void Registry::put(std::u16string_view path, std::u16string_view name, std::uint
                                     to_utf8(name));
     changed_ = k->set_value(name, type, std::move(data)) || changed_;
     log_set(*k, *k->value(name));
-    kernel_.state().commit();
+    state_.commit();
 }
 
 std::string Registry::text() const { return format_reg(tree_); }

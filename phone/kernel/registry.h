@@ -25,18 +25,21 @@
 
 namespace phone {
 
-class Kernel;
+class Scheduler;
+class PersistentState;
+class EventLog;
+class Faults;
 
 class Registry {
 public:
     // Throws BootError (2) for a registry or import file that cannot be read or parsed;
     // the file is left as it was.
-    explicit Registry(Kernel &kernel);
+    Registry(Scheduler &scheduler, PersistentState &state, EventLog &log, Faults &faults);
     ~Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
 
-    // ---- for the Win32 surface; handles are the calling process's (Kernel::current_pid)
+    // ---- for the Win32 surface; handles are the calling process's (Scheduler::current_pid)
     LONG open(HKEY parent, std::u16string_view subkey, HKEY &out);
     LONG create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &created);
     // Null, with the error in `error`, when the handle is bad or the value is missing.
@@ -81,7 +84,10 @@ private:
     void load(const std::filesystem::path &path, bool import);
     void log_set(const RegKey &key, const RegValue &value);
 
-    Kernel &kernel_;
+    Scheduler &scheduler_;
+    PersistentState &state_;
+    EventLog &log_;
+    Faults &faults_;
     RegTree tree_;
     std::filesystem::path file_;
     bool changed_ = false;  // since the last commit

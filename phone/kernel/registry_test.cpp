@@ -468,7 +468,8 @@ TEST_F(RegistryFile, AnImportThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRea
 // part of its line ("dword:0000" of "dword:00000007", "Wak" of "Wake up").
 TEST_F(RegistryFile, AFileCutAtAnyByteIsRefusedOrReadAsItsWholeLines) {
     {
-        Kernel kernel(config());
+        Phone phone(config());
+        Kernel &kernel = phone.kernel();
         auto &reg = kernel.registry();
         reg.put(clock_path, u"AlarmText", REG_SZ, units(std::u16string(u"Wake up\0", 8)));
         reg.put(clock_path, u"AlarmFlags", REG_DWORD, {7, 0, 0, 0});
@@ -484,7 +485,8 @@ TEST_F(RegistryFile, AFileCutAtAnyByteIsRefusedOrReadAsItsWholeLines) {
         write(file(), part);
         const int whole_lines = static_cast<int>(std::count(part.begin(), part.end(), '\n'));
         try {
-            Kernel kernel(config());
+            Phone phone(config());
+            Kernel &kernel = phone.kernel();
             EXPECT_TRUE(cut > 0 && part.back() == '\n') << "booted on a part of a line";
             std::size_t held = 0;
             for (const RegEdit &e : edits) {

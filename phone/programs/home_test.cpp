@@ -49,7 +49,7 @@ struct HomePhone {
     bool timing() {
         Window *w = phone_.window(home());
         if (!w) return false;
-        for (const Timer &t : phone_.kernel().windows().queue(w->thread).timers)
+        for (const Timer &t : phone_.windows().queue(w->thread).timers)
             if (t.hwnd == home()) return true;
         return false;
     }
@@ -174,15 +174,15 @@ TEST_F(Home, CoveredItSetsNoTimerAndShowsTheTimeWhenItComesBack) {
     ASSERT_EQ(phone_.class_of(phone_.foreground()), u"Front");
     EXPECT_FALSE(timing());
     // A week behind the editor, with a settings change on the way: no minute of it is timed.
-    phone_.kernel().windows().journal().watch(home());
+    phone_.windows().journal().watch(home());
     phone_.advance(3ull * 24 * 60 * 60 * 1000);
     PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
     phone_.run();
     EXPECT_FALSE(timing());
     phone_.advance(4ull * 24 * 60 * 60 * 1000);
-    EXPECT_TRUE(testing::only(phone_.kernel().windows().journal().of(home()), {WM_TIMER}).empty());
+    EXPECT_TRUE(testing::only(phone_.windows().journal().of(home()), {WM_TIMER}).empty());
 
-    phone_.kernel().windows().post(phone_.foreground(), WM_CLOSE, 0, 0);
+    phone_.windows().post(phone_.foreground(), WM_CLOSE, 0, 0);
     phone_.run();
     ASSERT_EQ(phone_.class_of(phone_.foreground()), u"ClockHome");
     EXPECT_EQ(texts().at(0), u"9:00 AM");
@@ -196,7 +196,7 @@ TEST_F(Home, AlarmsStartsTheEditorAndHomeComesBackWhenItEnds) {
     phone_.press(VK_TSOFT1);
     EXPECT_EQ(phone_.class_of(phone_.foreground()), u"Front");
     ASSERT_NE(phone_.process("alarms"), nullptr);
-    phone_.kernel().windows().post(phone_.foreground(), WM_CLOSE, 0, 0);
+    phone_.windows().post(phone_.foreground(), WM_CLOSE, 0, 0);
     phone_.run();
     EXPECT_EQ(phone_.class_of(phone_.foreground()), u"ClockHome");
     phone_.press(VK_TSOFT1);

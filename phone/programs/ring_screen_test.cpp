@@ -34,7 +34,7 @@ using testing::ClockAlarm;
 // A phone whose clock stands on Friday 2026-12-18, 09:00, driven by key scripts as people
 // drive it.
 struct ClockPhone {
-    explicit ClockPhone(Config config = {}) : phone_(config), log_(phone_.kernel()), screen_(phone_.kernel()) {
+    explicit ClockPhone(Config config = {}) : phone_(config), log_(phone_.kernel()), screen_(phone_) {
         phone_.add_program(testing::front_program());
     }
 

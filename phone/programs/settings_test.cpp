@@ -160,9 +160,9 @@ TEST_F(SettingsProgramTest, ALongPageShowsWholeRowsAndWhereItIsOnAScrollBar) {
     phone.launch("settings", u"sounds.cpl.xml");
     HWND sounds = page();
     ASSERT_NE(sounds, nullptr);
-    phone::Screen screen(phone.kernel());
+    phone::Screen screen(phone);
     const RECT r = phone.window(sounds)->rect;
-    const int bottom = std::min<int>(r.bottom, screen.height() - phone.kernel().windows().soft_key_bar_height());
+    const int bottom = std::min<int>(r.bottom, screen.height() - phone.windows().soft_key_bar_height());
     const int bar_x = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
     auto bar_column = [&] {
         std::vector<COLORREF> column;
@@ -232,8 +232,8 @@ TEST(SettingsProgram, CancelBackAndTheCancelSoftKeyCloseTheChoiceListThenThePage
         on.phone.launch("settings", u"sounds.cpl.xml");
         HWND sounds = on.page();
         ASSERT_EQ(on.phone.foreground(), sounds);
-        EXPECT_EQ(on.phone.kernel().shell().soft_keys().left, u"Done");
-        EXPECT_EQ(on.phone.kernel().shell().soft_keys().right, u"Cancel");
+        EXPECT_EQ(on.phone.shell().soft_keys().left, u"Done");
+        EXPECT_EQ(on.phone.shell().soft_keys().right, u"Cancel");
 
         on.phone.press(VK_TACTION);
         HWND list = on.choice();

@@ -49,7 +49,7 @@ TEST_F(MessageBoxTest, IsAFullScreenDialogWithTheCaptionTheTextAndItsSoftKeys) {
     EXPECT_EQ(phone.text_of(box()), u"Velun Alarms");
     EXPECT_EQ(GetWindow(box(), GW_OWNER), owner);
     EXPECT_FALSE(IsWindowEnabled(owner)) << "modal over its owner";
-    RECT rc, work = phone.kernel().windows().work_area();
+    RECT rc, work = phone.windows().work_area();
     GetWindowRect(box(), &rc);
     EXPECT_TRUE(EqualRect(&rc, &work));
 
@@ -60,7 +60,7 @@ TEST_F(MessageBoxTest, IsAFullScreenDialogWithTheCaptionTheTextAndItsSoftKeys) {
     GetWindowRect(text, &text_rc);
     EXPECT_GT(text_rc.left - rc.left, 20) << "the icon stands before the text";
 
-    phone::Shell::SoftKeys keys = phone.kernel().shell().soft_keys();
+    phone::Shell::SoftKeys keys = phone.shell().soft_keys();
     EXPECT_EQ(keys.left, u"OK");
     EXPECT_TRUE(keys.left_enabled);
     EXPECT_EQ(keys.right, u"");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "phone/kernel/kernel.h"
 #include "phone/shell/menu_bar.h"
 #include "phone/user/window_manager.h"
 
@@ -17,15 +18,17 @@ bool system_key(BYTE vk) { return vk == VK_TVOLUMEUP || vk == VK_TVOLUMEDOWN || 
 
 }  // namespace
 
-Shell::Shell(Kernel &kernel) : kernel_(kernel) {
-    register_menu_bar_classes(kernel.windows());
-    kernel.windows().set_key_filter([this](BYTE vk, bool down) { return on_key(vk, down); });
+Shell &Shell::of_calling_thread() { return phone::kernel().part<Shell>(); }
+
+Shell::Shell(Kernel &kernel, WindowManager &windows) : kernel_(kernel), windows_(windows) {
+    register_menu_bar_classes(windows_);
+    windows_.set_key_filter([this](BYTE vk, bool down) { return on_key(vk, down); });
 }
 
-Shell::~Shell() { kernel_.windows().set_key_filter(nullptr); }
+Shell::~Shell() { windows_.set_key_filter(nullptr); }
 
 HWND Shell::foreground_menu_bar() const {
-    WindowManager &wm = kernel_.windows();
+    WindowManager &wm = windows_;
     HWND fg = wm.foreground();
     if (!fg) return nullptr;
     // The most recent bar wins: a window that made a second one uses that.
@@ -41,7 +44,7 @@ Shell::SoftKeys Shell::soft_keys() const {
     if (!s) {
         // The controls' own full-screen windows (a spinner's list) have keys of their own.
         for (const OwnSoftKeys &labels : own_soft_keys_) {
-            if (auto keys = labels(kernel_.windows().foreground())) {
+            if (auto keys = labels(windows_.foreground())) {
                 out.left = keys->first;
                 out.right = keys->second;
                 out.left_enabled = !out.left.empty();
@@ -114,7 +117,7 @@ bool Shell::default_action(BYTE vk, HWND bar) {
         case VK_TRECORD: {
             // The phone has no voice recorder to start: the press is only seen.
             DWORD pid = 0;
-            const HWND fg = kernel_.windows().foreground();
+            const HWND fg = windows_.foreground();
             if (fg) GetWindowThreadProcessId(fg, &pid);
             Process *p = fg ? kernel_.find_process(pid) : nullptr;
             kernel_.log("record", {{"program", p ? p->name : std::string()}});
@@ -148,7 +151,7 @@ void Shell::press_soft_key(HWND bar, std::size_t index) {
     } else {
         s->commands.push_back({key.command, true});
     }
-    wake_menu_bar(kernel_.windows(), bar);
+    wake_menu_bar(windows_, bar);
 }
 
 void Shell::navigate_menu(HWND bar, BYTE vk) {
@@ -162,7 +165,7 @@ void Shell::navigate_menu(HWND bar, BYTE vk) {
         if (o.kind == MenuNavigator::Outcome::Chosen) s->commands.push_back({o.command, false});
         if (o.kind != MenuNavigator::Outcome::Moved) s->menu.reset();
     }
-    wake_menu_bar(kernel_.windows(), bar);
+    wake_menu_bar(windows_, bar);
 }
 
 }  // namespace phone

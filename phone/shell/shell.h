@@ -22,10 +22,13 @@
 namespace phone {
 
 class Kernel;
+class WindowManager;
 
 class Shell {
 public:
-    explicit Shell(Kernel &kernel);
+    Shell(Kernel &kernel, WindowManager &windows);
+    // The calling thread's phone's shell, for the platform's calls.
+    static Shell &of_calling_thread();
     ~Shell();
     Shell(const Shell &) = delete;
     Shell &operator=(const Shell &) = delete;
@@ -71,6 +74,7 @@ private:
     void change_volume(int delta);
 
     Kernel &kernel_;
+    WindowManager &windows_;
     int volume_ = 5;
     // Keys whose press the shell handled, so that their release goes the same way.
     struct Held {

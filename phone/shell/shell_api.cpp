@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <aygshell.h>
 
-#include "phone/kernel/faults.h"
+#include "phone/shell/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/shell/menu_bar.h"
 #include "phone/shell/shell.h"
@@ -27,7 +27,7 @@ constexpr DWORD kMenuBarFlags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN | SHCMBF_HIDESIP
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     if (!pshidi) return fail(ERROR_INVALID_PARAMETER);
     if (kernel().faulted(phone::faults::kShInitDialog)) return fail(ERROR_NOT_ENOUGH_MEMORY);
-    phone::WindowManager &wm = kernel().windows();
+    phone::WindowManager &wm = phone::WindowManager::of_calling_thread();
     // A top-level window only: a child has a parent to lie in.
     if (!IsWindow(pshidi->hDlg) || (GetWindowLongW(pshidi->hDlg, GWL_STYLE) & WS_CHILD))
         return fail(ERROR_INVALID_WINDOW_HANDLE);
@@ -82,7 +82,7 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *pmbi) {
 
 // The phone's message box is the shell's.
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
-    return kernel().shell().message_box(hWnd, lpText, lpCaption, uType);
+    return phone::Shell::of_calling_thread().message_box(hWnd, lpText, lpCaption, uType);
 }
 
 void WINAPI SHSendBackToFocusWindow(UINT uMsg, WPARAM, LPARAM lp) {

@@ -51,7 +51,7 @@ struct ShellTest : testing::Test {
     std::function<void()> on_thread;  // run on the dialog's thread by WM_APP
 
     phone::Phone &phone() { return *phone_; }
-    phone::Shell &shell() { return phone_->kernel().shell(); }
+    phone::Shell &shell() { return phone_->shell(); }
     HWND dlg() { return TestProgram::dialog(); }
 
     void start(phone::Config config = {}) {
@@ -114,7 +114,7 @@ struct ShellTest : testing::Test {
         return out;
     }
     std::vector<phone::JournalEntry> journal_of_commands() {
-        return phone::testing::only(phone().kernel().journal().of(dlg()), {WM_COMMAND});
+        return phone::testing::only(phone().windows().journal().of(dlg()), {WM_COMMAND});
     }
     bool alive() { return phone().window(dlg()) != nullptr; }
 };
@@ -132,12 +132,12 @@ TEST_F(ShellTest, FullScreenDialogCoversTheScreenBetweenTitleAndSoftKeyBars) {
         cfg.dpi = s.dpi;
         start(cfg);
         ASSERT_TRUE(init_ok);
-        RECT r{}, wa = phone().kernel().windows().work_area();
+        RECT r{}, wa = phone().windows().work_area();
         GetWindowRect(dlg(), &r);
         EXPECT_EQ(r.left, 0) << s.width;
-        EXPECT_EQ(r.top, phone().kernel().windows().title_bar_height()) << s.width;
+        EXPECT_EQ(r.top, phone().windows().title_bar_height()) << s.width;
         EXPECT_EQ(r.right, s.width) << s.width;
-        EXPECT_EQ(r.bottom, s.height - phone().kernel().windows().soft_key_bar_height()) << s.width;
+        EXPECT_EQ(r.bottom, s.height - phone().windows().soft_key_bar_height()) << s.width;
         EXPECT_TRUE(EqualRect(&r, &wa));
     }
 }
@@ -262,7 +262,7 @@ TEST_F(ShellTest, EmptyBarAndBarFromAMenu) {
 
 TEST_F(ShellTest, PlainButtonSendsItsCommandToTheDialog) {
     start();
-    phone().kernel().journal().watch(dlg());
+    phone().windows().journal().watch(dlg());
     phone().press(VK_TSOFT1);
     ASSERT_EQ(command_ids(), std::vector<UINT>{IDM_T_DONE});
     // A button's command is sent, from the menu bar.
@@ -306,7 +306,7 @@ TEST_F(ShellTest, DropDownOpensANumberedMenuAboveTheSoftKeyBar) {
     HWND popup = popups()[0];
     EXPECT_EQ(menu[0].window, popup);
     EXPECT_TRUE(IsWindowVisible(popup));
-    RECT r{}, wa = phone().kernel().windows().work_area();
+    RECT r{}, wa = phone().windows().work_area();
     GetWindowRect(popup, &r);
     EXPECT_EQ(r.bottom, wa.bottom) << "on the soft-key bar";
     EXPECT_EQ(r.right, wa.right) << "over the right soft key";
@@ -318,7 +318,7 @@ TEST_F(ShellTest, DropDownOpensANumberedMenuAboveTheSoftKeyBar) {
 
 TEST_F(ShellTest, MenuKeysMoveOpenAndChoose) {
     start();
-    phone().kernel().journal().watch(dlg());
+    phone().windows().journal().watch(dlg());
     phone().press(VK_TSOFT2);
     phone().press(VK_DOWN);
     EXPECT_EQ(shell().open_menu()[0].selected, 1);
@@ -336,7 +336,7 @@ TEST_F(ShellTest, MenuKeysMoveOpenAndChoose) {
     EXPECT_GE(sub.left, 0);
     EXPECT_LE(sub.right, phone().config().screen_width);
     EXPECT_GT(sub.top, parent.top) << "level with Settings, not the first item";
-    EXPECT_LE(sub.bottom, phone().kernel().windows().work_area().bottom);
+    EXPECT_LE(sub.bottom, phone().windows().work_area().bottom);
 
     phone().press(VK_DOWN);
     phone().press(VK_TACTION);  // Date and Time

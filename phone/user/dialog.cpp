@@ -20,8 +20,8 @@ namespace phone {
 
 namespace {
 
-// The dialog manager is part of the window manager of the running phone.
-WindowManager &wm() { return kernel().windows(); }
+// The dialog manager is part of the window manager of the calling thread's phone.
+WindowManager &wm() { return WindowManager::of_calling_thread(); }
 
 // Messages whose answer is the dialog procedure's own result rather than DWL_MSGRESULT.
 bool answers_directly(UINT msg) {
@@ -219,7 +219,7 @@ bool initialise_and_show(const DialogTemplate &t, const DialogState &state, HWND
 
 HWND create_dialog(HINSTANCE inst, const void *tmpl, HWND owner, DLGPROC proc, LPARAM param) {
     // The template's module, the event log and the dpi are the kernel's.
-    Kernel &k = kernel();
+    Kernel &k = wm().kernel();
     std::optional<DialogTemplate> t = read_template(k, tmpl);
     if (!t) return nullptr;
     log_dialog(k, tmpl);
@@ -328,7 +328,7 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
 
 LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     // The dialog class's procedure is the window manager's own.
-    phone::WindowManager &w = phone::kernel().windows();
+    phone::WindowManager &w = phone::WindowManager::of_calling_thread();
     switch (Msg) {
         case WM_CLOSE:
             // Posted, not sent: a dialog procedure that ended itself on WM_CLOSE keeps its
@@ -376,7 +376,7 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
     // The dialog's state lives in its window's record.
-    phone::Window *d = phone::kernel().windows().get(hDlg);
+    phone::Window *d = phone::WindowManager::of_calling_thread().get(hDlg);
     if (!d) return nullptr;
     const std::vector<HWND> &children = d->children;
     std::size_t n = children.size();

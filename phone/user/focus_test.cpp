@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/user/window_manager.h"
 #include "phone/testing/host_window.h"
 #include "phone/testing/message_sequence.h"
 #include "phone/testing/stage.h"
@@ -36,14 +37,14 @@ struct FocusTest : ::testing::Test {
                                stage.instance(), nullptr);
     }
     std::vector<JournalEntry> focus_messages() {
-        return testing::only(phone.kernel().journal().entries(), {WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATE});
+        return testing::only(phone.windows().journal().entries(), {WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATE});
     }
 };
 
 TEST_F(FocusTest, TheWindowLosingTheFocusHearsOfItFirstAndEachNamesTheOther) {
     stage.run([&] { SetFocus(first); });
     const std::vector<HWND> windows{first, second};
-    for (HWND h : windows) phone.kernel().journal().watch(h);
+    for (HWND h : windows) phone.windows().journal().watch(h);
 
     stage.run([&] {
         EXPECT_EQ(SetFocus(second), first) << "the window that had it";
@@ -84,7 +85,7 @@ TEST_F(FocusTest, AWindowComingToTheFrontIsActivatedAndOneGoingBackGetsItsFocusB
         front = testing::create_host_window(stage.instance(), {.class_name = u"Front", .style = WS_POPUP});
     });
     const std::vector<HWND> windows{top, first, front};
-    for (HWND h : windows) phone.kernel().journal().watch(h);
+    for (HWND h : windows) phone.windows().journal().watch(h);
 
     stage.run([&] { ShowWindow(front, SW_SHOW); });
     EXPECT_EQ(phone.foreground(), front);
@@ -96,7 +97,7 @@ TEST_F(FocusTest, AWindowComingToTheFrontIsActivatedAndOneGoingBackGetsItsFocusB
     };
     EXPECT_TRUE(testing::matches_sequence(focus_messages(), kComing, windows));
 
-    phone.kernel().journal().clear();
+    phone.windows().journal().clear();
     stage.run([&] { DestroyWindow(front); });
     EXPECT_EQ(phone.foreground(), top);
     EXPECT_EQ(phone.focus(), first) << "the control that had the focus when the window went behind";

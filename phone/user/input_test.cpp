@@ -40,7 +40,7 @@ struct InputTest : ::testing::Test {
         dialog = TestProgram::dialog();
     }
 
-    WindowManager &wm() { return phone.kernel().windows(); }
+    WindowManager &wm() { return phone.windows(); }
 
     Process *program = nullptr;
     HWND dialog = nullptr;

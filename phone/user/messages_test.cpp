@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/user/window_manager.h"
 #include "phone/testing/host_window.h"
 #include "phone/testing/message_sequence.h"
 #include "phone/testing/stage.h"
@@ -24,7 +25,7 @@ TEST(Messages, SentMessagesComeFirstThenThePostedInTheirOrderThenThePaint) {
     Stage stage(phone), other(phone, "other");
     HWND h = nullptr;
     stage.run([&] { h = testing::create_host_window(stage.instance(), {.class_name = u"Queue"}); });
-    phone.kernel().journal().watch(h);
+    phone.windows().journal().watch(h);
 
     stage.run([&] {
         InvalidateRect(h, nullptr, TRUE);
@@ -41,16 +42,16 @@ TEST(Messages, SentMessagesComeFirstThenThePostedInTheirOrderThenThePaint) {
         {WM_PAINT},
         {WM_ERASEBKGND, 0, 0, testing::kAnyWParam},
     };
-    EXPECT_TRUE(testing::matches_sequence(phone.kernel().journal().of(h), kOwnThread));
+    EXPECT_TRUE(testing::matches_sequence(phone.windows().journal().of(h), kOwnThread));
 
     // From another thread: what it sends is taken before what it posted earlier.
-    phone.kernel().journal().clear();
+    phone.windows().journal().clear();
     other.run([&] {
         PostMessageW(h, kFirst, 4, 0);
         EXPECT_EQ(SendMessageW(h, kSecond, 5, 0), 0);
     });
     static const ExpectedMessage kOtherThread[] = {{kFirst, 4, 0, kPosted}, {kSecond, 5}, {kFirst, 4}};
-    EXPECT_TRUE(testing::matches_sequence(phone.kernel().journal().of(h), kOtherThread));
+    EXPECT_TRUE(testing::matches_sequence(phone.windows().journal().of(h), kOtherThread));
 }
 
 TEST(Messages, QuitComesOnlyOnceThePostedMessagesAreTakenAndCarriesItsCode) {
@@ -58,7 +59,7 @@ TEST(Messages, QuitComesOnlyOnceThePostedMessagesAreTakenAndCarriesItsCode) {
     Stage stage(phone);
     HWND h = nullptr;
     stage.run([&] { h = testing::create_host_window(stage.instance(), {.class_name = u"Quitting"}); });
-    phone.kernel().journal().watch(h);
+    phone.windows().journal().watch(h);
     stage.run([&] {
         PostMessageW(h, kFirst, 0, 0);
         PostQuitMessage(5);
@@ -71,7 +72,7 @@ TEST(Messages, QuitComesOnlyOnceThePostedMessagesAreTakenAndCarriesItsCode) {
         {kSecond},
         {WM_DESTROY, 0, 0, testing::kOptional},  // the program's end takes its windows
     };
-    EXPECT_TRUE(testing::matches_sequence(testing::only(phone.kernel().journal().of(h), {kFirst, kSecond, WM_DESTROY}),
+    EXPECT_TRUE(testing::matches_sequence(testing::only(phone.windows().journal().of(h), {kFirst, kSecond, WM_DESTROY}),
                                           kBeforeTheEnd));
     EXPECT_EQ(phone.exit_code(stage.process()), 5) << "the stage's loop ends with WM_QUIT's code";
 }

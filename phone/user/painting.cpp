@@ -129,7 +129,7 @@ HDC WindowManager::get_dc(HWND h) {
     paint_clip(*w, clip);
     POINT origin{w->rect.left - top->rect.left, w->rect.top - top->rect.top};
     OffsetRect(&clip, -top->rect.left, -top->rect.top);
-    return kernel_.gdi().create_surface_dc(top->surface, origin, clip);
+    return gdi_.create_surface_dc(top->surface, origin, clip);
 }
 
 HDC WindowManager::begin_paint(HWND h, PAINTSTRUCT &ps) {
@@ -148,7 +148,7 @@ HDC WindowManager::begin_paint(HWND h, PAINTSTRUCT &ps) {
 }
 
 void WindowManager::end_paint(HWND, const PAINTSTRUCT &ps) {
-    if (ps.hdc) kernel_.gdi().release_dc(ps.hdc);
+    if (ps.hdc) gdi_.release_dc(ps.hdc);
 }
 
 }  // namespace phone

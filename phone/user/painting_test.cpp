@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/user/window_manager.h"
 #include "phone/testing/message_sequence.h"
 #include "phone/testing/stage.h"
 #include "phone/testing/host_window.h"
@@ -96,10 +97,10 @@ struct PaintingTest : ::testing::Test {
                                     stage.instance(), nullptr);
         });
         windows = {parent, child};
-        for (HWND h : windows) phone.kernel().journal().watch(h);
+        for (HWND h : windows) phone.windows().journal().watch(h);
     }
     std::vector<JournalEntry> painting() {
-        return testing::only(phone.kernel().journal().entries(), {WM_PAINT, WM_ERASEBKGND});
+        return testing::only(phone.windows().journal().entries(), {WM_PAINT, WM_ERASEBKGND});
     }
 };
 
@@ -117,13 +118,13 @@ TEST_F(PaintingTest, OnePaintForWhatWasAskedParentFirstErasedOnlyWhenAskedFor) {
     };
     EXPECT_TRUE(testing::matches_sequence(painting(), kBoth, windows));
 
-    phone.kernel().journal().clear();
+    phone.windows().journal().clear();
     stage.run([&] { InvalidateRect(child, nullptr, FALSE); });
     static const ExpectedMessage kNoErase[] = {{WM_PAINT, 0, 0, 0, 1}};
     EXPECT_TRUE(testing::matches_sequence(painting(), kNoErase, windows));
     EXPECT_FALSE(g_erase_asked);
 
-    phone.kernel().journal().clear();
+    phone.windows().journal().clear();
     stage.run([&] {
         InvalidateRect(parent, nullptr, TRUE);
         ValidateRect(parent, nullptr);

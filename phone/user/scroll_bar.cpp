@@ -9,8 +9,8 @@ namespace phone {
 
 namespace {
 
-// The scroll bar is drawn by the window manager of the running phone.
-WindowManager &wm() { return kernel().windows(); }
+// The scroll bar is drawn by the window manager of the calling thread's phone.
+WindowManager &wm() { return WindowManager::of_calling_thread(); }
 
 HBRUSH system_brush(int index) { return GetSysColorBrush(index | SYS_COLOR_INDEX_FLAG); }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "phone/gdi/gdi.h"
-#include "phone/kernel/faults.h"
+#include "phone/user/faults.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/window_manager.h"
@@ -13,7 +13,7 @@
 using phone::kernel;
 
 namespace {
-phone::WindowManager &wm() { return kernel().windows(); }
+phone::WindowManager &wm() { return phone::WindowManager::of_calling_thread(); }
 phone::Window *win(HWND h) { return wm().get(h); }
 }  // namespace
 
@@ -368,7 +368,7 @@ HDC WINAPI GetDC(HWND hWnd) { return wm().get_dc(hWnd); }
 int WINAPI ReleaseDC(HWND, HDC hDC) {
     if (!hDC) return 0;
     // A window's DC is given back, never deleted: DeleteDC takes memory DCs only.
-    kernel().gdi().release_dc(hDC);
+    wm().gdi().release_dc(hDC);
     return 1;
 }
 

@@ -26,23 +26,26 @@ bool same_class_name(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-WindowManager::WindowManager(Kernel &kernel) : kernel_(kernel) {
+WindowManager &WindowManager::of_calling_thread() { return phone::kernel().part<WindowManager>(); }
+
+WindowManager::WindowManager(Kernel &kernel, Gdi &gdi) : kernel_(kernel), gdi_(gdi) {
     register_system_class(u"#32770", DialogWindowProc);
-    kernel_.on_process_exit([this](Process &p) {
-        // A program that ends takes its windows and classes with it; its thread is gone,
-        // so no message reaches them.
-        std::vector<HWND> mine;
-        for (const auto *entry : windows_.in_order())
-            if (const Window &w = *entry->second; w.pid == p.pid && !w.parent) mine.push_back(w.handle);
-        for (HWND h : mine) destroy_tree(h, false);
-        std::erase_if(classes_, [&](auto &c) { return c->pid == p.pid; });
-        if (p.main) queues_.erase(p.main.get());
-    });
     kernel_.on_power_off([this] { close_all_top_level(); });
     kernel_.locale().on_change([this] { post(HWND_BROADCAST, WM_WININICHANGE, 0, 0); });
 }
 
 WindowManager::~WindowManager() = default;
+
+void WindowManager::release_process(Process &p) {
+    // A program that ends takes its windows and classes with it; its thread is gone, so no
+    // message reaches them.
+    std::vector<HWND> mine;
+    for (const auto *entry : windows_.in_order())
+        if (const Window &w = *entry->second; w.pid == p.pid && !w.parent) mine.push_back(w.handle);
+    for (HWND h : mine) destroy_tree(h, false);
+    std::erase_if(classes_, [&](auto &c) { return c->pid == p.pid; });
+    if (p.main) queues_.erase(p.main.get());
+}
 
 // ---------------------------------------------------------------- classes
 

@@ -112,10 +112,23 @@ struct ThreadQueue {
     HWND active = nullptr;
 };
 
+class Gdi;
+
 class WindowManager {
 public:
-    explicit WindowManager(Kernel &kernel);
+    // Paints through the phone's GDI; the phone's composition makes both and keeps them
+    // for the platform functions (of_calling_thread).
+    WindowManager(Kernel &kernel, Gdi &gdi);
     ~WindowManager();
+
+    // Takes down what an ended process left: its windows, classes and queue.
+    void release_process(Process &p);
+
+    // The window manager of the calling thread's phone, for the platform functions.
+    static WindowManager &of_calling_thread();
+    // The kernel and the GDI the window manager was made with.
+    Kernel &kernel() const { return kernel_; }
+    Gdi &gdi() const { return gdi_; }
 
     // ---- classes
     ATOM register_class(const WNDCLASSW &wc, DWORD pid);
@@ -241,6 +254,7 @@ private:
     bool enqueue(Thread *t, std::deque<MSG> ThreadQueue::*list, HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
     Kernel &kernel_;
+    Gdi &gdi_;
     Journal journal_;
     HandleTable<std::uintptr_t, std::shared_ptr<Window>> windows_;
     std::vector<HWND> zorder_;  // top-level windows, front first

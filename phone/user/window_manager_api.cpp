@@ -6,7 +6,7 @@
 #include "phone/user/window_manager.h"
 
 std::shared_ptr<void> phone::window_class_state(HWND h, const std::type_info &type) {
-    return phone::kernel().windows().class_state(h, type);
+    return phone::WindowManager::of_calling_thread().class_state(h, type);
 }
 
 BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT) {
@@ -14,6 +14,6 @@ BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *static_cast<RECT *>(pvParam) = phone::kernel().windows().work_area();
+    *static_cast<RECT *>(pvParam) = phone::WindowManager::of_calling_thread().work_area();
     return TRUE;
 }

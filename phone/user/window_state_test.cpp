@@ -34,7 +34,7 @@ struct WindowStateTest : ::testing::Test {
     HWND counted = nullptr, counted_too = nullptr, labelled = nullptr, plain = nullptr, programs_own = nullptr;
 
     void SetUp() override {
-        WindowManager &wm = phone.kernel().windows();
+        WindowManager &wm = phone.windows();
         wm.register_system_class(u"test_counted", PlainProc, WindowState::of<Counter>([] { return Counter{5}; }));
         wm.register_system_class(u"test_labelled", PlainProc, WindowState::of<Label>());
         wm.register_system_class(u"test_plain", PlainProc);
@@ -55,7 +55,7 @@ struct WindowStateTest : ::testing::Test {
         phone.launch("testprogram");
         ASSERT_TRUE(counted && counted_too && labelled && plain && programs_own);
     }
-    WindowManager &wm() { return phone.kernel().windows(); }
+    WindowManager &wm() { return phone.windows(); }
 };
 
 TEST_F(WindowStateTest, AWindowOfTheClassKeepsOneStateMadeByTheClass) {

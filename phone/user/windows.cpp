@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "phone/kernel/faults.h"
+#include "phone/user/faults.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/scroll_bar.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "phone/device/phone.h"
+#include "phone/user/window_manager.h"
 #include "phone/testing/host_window.h"
 #include "phone/testing/message_sequence.h"
 #include "phone/testing/stage.h"
@@ -47,7 +48,7 @@ TEST_F(WindowsTest, DestroyingAWindowDestroysWhatItOwnsFirstThenItselfThenItsChi
         owned_child = child(owned);
     });
     const std::vector<HWND> windows{owner, first, grandchild, second, owned, owned_child};
-    for (HWND h : windows) phone.kernel().journal().watch(h);
+    for (HWND h : windows) phone.windows().journal().watch(h);
 
     stage.run([&] { EXPECT_TRUE(DestroyWindow(owner)); });
     // Each window hears of it before its children, in the order they were made; the windows
@@ -56,7 +57,7 @@ TEST_F(WindowsTest, DestroyingAWindowDestroysWhatItOwnsFirstThenItselfThenItsChi
         {WM_DESTROY, 0, 0, 0, 4}, {WM_DESTROY, 0, 0, 0, 5}, {WM_DESTROY, 0, 0, 0, 0},
         {WM_DESTROY, 0, 0, 0, 1}, {WM_DESTROY, 0, 0, 0, 2}, {WM_DESTROY, 0, 0, 0, 3},
     };
-    EXPECT_TRUE(testing::matches_sequence(testing::only(phone.kernel().journal().entries(), {WM_DESTROY}), kDestroyed,
+    EXPECT_TRUE(testing::matches_sequence(testing::only(phone.windows().journal().entries(), {WM_DESTROY}), kDestroyed,
                                           windows));
     for (HWND h : windows) EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(phone.windows_of(stage.process()->pid), 1u) << "the stage's own window is all that is left";
@@ -135,11 +136,11 @@ TEST_F(WindowsTest, MovingAWindowCarriesItsChildrenAndTellsItsNewSize) {
         inner = child(top, 5, 6, 50, 40);
         innermost = child(inner, 2, 3, 10, 10);
     });
-    phone.kernel().journal().watch(top);
+    phone.windows().journal().watch(top);
     stage.run([&] { MoveWindow(top, 20, 50, 120, 90, TRUE); });
 
     static const ExpectedMessage kSized[] = {{WM_SIZE, 0, MAKELPARAM(120, 90)}};
-    EXPECT_TRUE(testing::matches_sequence(testing::only(phone.kernel().journal().of(top), {WM_SIZE}), kSized));
+    EXPECT_TRUE(testing::matches_sequence(testing::only(phone.windows().journal().of(top), {WM_SIZE}), kSized));
     RECT rc{};
     GetWindowRect(inner, &rc);
     EXPECT_EQ(rc.left, 25);
