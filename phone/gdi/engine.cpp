@@ -56,7 +56,8 @@ struct Engine::Canvas {
     int ox = 0;
     int oy = 0;
 
-    explicit Canvas(const DcObject &dc) : ox(dc.origin.x), oy(dc.origin.y), target_(dc.target.get()), box_(dc.clip) {
+    explicit Canvas(DcObject &dc)
+        : ox(dc.origin.x), oy(dc.origin.y), target_(dc.target.get()), box_(dc.clip), maybe_blank_(dc.maybe_blank) {
         if (!target_) return;
         box_.right = std::max(box_.right, box_.left);
         box_.bottom = std::max(box_.bottom, box_.top);
@@ -80,6 +81,7 @@ struct Engine::Canvas {
     // again on the same pixels is not laid out again, and no context is made for it.
     void text(TextEngine &engine, const FontFace &face, int x, int top, std::u16string_view line,
               std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+        drawing();
         if (!direct_) {
             engine.draw(cr(), face, ox + x, oy + top, line, underlined, expand_tabs, colour);
             return;
@@ -93,6 +95,7 @@ struct Engine::Canvas {
     // The context, clipped to what is left of the DC's clip, made on first use.
     cairo_t *cr() {
         if (!cr_) {
+            drawing();
             cr_ = cairo_create(target_);
             cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
             cairo_rectangle(cr_, box_.left, box_.top, box_.right - box_.left, box_.bottom - box_.top);
@@ -145,9 +148,16 @@ private:
         const int right = std::min<int>({r.right, box_.right, width_});
         const int bottom = std::min<int>({r.bottom, box_.bottom, height_});
         if (left >= right || top >= bottom) return;
-        if (cr_) cairo_surface_flush(target_);
         const std::uint32_t px = 0xFF000000u | (std::uint32_t{GetRValue(colour)} << 16) |
                                  (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+        // Nothing has drawn on the surface since it was made in this colour.
+        if (maybe_blank_) {
+            std::optional<std::uint32_t> blank = blank_pixel(target_);
+            if (blank == px) return;
+            if (blank) drew_on(target_);
+            maybe_blank_ = false;
+        }
+        if (cr_) cairo_surface_flush(target_);
         unsigned char *data = cairo_image_surface_get_data(target_);
         for (int row = top; row < bottom; ++row) {
             auto *line = reinterpret_cast<std::uint32_t *>(data + static_cast<std::ptrdiff_t>(row) * stride_);
@@ -156,9 +166,17 @@ private:
         cairo_surface_mark_dirty_rectangle(target_, left, top, right - left, bottom - top);
     }
 
+    // Whatever draws other than a solid fill: the surface is no longer one colour.
+    void drawing() {
+        if (!maybe_blank_) return;
+        drew_on(target_);
+        maybe_blank_ = false;
+    }
+
     cairo_surface_t *target_ = nullptr;
     cairo_t *cr_ = nullptr;
-    RECT box_{};  // what may be drawn on, in target coordinates
+    RECT box_{};         // what may be drawn on, in target coordinates
+    bool &maybe_blank_;  // the DC's own
     bool direct_ = false;
     int width_ = 0, height_ = 0, stride_ = 0;
 };
@@ -883,6 +901,7 @@ HDC Engine::create_surface_dc(DWORD pid, cairo_surface_t *target, POINT origin, 
     }
     DcObject d;
     d.target = SurfaceRef::share(target);
+    d.maybe_blank = blank_pixel(target).has_value();
     d.origin = origin;
     d.clip = clip;
     d.pen = stock_[BLACK_PEN];

@@ -993,6 +993,65 @@ TEST(Surface, AFilledSurfaceIsWhatCairoPaintsAndDrawsTheSame) {
     cairo_surface_destroy(empty);
 }
 
+// A window's new surface is white, and a white fill over it is skipped as changing nothing:
+// whatever drew on it since (a fill of another colour too) is still erased by the next white
+// fill.
+TEST(Surface, AFillOverANewSurfaceStillErasesWhatWasDrawnOnIt) {
+    struct Case {
+        const char *name;
+        std::function<void(Engine &, HDC)> draw;
+    };
+    const RECT all{0, 0, 40, 30};
+    for (const Case &c : {
+             Case{"text",
+                  [](Engine &e, HDC dc) {
+                      RECT r{2, 2, 38, 28};
+                      e.draw_text(dc, u"Wake up", -1, &r, DT_SINGLELINE);
+                  }},
+             Case{"line",
+                  [](Engine &e, HDC dc) {
+                      e.move_to(dc, 1, 1, nullptr);
+                      e.line_to(dc, 30, 20);
+                  }},
+             Case{"fill_of_a_part",
+                  [](Engine &e, HDC dc) {
+                      RECT r{5, 5, 9, 9};
+                      e.fill_rect(dc, &r, e.sys_colour_brush(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+                  }},
+             Case{"fill_of_the_whole",
+                  [&](Engine &e, HDC dc) {
+                      e.fill_rect(dc, &all, e.sys_colour_brush(COLOR_WINDOWTEXT | SYS_COLOR_INDEX_FLAG));
+                  }},
+         }) {
+        SCOPED_TRACE(c.name);
+        Config config;
+        Engine engine{config};
+        cairo_surface_t *s = filled_surface(40, 30, kWhite);
+        HDC dc = engine.create_surface_dc(kAlarms, s, {0, 0}, all);
+        auto white = static_cast<HBRUSH>(engine.stock_object(WHITE_BRUSH));
+        auto count = [&](COLORREF colour) {
+            int n = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) n += surface_pixel(s, x, y) == colour;
+            return n;
+        };
+        engine.fill_rect(dc, &all, white);
+        c.draw(engine, dc);
+        ASSERT_LT(count(kWhite), 40 * 30) << "it drew";
+        const RECT part{0, 0, 40, 15};
+        engine.fill_rect(dc, &part, white);
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 40; ++x) ASSERT_EQ(surface_pixel(s, x, y), kWhite) << x << ", " << y;
+        if (std::string_view(c.name) == "fill_of_the_whole") {
+            EXPECT_EQ(count(RGB(0, 0, 0)), 40 * 15) << "the half not filled again";
+            engine.fill_rect(dc, &all, white);
+            EXPECT_EQ(count(kWhite), 40 * 30);
+        }
+        engine.release_dc(dc);
+        cairo_surface_destroy(s);
+    }
+}
+
 TEST(Surface, RejectsANonPositiveSize) {
     EXPECT_THROW(Surface(0, 5), std::invalid_argument);
     EXPECT_THROW(Surface(5, -1), std::invalid_argument);

@@ -51,6 +51,9 @@ struct DcObject {
     COLORREF bk_colour = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
     POINT position{};  // the current position of MoveToEx and LineTo
+    // The target may still be wholly one colour (blank_pixel): false once this DC found it
+    // drawn on, or drew on it, as a surface never becomes known as blank again.
+    bool maybe_blank = false;
 };
 
 struct Object {

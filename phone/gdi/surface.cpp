@@ -55,6 +55,9 @@ namespace {
 
 // The pixels of a surface made by filled_surface, freed with it.
 const cairo_user_data_key_t kPixelsKey{};
+// The pixel value a surface wholly has, while it is known: the value plus one, so that
+// black is not a null pointer.
+const cairo_user_data_key_t kBlankKey{};
 
 void free_pixels(void *pixels) { std::default_delete<std::uint32_t[]>()(static_cast<std::uint32_t *>(pixels)); }
 
@@ -76,6 +79,8 @@ cairo_surface_t *filled_surface(int width, int height, COLORREF fill) {
         if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
             cairo_surface_set_user_data(s, &kPixelsKey, pixels.get(), free_pixels) == CAIRO_STATUS_SUCCESS) {
             pixels.release();
+            void *known = reinterpret_cast<void *>(static_cast<std::uintptr_t>(px) + 1);
+            cairo_surface_set_user_data(s, &kBlankKey, known, nullptr);  // unknown if it fails
             return s;
         }
         cairo_surface_destroy(s);
@@ -92,6 +97,17 @@ cairo_surface_t *filled_surface(int width, int height, COLORREF fill) {
     return s;
 }
 
+std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface) {
+    void *known = surface ? cairo_surface_get_user_data(surface, &kBlankKey) : nullptr;
+    if (!known) return std::nullopt;
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(known) - 1);
+}
+
+void drew_on(cairo_surface_t *surface) {
+    if (surface && cairo_surface_get_user_data(surface, &kBlankKey))
+        cairo_surface_set_user_data(surface, &kBlankKey, nullptr, nullptr);
+}
+
 Surface::Surface(int width, int height, COLORREF fill) : width_(width), height_(height) {
     if (width <= 0 || height <= 0)
         throw std::invalid_argument("surface size must be positive, not " + std::to_string(width) + " x " +
@@ -100,6 +116,8 @@ Surface::Surface(int width, int height, COLORREF fill) : width_(width), height_(
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("cannot make a surface: ") +
                                  cairo_status_to_string(cairo_surface_status(surface_.get())));
+    // Its owner draws on it with cairo directly: nothing may count on its colour.
+    drew_on(surface_.get());
 }
 
 void Surface::clear(COLORREF colour) {

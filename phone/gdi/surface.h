@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace phone {
 
@@ -51,6 +52,14 @@ COLORREF surface_pixel(cairo_surface_t *surface, int x, int y);
 // set once, straight to the colour, instead of being cleared first and painted over: a
 // window's backing surface is made for every window that shows.
 cairo_surface_t *filled_surface(int width, int height, COLORREF fill);
+
+// A surface made by filled_surface is known to be wholly its colour (an ARGB32 pixel
+// value) until something draws on it: a solid fill of that colour then changes nothing, and
+// is skipped (a window's erase over its new surface, its controls' backgrounds over that).
+// Whatever draws on the surface says so with drew_on first; once drawn on, a surface is
+// never known as blank again.
+std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface);
+void drew_on(cairo_surface_t *surface);
 
 // A w x h ARGB32 image surface, owned.
 class Surface {

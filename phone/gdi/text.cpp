@@ -56,11 +56,20 @@ constexpr double kNarrowScale = 0.7;
 
 PangoContext *make_context(PangoFontMap *map, bool antialias) {
     PangoContext *ctx = pango_font_map_create_context(map);
-    cairo_font_options_t *opts = cairo_font_options_create();
-    cairo_font_options_set_antialias(opts, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_t *own = cairo_font_options_create();
+    cairo_font_options_set_antialias(own, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(own, CAIRO_HINT_STYLE_SLIGHT);
     // Whole-pixel metrics, as GDI's are.
-    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_metrics(own, CAIRO_HINT_METRICS_ON);
+    // Text is drawn on image surfaces, whose options cairo merges under these when it draws:
+    // measured with the same merge, a line is measured and drawn with one scaled font, whose
+    // glyphs FreeType loads once for both.
+    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_font_options_t *opts = cairo_font_options_create();
+    cairo_surface_get_font_options(image, opts);
+    cairo_surface_destroy(image);
+    cairo_font_options_merge(opts, own);
+    cairo_font_options_destroy(own);
     pango_cairo_context_set_font_options(ctx, opts);
     cairo_font_options_destroy(opts);
     pango_cairo_context_set_resolution(ctx, 96);

@@ -143,13 +143,18 @@ std::vector<ClockNotification> clock_notifications() {
     CeGetUserNotificationHandles(nullptr, 0, &count);
     std::vector<HANDLE> handles(count);
     if (count == 0 || !CeGetUserNotificationHandles(handles.data(), count, &count)) return out;
-    std::vector<std::uint64_t> buffer;  // DWORD-aligned, and aligned for the records' pointers
+    // DWORD-aligned, and aligned for the records' pointers; one buffer for all of them, grown
+    // when a record does not fit, so that most records are read with one call.
+    std::vector<std::uint64_t> buffer(64);
     for (HANDLE h : handles) {
+        auto size = [&] { return static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t)); };
         DWORD needed = 0;
-        CeGetUserNotification(h, 0, &needed, nullptr);
-        buffer.assign(needed / sizeof(std::uint64_t) + 1, 0);
+        if (!CeGetUserNotification(h, size(), &needed, reinterpret_cast<BYTE *>(buffer.data()))) {
+            if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= size()) continue;
+            buffer.assign(needed / sizeof(std::uint64_t) + 1, 0);
+            if (!CeGetUserNotification(h, size(), &needed, reinterpret_cast<BYTE *>(buffer.data()))) continue;
+        }
         auto *bytes = reinterpret_cast<BYTE *>(buffer.data());
-        if (!CeGetUserNotification(h, needed, &needed, bytes)) continue;
         const CE_NOTIFICATION_TRIGGER *t = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER *>(bytes)->pcent;
         if (t->dwType != CNT_TIME || !t->lpszApplication || !t->lpszArguments ||
             std::u16string_view(t->lpszApplication) != u"clocknot")

@@ -43,13 +43,48 @@ constexpr int kRow = 22;
 constexpr int kNextTop = 150;
 constexpr int kBottomMargin = 4;
 
+// What a text of the screen was made from, and the text: a refresh that finds the same makes
+// the same text, and measures nothing. Only the locale's settings change what the same makes.
+template <typename Key>
+struct Made {
+    std::optional<Key> from;
+    std::u16string text;
+
+    template <typename Make>
+    const std::u16string &of(const Key &key, Make make) {
+        if (from != key) {
+            text = make();
+            from = key;
+        }
+        return text;
+    }
+};
+
+using Minute = std::tuple<WORD, WORD, WORD, WORD, WORD>;
+using Day = std::tuple<WORD, WORD, WORD>;
+// The next alarm's start, and today.
+using NextWhen = std::tuple<WORD, WORD, WORD, WORD, WORD, WORD, Day>;
+
 struct Home {
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
     HFONT big = nullptr;
     HFONT medium = nullptr;
+    Made<Minute> time;
+    Made<Day> date;
+    Made<NextWhen> when;
+    Made<std::u16string> description;
+
+    void forget_texts() {
+        time = {};
+        date = {};
+        when = {};
+        description = {};
+    }
 };
 Home home;
+
+Day day_key(const SYSTEMTIME &t) { return {t.wYear, t.wMonth, t.wDay}; }
 
 auto order_of(const ClockNotification &n) {
     const SYSTEMTIME &t = n.start;
@@ -99,18 +134,29 @@ void time_next_minute(const SYSTEMTIME &now) {
     SetTimer(home.window, kMinuteTimer, to_next_minute, nullptr);
 }
 
-// Everything the screen shows, and the timer for the next minute.
+// Everything the screen shows, and the timer for the next minute. The store is read on every
+// refresh (another program may have changed it); the texts are made again only from what changed.
 void refresh() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    set_text(kTimeId, short_time(now));
-    set_text(kDateId, fit_date(GetDlgItem(home.window, kDateId), now));
+    const Day today = day_key(now);
+    set_text(kTimeId,
+             home.time.of({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute}, [&] { return short_time(now); }));
+    set_text(kDateId, home.date.of(today, [&] { return fit_date(GetDlgItem(home.window, kDateId), now); }));
     std::optional<ClockNotification> next = next_alarm();
     set_text(kNextLabelId, load_text(home.instance, next ? IDS_HOME_NEXT_ALARM : IDS_HOME_NO_ALARMS));
-    std::u16string when = next ? day_of(next->start, now) + u" " + short_time(next->start) : std::u16string();
-    set_text(kNextId, fit_text(GetDlgItem(home.window, kNextId), when));
+    std::u16string when;
+    if (next) {
+        const SYSTEMTIME &t = next->start;
+        NextWhen key{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, today};
+        when = home.when.of(
+            key, [&] { return fit_text(GetDlgItem(home.window, kNextId), day_of(t, now) + u" " + short_time(t)); });
+    }
+    set_text(kNextId, when);
     std::u16string description = next ? description_of(*next) : std::u16string();
-    set_text(kNextTextId, fit_text(GetDlgItem(home.window, kNextTextId), description));
+    set_text(kNextTextId, home.description.of(description, [&] {
+        return fit_text(GetDlgItem(home.window, kNextTextId), description);
+    }));
     time_next_minute(now);
 }
 
@@ -128,6 +174,10 @@ LRESULT CALLBACK HomeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == kMinuteTimer) refresh();
             return 0;
         case WM_WININICHANGE:
+            // The locale's formats, names and fonts may have changed: every text is made again.
+            home.forget_texts();
+            refresh();
+            return 0;
         case WM_TIMECHANGE:
             refresh();
             return 0;

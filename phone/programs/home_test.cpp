@@ -141,6 +141,21 @@ TEST_F(Home, NamesTheAlarmThatRingsNextByItsDescriptionFittedToItsLine) {
     EXPECT_EQ(texts().at(4), u"Early");
 }
 
+TEST_F(Home, ANewDescriptionOrTimeOfTheSameAlarmShowsWithinTheMinute) {
+    alarm(0, 9 * 60 + 30, 0x7F, u"Stretch");
+    schedule();
+    EXPECT_EQ(texts().at(4), u"Stretch");
+    // The editor's Done, within the same minute: the same alarm at the same time, a new text.
+    alarm(0, 9 * 60 + 30, 0x7F, u"Walk the dog");
+    schedule();
+    EXPECT_EQ(texts().at(3), u"Today 9:30 AM");
+    EXPECT_EQ(texts().at(4), u"Walk the dog");
+    alarm(0, 9 * 60 + 45, 0x7F, u"Walk the dog");
+    schedule();
+    EXPECT_EQ(texts().at(3), u"Today 9:45 AM");
+    EXPECT_EQ(texts().at(0), u"9:00 AM");
+}
+
 TEST_F(Home, TheClockTurnsAtTheMinuteNotAMinuteAfterItsLastRefresh) {
     // Refreshed at 09:00:30.
     phone_.advance(30 * 1000);
