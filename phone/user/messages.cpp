@@ -20,8 +20,7 @@ LRESULT WindowManager::call_proc(Window &w, UINT msg, WPARAM wp, LPARAM lp) {
     return proc ? proc(w.handle, msg, wp, lp) : 0;
 }
 
-void WindowManager::process_sent(Thread *t) {
-    ThreadQueue &q = queue(t);
+void WindowManager::process_sent(ThreadQueue &q) {
     while (!q.sent_in.empty()) {
         auto sm = q.sent_in.front();
         q.sent_in.pop_front();
@@ -62,7 +61,7 @@ LRESULT WindowManager::send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     std::string doing = "sending message " + std::to_string(msg) + " to a window of \"" +
                         (w->thread->process ? w->thread->process->name : std::string("?")) + "\"";
     while (!sm->done) {
-        process_sent(self);
+        process_sent(queue(self));
         if (sm->done) break;
         kernel_.step();
         kernel_.wait(doing);
@@ -128,27 +127,31 @@ static bool matches(const MSG &m, HWND filter, UINT min, UINT max) {
     return m.message >= min && m.message <= max;
 }
 
-// Parents paint before their children, so a child's pixels land on top.
-HWND WindowManager::find_paint(HWND h, const Thread *t, HWND filter) const {
-    Window *w = get(h);
-    if (!w || !(w->style & WS_VISIBLE) || !w->redraw) return nullptr;
-    if (w->thread == t && w->needs_paint && (!filter || filter == h || IsChild(filter, h))) return h;
-    for (HWND c : w->children)
-        if (HWND f = find_paint(c, t, filter)) return f;
+// Parents paint before their children, so a child's pixels land on top; a tree with
+// nothing to paint is passed over whole.
+HWND WindowManager::find_paint(const Window &w, const Thread *t, HWND filter) const {
+    if (w.paints_in_tree == 0 || !(w.style & WS_VISIBLE) || !w.redraw) return nullptr;
+    if (w.thread == t && w.needs_paint && (!filter || filter == w.handle || IsChild(filter, w.handle))) return w.handle;
+    for (HWND c : w.children)
+        if (const Window *child = get(c))
+            if (HWND f = find_paint(*child, t, filter)) return f;
     return nullptr;
 }
 
-bool WindowManager::take_paint(Thread *t, HWND filter, MSG &msg) {
-    if (queue(t).paints == 0) return false;
+bool WindowManager::take_paint(const ThreadQueue &q, const Thread *t, HWND filter, MSG &msg) {
+    if (q.paints == 0) return false;
     // Nothing below runs a window procedure, so the z-order stays as it is meanwhile.
-    for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it)
-        if (HWND f = find_paint(*it, t, filter); f && !covered(*get(*it))) {
+    for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
+        const Window *top = get(*it);
+        if (!top) continue;
+        if (HWND f = find_paint(*top, t, filter); f && !covered(*top)) {
             msg = MSG{};
             msg.hwnd = f;
             msg.message = WM_PAINT;
             msg.time = static_cast<DWORD>(kernel_.now_ms());
             return true;
         }
+    }
     return false;
 }
 
@@ -156,8 +159,9 @@ bool WindowManager::get_message(MSG &msg, HWND filter, UINT min, UINT max, bool 
     Thread *self = kernel_.current_thread();
     for (;;) {
         kernel_.step();
-        process_sent(self);
+        // Looked up again after each wait: other threads ran meanwhile.
         ThreadQueue &q = queue(self);
+        process_sent(q);
         for (auto *list : {&q.posted, &q.input}) {
             for (auto it = list->begin(); it != list->end(); ++it) {
                 if (!matches(*it, filter, min, max)) continue;
@@ -174,13 +178,13 @@ bool WindowManager::get_message(MSG &msg, HWND filter, UINT min, UINT max, bool 
             return true;
         }
         if ((min == 0 && max == 0) || (WM_PAINT >= min && WM_PAINT <= max))
-            if (take_paint(self, filter, msg)) return true;
+            if (take_paint(q, self, filter, msg)) return true;
         if ((min == 0 && max == 0) || (WM_TIMER >= min && WM_TIMER <= max))
-            if (take_timer(self, filter, msg, remove)) return true;
+            if (take_timer(q, filter, msg, remove)) return true;
         if (!wait) return false;
         // A thread that waits for its timers is idle: only moving the clock on reaches them.
         std::uint64_t next = UINT64_MAX;
-        for (const Timer &t : queue(self).timers) next = std::min(next, t.due);
+        for (const Timer &t : q.timers) next = std::min(next, t.due);
         if (next == UINT64_MAX)
             kernel_.wait("waiting for a message");
         else
@@ -190,9 +194,8 @@ bool WindowManager::get_message(MSG &msg, HWND filter, UINT min, UINT max, bool 
 
 // ---------------------------------------------------------------- timers
 
-bool WindowManager::take_timer(Thread *t, HWND filter, MSG &msg, bool remove) {
+bool WindowManager::take_timer(ThreadQueue &q, HWND filter, MSG &msg, bool remove) {
     std::uint64_t now = kernel_.now_ms();
-    ThreadQueue &q = queue(t);
     Timer *due = nullptr;
     for (Timer &timer : q.timers)
         if (timer.due <= now && (!filter || filter == timer.hwnd || IsChild(filter, timer.hwnd)) &&

@@ -1,6 +1,7 @@
 // The window manager's painting: invalid windows, per-window backing surfaces, device
 // contexts clipped to a window. Each thread's queue counts its windows that need painting,
-// so that a thread with none finds no paint without looking; a top-level window wholly
+// so that a thread with none finds no paint without looking, and each window those of its
+// tree, so that a search passes over the trees with none; a top-level window wholly
 // covered by others does no painting until it shows again.
 #include "phone/user/window_manager.h"
 
@@ -15,6 +16,14 @@ namespace phone {
 void WindowManager::set_needs_paint(Window &w, bool on) {
     if (w.needs_paint == on) return;
     w.needs_paint = on;
+    // A parent outlives its children in the table (a window being destroyed included), and
+    // never changes, so every ancestor counted a paint is there to count it off again.
+    for (Window *a = &w; a; a = a->parent ? windows_.find(reinterpret_cast<std::uintptr_t>(a->parent)) : nullptr) {
+        if (on)
+            ++a->paints_in_tree;
+        else
+            --a->paints_in_tree;
+    }
     if (!w.thread) return;
     std::size_t &paints = queue(w.thread).paints;
     if (on)
@@ -121,7 +130,9 @@ void WindowManager::paint_clip(const Window &w, RECT &clip) const {
 HDC WindowManager::get_dc(HWND h) {
     Window *w = get(h);
     if (!w) return nullptr;
-    Window *top = get(top_level_of(h));
+    Window *top = w;
+    while (top && top->parent) top = get(top->parent);
+    if (!top) return nullptr;
     ensure_surface(*top);
     // The drawing happens after this returns, but always before the driver looks again.
     top->painted_at = ++generation_;
@@ -137,12 +148,14 @@ HDC WindowManager::begin_paint(HWND h, PAINTSTRUCT &ps) {
     Window *w = get(h);
     if (!w) return nullptr;
     bool erase = w->needs_erase;
-    validate(h);
+    set_needs_paint(*w, false);
+    w->needs_erase = false;
     ps.hdc = get_dc(h);
     ps.rcPaint = client_rect(h);
     ps.fErase = FALSE;
     if (erase && ps.hdc && !send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0)) ps.fErase = TRUE;
-    if (ps.hdc && get(h) && (get(h)->style & WS_VSCROLL))
+    // The background's procedure may have destroyed the window.
+    if (Window *after = ps.hdc ? get(h) : nullptr; after && (after->style & WS_VSCROLL))
         paint_vertical_scroll_bar(ps.hdc, vertical_scroll_bar_rect(h), vertical_scroll_position(h));
     return ps.hdc;
 }

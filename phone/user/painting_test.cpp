@@ -162,5 +162,30 @@ TEST_F(PaintingTest, NothingIsPaintedWhileRedrawIsOffAndWhatWasAskedComesWhenItI
     EXPECT_TRUE(testing::matches_sequence(painting(), kOnAgain, windows));
 }
 
+TEST_F(PaintingTest, AWindowDestroyedBeforeItsPaintLeavesTheOthersOfItsTreeTheirs) {
+    HWND doomed = nullptr, grandchild = nullptr;
+    stage.run([&] {
+        // Hidden, so that its going repaints nothing else.
+        doomed = CreateWindowExW(0, u"Erasing", u"", WS_CHILD, 0, 0, 5, 5, child, nullptr, stage.instance(), nullptr);
+        grandchild = CreateWindowExW(0, u"Erasing", u"", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, child, nullptr,
+                                     stage.instance(), nullptr);
+    });
+    windows.push_back(grandchild);
+    phone.windows().journal().watch(grandchild);
+    static const ExpectedMessage kGrandchild[] = {{WM_PAINT, 0, 0, 0, 2}};
+
+    phone.windows().journal().clear();
+    stage.run([&] {
+        InvalidateRect(doomed, nullptr, FALSE);
+        InvalidateRect(grandchild, nullptr, FALSE);
+        DestroyWindow(doomed);
+    });
+    EXPECT_TRUE(testing::matches_sequence(painting(), kGrandchild, windows));
+
+    phone.windows().journal().clear();
+    stage.run([&] { InvalidateRect(grandchild, nullptr, FALSE); });
+    EXPECT_TRUE(testing::matches_sequence(painting(), kGrandchild, windows)) << "and its next paint";
+}
+
 }  // namespace
 }  // namespace phone

@@ -3,6 +3,8 @@
 // windows, messages, focus, painting and keyboard input each have a file of their own.
 #include "phone/user/window_manager.h"
 
+#include <atomic>
+
 #include "phone/kernel/locale.h"
 #include "phone/kernel/utf.h"
 #include "phone/user/dialog.h"
@@ -26,15 +28,38 @@ bool same_class_name(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-WindowManager &WindowManager::of_calling_thread() { return phone::kernel().part<WindowManager>(); }
+namespace {
+
+// Nearly every platform call asks for the calling thread's window manager, so each thread
+// keeps the one it found for its phone's kernel. A window manager made or gone anywhere
+// changes the count, and every thread looks again on its next ask.
+std::atomic<std::uint64_t> g_managers_changed{0};
+struct FoundManager {
+    const Kernel *kernel = nullptr;
+    std::uint64_t changed = 0;
+    WindowManager *manager = nullptr;
+};
+thread_local FoundManager t_found;
+
+}  // namespace
+
+WindowManager &WindowManager::of_calling_thread() {
+    Kernel &k = phone::kernel();
+    std::uint64_t changed = g_managers_changed.load();
+    if (t_found.kernel == &k && t_found.changed == changed) return *t_found.manager;
+    WindowManager &found = k.part<WindowManager>();
+    t_found = {&k, changed, &found};
+    return found;
+}
 
 WindowManager::WindowManager(Kernel &kernel, Gdi &gdi) : kernel_(kernel), gdi_(gdi) {
+    ++g_managers_changed;
     register_system_class(u"#32770", DialogWindowProc);
     kernel_.on_power_off([this] { close_all_top_level(); });
     kernel_.locale().on_change([this] { post(HWND_BROADCAST, WM_WININICHANGE, 0, 0); });
 }
 
-WindowManager::~WindowManager() = default;
+WindowManager::~WindowManager() { ++g_managers_changed; }
 
 void WindowManager::release_process(Process &p) {
     // A program that ends takes its windows and classes with it; its thread is gone, so no

@@ -71,6 +71,9 @@ struct Window {
     bool redraw = true;  // WM_SETREDRAW
     bool needs_paint = false;
     bool needs_erase = false;
+    // This window and those below it that need painting, so that a search for the next
+    // paint passes over a tree with none without looking into it.
+    std::size_t paints_in_tree = 0;
     std::map<int, LONG_PTR> longs;  // GWL_USERDATA, DWL_MSGRESULT, DWL_USER, extra bytes
     // Per-window state a control or the dialog manager keeps (owned here so it goes
     // with the window). A class with a WindowState keeps its windows' here, reached only
@@ -239,10 +242,11 @@ private:
     void offset_tree(Window &w, int dx, int dy);
     void ensure_surface(Window &w);
     void paint_clip(const Window &w, RECT &clip) const;
-    HWND find_paint(HWND h, const Thread *t, HWND filter) const;
-    bool take_paint(Thread *t, HWND filter, MSG &msg);
-    bool take_timer(Thread *t, HWND filter, MSG &msg, bool remove);
-    void process_sent(Thread *t);
+    // What a message loop takes from the thread's own queue, `q`.
+    HWND find_paint(const Window &w, const Thread *t, HWND filter) const;
+    bool take_paint(const ThreadQueue &q, const Thread *t, HWND filter, MSG &msg);
+    bool take_timer(ThreadQueue &q, HWND filter, MSG &msg, bool remove);
+    void process_sent(ThreadQueue &q);
     void raise_group(HWND h);
     // The window that comes to the front when `leaving` goes away or hides.
     HWND next_foreground(const Window &leaving) const;
