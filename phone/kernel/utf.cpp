@@ -103,10 +103,7 @@ std::u16string to_utf16(std::string_view s) {
 }
 
 std::u16string from_wide(const char16_t *s) {
-    if (!s) return {};
-    std::u16string out;
-    while (*s) out += *s++;
-    return out;
+    return s ? std::u16string(s) : std::u16string();
 }
 
 }  // namespace phone
