@@ -5,6 +5,7 @@
 #include <aygshell.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "phone/controls/controls.h"
 
@@ -18,6 +19,10 @@ struct EditState {
     LPARAM input_mode = 0;
     std::size_t limit = 30000;  // the platform's default, until EM_LIMITTEXT
     std::size_t first = 0;      // the first character a single line shows, as the last paint left it
+    // The window text as the edit last stored or was given it, read once from the window: an
+    // edit's text changes only through its own WM_SETTEXT, so typing and painting need not
+    // copy it out of the window at every key.
+    std::optional<std::u16string> text;
 };
 
 // The device's limits, which differ from the desktop's: 0 asks for 0x7FFE characters in a
@@ -33,10 +38,14 @@ std::size_t limit_for(DWORD style, WPARAM asked) {
 void store_text(HWND h, const std::u16string &t) {
     DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
 }
+std::u16string &text_of(HWND h, EditState &s) {
+    if (!s.text) s.text = window_text(h);
+    return *s.text;
+}
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
 
 void set_sel(HWND h, EditState &s, LONG start, LONG end) {
-    LONG len = GetWindowTextLengthW(h);
+    LONG len = static_cast<LONG>(text_of(h, s).size());
     // -1 as the start removes the selection; an end of -1 means the end of the text.
     if (start < 0) {
         s.sel_start = s.sel_end;
@@ -50,7 +59,7 @@ void set_sel(HWND h, EditState &s, LONG start, LONG end) {
 }
 
 void replace_selection(HWND h, EditState &s, std::u16string_view with) {
-    std::u16string t = window_text(h);
+    std::u16string &t = text_of(h, s);
     DWORD a = std::min(s.sel_start, s.sel_end), b = std::max(s.sel_start, s.sel_end);
     a = std::min<DWORD>(a, static_cast<DWORD>(t.size()));
     b = std::min<DWORD>(b, static_cast<DWORD>(t.size()));
@@ -120,7 +129,7 @@ void paint(HWND h, HDC dc, EditState &s) {
         InflateRect(&rc, -1, -1);
     }
     if (IsRectEmpty(&rc)) return;
-    const std::u16string t = window_text(h);
+    const std::u16string &t = text_of(h, s);
     if (s.font) SelectObject(dc, s.font);
     SetBkMode(dc, TRANSPARENT);
     RECT tr = rc;
@@ -168,6 +177,7 @@ LRESULT on_get_dlg_code(DWORD style) {
 // The limit holds typing only: text set by the program is kept whole.
 LRESULT on_set_text(HWND h, EditState &s, DWORD style, LPARAM text) {
     LRESULT r = DefWindowProcW(h, WM_SETTEXT, 0, text);
+    s.text = window_text(h);
     s.sel_start = s.sel_end = 0;
     s.first = 0;
     InvalidateRect(h, nullptr, TRUE);
@@ -197,7 +207,7 @@ LRESULT on_char(HWND h, EditState &s, DWORD style, WCHAR c) {
 }
 
 LRESULT on_key_down(HWND h, EditState &s, DWORD style, WPARAM vk) {
-    DWORD len = static_cast<DWORD>(GetWindowTextLengthW(h));
+    DWORD len = static_cast<DWORD>(text_of(h, s).size());
     if (vk == VK_LEFT && s.sel_end > 0)
         s.sel_start = s.sel_end = s.sel_end - 1;
     else if (vk == VK_RIGHT && s.sel_end < len)
