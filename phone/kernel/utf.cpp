@@ -102,8 +102,6 @@ std::u16string to_utf16(std::string_view s) {
     return out;
 }
 
-std::u16string from_wide(const char16_t *s) {
-    return s ? std::u16string(s) : std::u16string();
-}
+std::u16string from_wide(const char16_t *s) { return s ? std::u16string(s) : std::u16string(); }
 
 }  // namespace phone
