@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "phone/kernel/registry.h"
 #include "phone/kernel/utf.h"
@@ -96,6 +97,38 @@ TEST(TwoPhones, AnOlderPhoneThatEndsFirstLeavesTheDriverWithTheNewer) {
     WCHAR text[16] = {};
     EXPECT_EQ(GetWindowTextW(window, text, 16), 6);
     EXPECT_EQ(std::u16string(text), u"second");
+}
+
+// A phone made and ended on a thread of its own, while one lives on the test's thread: the
+// other thread drives its own phone, and neither's programs or driver reach the other's.
+TEST(TwoPhones, APhoneOnAThreadOfItsOwnLeavesTheOtherAlone) {
+    TwinPhone first;
+    first.phone.launch("twin", u"first");
+    HWND window = first.phone.find_window(u"Twin", u"first");
+    std::u16string seen_there, name_there;
+    std::optional<int> home_code;
+    std::size_t home_gdi = 1;
+    std::thread([&] {
+        TwinPhone second;
+        second.phone.launch("twin", u"second");
+        WCHAR text[16] = {};
+        GetWindowTextW(window, text, 16);
+        seen_there = text;
+        name_there = twin_name(second.phone);
+        Process *home = second.phone.launch("home");
+        PostMessageW(second.phone.find_window(u"ClockHome"), WM_CLOSE, 0, 0);
+        second.phone.run();
+        home_code = second.phone.exit_code(home);
+        if (home) home_gdi = second.phone.gdi_objects(home->pid);
+    }).join();
+    EXPECT_EQ(seen_there, u"second");
+    EXPECT_EQ(name_there, u"second");
+    EXPECT_EQ(home_code, 0) << "the other thread's home screen ran and closed";
+    EXPECT_EQ(home_gdi, 0u);
+    EXPECT_EQ(twin_name(first.phone), u"first");
+    WCHAR text[16] = {};
+    EXPECT_EQ(GetWindowTextW(window, text, 16), 5);
+    EXPECT_EQ(std::u16string(text), u"first");
 }
 
 }  // namespace
