@@ -203,7 +203,11 @@ const WindowInfo *WindowDump::find_class(std::string_view window_class) const {
     return find_in(windows, [&](const WindowInfo &w) { return same_class_name(to_utf16(w.window_class), wanted); });
 }
 
-WindowDump dump_windows(Phone &phone) { return Dumper(phone).run(); }
+WindowDump dump_windows(Phone &phone) {
+    // The controls are asked through the platform: this phone's, while a newer one lives too.
+    Scheduler::Answering mine(phone.kernel());
+    return Dumper(phone).run();
+}
 
 std::string to_json(const WindowDump &d) {
     Json windows = Json::array();

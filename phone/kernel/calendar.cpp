@@ -144,18 +144,4 @@ std::optional<int> parse_minutes_of_day(std::string_view text) {
     return hour * 60 + minute;
 }
 
-std::string format_time(const SYSTEMTIME &t) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                  t.wSecond);
-    return buf;
-}
-
-bool valid_time(const SYSTEMTIME &t) {
-    // SYSTEMTIME goes on to 30827, but the store's file, and the phone's times in the log,
-    // write years in four digits: a later time is refused where it is set, so that the store
-    // never holds what it cannot read back.
-    return t.wYear >= 1601 && t.wYear <= 9999 && date_of(t).ok() && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
-}
-
 }  // namespace phone

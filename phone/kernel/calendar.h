@@ -68,10 +68,4 @@ std::string format_minutes_of_day(int minutes);
 // "HH:MM", hour 0 to 23 and minute 0 to 59, as minutes past midnight; nullopt for anything else.
 std::optional<int> parse_minutes_of_day(std::string_view text);
 
-// "2026-12-19 07:30:00"
-std::string format_time(const SYSTEMTIME &t);
-// A real date and time of day from the year 1601 to 9999, the times the notification
-// store's file can hold (its years have four digits); the day of the week is not looked at.
-bool valid_time(const SYSTEMTIME &t);
-
 }  // namespace phone

@@ -73,6 +73,14 @@ Scheduler::~Scheduler() {
     std::erase(t_driven, this);
 }
 
+Scheduler::Answering::Answering(Scheduler &scheduler) : scheduler_(scheduler) { t_driven.push_back(&scheduler_); }
+
+Scheduler::Answering::~Answering() {
+    // The last entry of this phone is this binding's (one the phone's end took is gone).
+    auto it = std::find(t_driven.rbegin(), t_driven.rend(), &scheduler_);
+    if (it != t_driven.rend()) t_driven.erase(std::next(it).base());
+}
+
 void Scheduler::shut_down() {
     // End whatever still runs, then let every host thread finish.
     switching_off_ = true;

@@ -174,6 +174,21 @@ public:
     // hooks use; the destructor calls it too.
     void shut_down();
 
+    // While one lives, the platform calls of the driver that made it go to this phone, not
+    // to the newest made on that thread: what a phone does of its own on the driver (its
+    // shell taking a key or telling its soft keys, its window dump) stays its own while a
+    // newer phone lives. A phone thread keeps its own phone.
+    class Answering {
+    public:
+        explicit Answering(Scheduler &scheduler);
+        ~Answering();
+        Answering(const Answering &) = delete;
+        Answering &operator=(const Answering &) = delete;
+
+    private:
+        Scheduler &scheduler_;
+    };
+
     // ---- time
     std::uint64_t now_ms() const;  // the phone clock, ms since boot
     void local_time(SYSTEMTIME &st) const;

@@ -22,7 +22,12 @@ Shell &Shell::of_calling_thread() { return phone::kernel().part<Shell>(); }
 
 Shell::Shell(Kernel &kernel, WindowManager &windows) : kernel_(kernel), windows_(windows) {
     register_menu_bar_classes(windows_);
-    windows_.set_key_filter([this](BYTE vk, bool down) { return on_key(vk, down); });
+    // The shell takes keys and tells its soft keys on the driver: its platform calls are
+    // its own phone's, whichever phone the driver made last.
+    windows_.set_key_filter([this](BYTE vk, bool down) {
+        Scheduler::Answering mine(kernel_);
+        return on_key(vk, down);
+    });
 }
 
 Shell::~Shell() { windows_.set_key_filter(nullptr); }
@@ -38,6 +43,7 @@ HWND Shell::foreground_menu_bar() const {
 }
 
 Shell::SoftKeys Shell::soft_keys() const {
+    Scheduler::Answering mine(kernel_);
     SoftKeys out;
     HWND bar = foreground_menu_bar();
     MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
@@ -60,6 +66,7 @@ Shell::SoftKeys Shell::soft_keys() const {
 }
 
 std::vector<Shell::MenuLevel> Shell::open_menu() const {
+    Scheduler::Answering mine(kernel_);
     std::vector<MenuLevel> out;
     HWND bar = foreground_menu_bar();
     MenuBarState *s = bar ? menu_bar_state(bar) : nullptr;
