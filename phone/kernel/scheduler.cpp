@@ -70,7 +70,7 @@ Scheduler::Answering::~Answering() {
 }
 
 void Scheduler::shut_down() {
-    // End whatever still runs, then let every host thread finish.
+    // End whatever still runs, then let every host leave.
     switching_off_ = true;
     for (auto &p : processes_)
         if (p->running) kill(*p);
@@ -78,7 +78,7 @@ void Scheduler::shut_down() {
     c.step_budget = UINT64_MAX / 4;
     run_until_idle();
     // Every host waits for its next process now; told that none comes, each leaves for good.
-    for (auto &host : hosts_) {
+    for (Host *host : idle_hosts_) {
         host->job = nullptr;
         switch_stacks(driver_stack_, *host->stack, nullptr);
     }

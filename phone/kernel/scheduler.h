@@ -159,7 +159,7 @@ public:
     void power_off(std::uint64_t grace_ms = 2000);
     // How power_off asks the programs to close (the window manager sends WM_CLOSE).
     void on_power_off(std::function<void()> ask_to_close);
-    // Ends every process at once and lets every host thread finish; nothing runs after
+    // Ends every process at once and lets every host leave; nothing runs after
     // it. The phone's composition calls it before it takes down what the processes' exit
     // hooks use; the destructor calls it too.
     void shut_down();
