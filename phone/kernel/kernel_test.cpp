@@ -3,6 +3,9 @@
 
 #include <notify.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "phone/device/phone.h"
 #include "phone/kernel/notifications.h"
 #include "phone/testing/log_capture.h"
@@ -35,6 +38,35 @@ TEST(Kernel, SleepsRunOnTheVirtualClockInWakeUpOrder) {
     EXPECT_EQ(g_woke_at[0], 300u);
     EXPECT_EQ(g_woke_at[1], 100u);
     EXPECT_EQ(phone.exit_code(phone.process("sleeper")), 100);
+}
+
+std::string g_rethrown[2];
+
+int CatcherMain(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    const int me = cmdline[0] == u'a' ? 0 : 1;
+    try {
+        try {
+            throw std::runtime_error(me == 0 ? "a's" : "b's");
+        } catch (...) {
+            Sleep(me == 0 ? 100 : 300);
+            throw;
+        }
+    } catch (const std::runtime_error &e) {
+        g_rethrown[me] = e.what();
+    }
+    return 0;
+}
+
+TEST(Kernel, AThreadThatWaitsWhileItHandlesAnExceptionGoesOnWithItsOwn) {
+    // a waits inside its handler, b throws and waits inside its own; a wakes first, while
+    // b's exception is the one handled last on the OS thread.
+    phone::Phone phone;
+    phone.add_program({"catcher", &CatcherMain});
+    phone.kernel().start("catcher", u"a");
+    phone.kernel().start("catcher", u"b");
+    phone.run();
+    EXPECT_EQ(g_rethrown[0], "a's");
+    EXPECT_EQ(g_rethrown[1], "b's");
 }
 
 int SpinnerMain(HINSTANCE, HINSTANCE, LPWSTR, int) {

@@ -1,12 +1,6 @@
-// The scheduler: processes and threads under one baton, their host threads, the CPU they
-// share, both clocks, handles and named objects.
+// The scheduler: processes and threads under one baton, the stacks they run on, both
+// clocks, handles and named objects.
 #include "phone/kernel/scheduler.h"
-
-#include <linux/futex.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,20 +18,13 @@ namespace phone {
 namespace {
 // A notification whose application could not start fires again this much later.
 constexpr std::int64_t kRetryStartMs = 60 * 1000;
-// The phone each OS thread belongs to. A host thread belongs to the scheduler that made it,
-// for its life. A driver belongs to the phones made on it, newest first: a phone binds the
-// thread it is made on until it ends, and the one made before it answers again then.
+// The phone the code running on an OS thread belongs to. A phone thread belongs to the
+// scheduler that runs it (each switch to it says so). A driver belongs to the phones made on
+// it, newest first: a phone binds the thread it is made on until it ends, and the one made
+// before it answers again then.
 thread_local Scheduler *t_host = nullptr;
 thread_local std::vector<Scheduler *> t_driven;
-thread_local Thread *t_current = nullptr;
-thread_local int t_cpu = -1;  // the one CPU this OS thread is kept on, -1 for any
-
-bool keep_on_cpu(int cpu) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-}
+thread_local Thread *t_current = nullptr;  // the phone thread running; null on the driver
 
 }  // namespace
 
@@ -56,6 +43,7 @@ Scheduler::Scheduler(Config &config, EventLog &log, Faults &faults) : config_(co
     driver_.is_driver = true;
     driver_.state = Thread::State::Running;
     driver_.doing = "driving";
+    driver_.fiber = &driver_stack_;
     running_ = &driver_;
     real_start_ = std::chrono::steady_clock::now();
     boot_epoch_ms_ = epoch_ms_from_civil(config_.year, config_.month, config_.day, config_.hour, config_.minute);
@@ -82,18 +70,18 @@ Scheduler::Answering::~Answering() {
 }
 
 void Scheduler::shut_down() {
-    // End whatever still runs, then let every host thread finish.
+    // End whatever still runs, then let every host leave.
     switching_off_ = true;
     for (auto &p : processes_)
         if (p->running) kill(*p);
     Config &c = config_;
     c.step_budget = UINT64_MAX / 4;
     run_until_idle();
-    for (auto &host : hosts_) {
+    // Every host waits for its next process now; told that none comes, each leaves for good.
+    for (Host *host : idle_hosts_) {
         host->job = nullptr;
-        host->go.release();
+        switch_stacks(driver_stack_, *host->stack, nullptr);
     }
-    for (auto &host : hosts_) host->thread.join();
     idle_hosts_.clear();
     hosts_.clear();
 }
@@ -149,19 +137,16 @@ Process *Scheduler::start(std::string_view name, std::u16string cmdline) {
     processes_.push_back(std::move(proc));
     if (load_instance_) p->instance = load_instance_(*info);
     log_.log("start", {{"program", p->name}, {"cmdline", to_utf8(p->cmdline)}, {"pid", p->pid}, {"ok", true}});
-    HostThread *host = take_host();
+    Host *host = take_host();
+    p->main->fiber = host->stack.get();
     {
         std::lock_guard lock(mutex_);
         ready_.push_back(p->main.get());
     }
     ProgramEntry entry = p->image ? p->image->entry() : info->entry;
+    // The host runs it when the baton first reaches the thread.
     host->job = [this, p, entry, host] {
         Thread *self = p->main.get();
-        t_current = self;
-        {
-            std::unique_lock lock(mutex_, std::defer_lock);
-            take_baton(lock, self);
-        }
         int code = -1;
         if (!self->killed) {
             try {
@@ -179,36 +164,37 @@ Process *Scheduler::start(std::string_view name, std::u16string cmdline) {
         std::unique_lock lock(mutex_);
         self->state = Thread::State::Done;
         self->doing = "ended";
-        t_current = nullptr;
-        // The host is free again before the baton goes on, so the next start can take it.
+        // The host is free again before the baton goes on, so the next start can take it;
+        // it goes on from here with the next process, or to leave.
         idle_hosts_.push_back(host);
         Thread *next = pass_baton_locked(lock);
         lock.unlock();
-        next->baton.give();
+        switch_stacks(*host->stack, *next->fiber, next->is_driver ? nullptr : next);
     };
-    host->go.release();
     return p;
 }
 
-Scheduler::HostThread *Scheduler::take_host() {
+Scheduler::Host *Scheduler::take_host() {
     {
         std::lock_guard lock(mutex_);
         if (!idle_hosts_.empty()) {
-            HostThread *host = idle_hosts_.back();
+            Host *host = idle_hosts_.back();
             idle_hosts_.pop_back();
             return host;
         }
     }
-    HostThread *host = hosts_.emplace_back(std::make_unique<HostThread>()).get();
-    host->thread = std::thread([this, host] {
-        t_host = this;
+    Host *host = hosts_.emplace_back(std::make_unique<Host>()).get();
+    host->stack = std::make_unique<Fiber>([this, host] {
         for (;;) {
-            host->go.acquire();
             std::function<void()> job = std::move(host->job);
             host->job = nullptr;
-            if (!job) return;
+            if (!job) break;
             job();
         }
+        // The phone shuts down (shut_down came here from the driver): back to it for good.
+        t_current = nullptr;
+        t_host = driver_host_;
+        host->stack->leave_for(driver_stack_);
     });
     return host;
 }
@@ -256,29 +242,7 @@ void Scheduler::count_at_exit(std::string field, std::function<std::size_t(DWORD
 
 // ---------------------------------------------------------------- the baton
 
-namespace {
-void futex(std::atomic<std::uint32_t> &word, int op, std::uint32_t value) {
-    static_assert(sizeof word == sizeof(std::uint32_t));
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), op, value, nullptr, nullptr, 0);
-}
-}  // namespace
-
-void Baton::give() {
-    if (state_.exchange(1) == 2) futex(state_, FUTEX_WAKE_PRIVATE, 1);
-}
-
-void Baton::take() {
-    std::uint32_t given = 1;
-    if (state_.compare_exchange_strong(given, 0)) return;
-    std::uint32_t empty = 0;
-    if (state_.compare_exchange_strong(empty, 2))
-        while (state_.load() == 2) futex(state_, FUTEX_WAIT_PRIVATE, 2);
-    state_.store(0);
-}
-
-// Chooses the thread that runs next. Only that thread is woken: every thread sleeps on a
-// baton of its own, which the caller gives once it has let go of the lock, so that the
-// woken thread does not at once wait for the lock again.
+// Chooses the thread that runs next; the caller switches to it once it has let go of the lock.
 Thread *Scheduler::pass_baton_locked(std::unique_lock<std::mutex> &) {
     if (!ready_.empty()) {
         Thread *next = ready_.front();
@@ -294,25 +258,17 @@ Thread *Scheduler::pass_baton_locked(std::unique_lock<std::mutex> &) {
 void Scheduler::hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self) {
     Thread *next = pass_baton_locked(lock);
     lock.unlock();
-    next->baton.give();
-    take_baton(lock, self);
-}
-
-// Waits, without the lock, until the baton is handed to this thread; returns with the lock.
-void Scheduler::take_baton(std::unique_lock<std::mutex> &lock, Thread *self) {
-    self->baton.take();
+    switch_stacks(*self->fiber, *next->fiber, next->is_driver ? nullptr : next);
     lock.lock();
-    follow_baton_cpu(self);
 }
 
-// Only one of the phone's threads runs at a time, so in virtual time they lose nothing by
-// sharing one CPU, and a hand-off is then a switch on that CPU instead of a wake-up sent
-// to another. The driver stays on the CPU it ran its first run on, and a phone thread that
-// takes the baton moves there (a system call only when its CPU changes): a thread that
-// gives the baton away and sleeps leaves the CPU to the one it gave it to at once.
-void Scheduler::follow_baton_cpu(Thread *self) {
-    if (baton_cpu_ < 0 || t_cpu == baton_cpu_) return;
-    if (keep_on_cpu(baton_cpu_)) t_cpu = baton_cpu_;
+// The thread that runs next answers to this phone from now on; the driver to whatever its OS
+// thread answered to before the run left it. Whoever switches back here says who runs then.
+void Scheduler::switch_stacks(Fiber &from, Fiber &to, Thread *next) {
+    if (&from == &driver_stack_) driver_host_ = t_host;
+    t_current = next;
+    t_host = &to == &driver_stack_ ? driver_host_ : this;
+    from.switch_to(to);
 }
 
 bool Scheduler::wait(std::string doing, std::uint64_t timeout_ms, bool idle) {
@@ -421,11 +377,6 @@ bool Scheduler::run_until_idle() {
     over_budget_ = false;
     failure_.clear();
     std::unique_lock lock(mutex_);
-    // In virtual time the phone's threads run where the driver runs (follow_baton_cpu).
-    if (config_.virtual_time) {
-        baton_cpu_ = sched_getcpu();
-        follow_baton_cpu(&driver_);
-    }
     for (;;) {
         if (run_ready_locked(lock)) {
             if (over_budget_) return false;

@@ -1,5 +1,5 @@
-// The phone's scheduler: processes and threads under one baton, the host threads they run
-// on, the CPU they share, both clocks (the phone's since boot and local time), handles and
+// The phone's scheduler: processes and threads under one baton, the stacks they run on,
+// both clocks (the phone's since boot and local time), handles and
 // named objects, the program table, and power-off. It logs to the phone's event log and
 // asks the phone's faults; what else comes due on the clock (the notification store) and
 // what a process's start and a run's idle need (its module, the commit) are given to it.
@@ -7,10 +7,12 @@
 // Only one phone thread runs at a time. A thread gives the baton back when it waits
 // (an empty message queue, a sleep, a send to another thread) or ends; the next ready
 // thread, in FIFO order, takes it. The driver (the test or the front end) holds the baton
-// between runs and looks at everything then.
+// between runs and looks at everything then. Each phone thread has a stack of its own (a
+// host, phone/kernel/fiber.h), and all of them run on the OS thread that drives the phone:
+// passing the baton is a switch from one stack to another, in user space.
 //
-// Every OS thread knows the phone it belongs to (kernel()): a host thread the scheduler that
-// made it, for its life; a driver the newest phone made on it that still lives.
+// Every thread knows the phone it belongs to (kernel()): a phone thread the scheduler that
+// runs it; a driver the newest phone made on it that still lives.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +26,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,6 +34,7 @@
 
 #include "phone/kernel/config.h"
 #include "phone/kernel/event_log.h"
+#include "phone/kernel/fiber.h"
 
 namespace phone {
 
@@ -60,18 +62,6 @@ struct ProgramInfo {
     std::string module;
 };
 
-// A thread's leave to run, handed to it by the thread that stops. The taker sleeps in the
-// system (a futex) at once, without spinning first: in virtual time the giver runs on the
-// same CPU and goes on only once the taker has let go of it.
-class Baton {
-public:
-    void give();
-    void take();
-
-private:
-    std::atomic<std::uint32_t> state_{0};  // 0 not given, 1 given, 2 not given and the taker asleep
-};
-
 struct Thread {
     DWORD id = 0;
     Process *process = nullptr;
@@ -83,7 +73,7 @@ struct Thread {
     std::string doing = "starting";  // what it waits for, for diagnostics
     DWORD last_error = 0;
     bool is_driver = false;
-    Baton baton;  // given when the baton is handed to this thread
+    Fiber *fiber = nullptr;  // the stack it runs on: its host's, or the driver's own
 };
 
 struct Process {
@@ -169,7 +159,7 @@ public:
     void power_off(std::uint64_t grace_ms = 2000);
     // How power_off asks the programs to close (the window manager sends WM_CLOSE).
     void on_power_off(std::function<void()> ask_to_close);
-    // Ends every process at once and lets every host thread finish; nothing runs after
+    // Ends every process at once and lets every host leave; nothing runs after
     // it. The phone's composition calls it before it takes down what the processes' exit
     // hooks use; the destructor calls it too.
     void shut_down();
@@ -215,12 +205,13 @@ protected:
 private:
     Thread *pass_baton_locked(std::unique_lock<std::mutex> &lock);
     void hand_over_and_wait(std::unique_lock<std::mutex> &lock, Thread *self);
-    void take_baton(std::unique_lock<std::mutex> &lock, Thread *self);
-    void follow_baton_cpu(Thread *self);
+    // Goes from the stack `from` to the stack `to`, on which `next` runs (null: the driver,
+    // or a host with no process).
+    void switch_stacks(Fiber &from, Fiber &to, Thread *next);
     void end_process(Process &p, int code);
-    // A host thread to run a new process's main thread on: an idle one, or a new one.
-    struct HostThread;
-    HostThread *take_host();
+    // A host to run a new process's main thread on: an idle one, or a new one.
+    struct Host;
+    Host *take_host();
     bool run_ready_locked(std::unique_lock<std::mutex> &lock);
     bool reached_idle(std::unique_lock<std::mutex> &lock);
     // The earliest wake-up of a waiting thread; with `idle` the waits that leave the phone
@@ -234,20 +225,20 @@ private:
 
     mutable std::mutex mutex_;
     Thread driver_;
-    std::thread::id driver_thread_;  // the thread the phone was made on, bound to it
+    std::thread::id driver_thread_;     // the thread the phone was made on, bound to it
+    Fiber driver_stack_;                // the driver's own stack, where runs come back to
+    Scheduler *driver_host_ = nullptr;  // what the driver's OS thread answered to before a run
     Thread *running_ = nullptr;
-    int baton_cpu_ = -1;  // in a virtual-time run, the CPU every phone thread runs on
     std::deque<Thread *> ready_;
-    // The OS threads that run processes' main threads, one process after another: a
-    // process that ends leaves its host waiting for the next, so that starting a program
-    // (an alarm that rings, say) makes no new OS thread.
-    struct HostThread {
-        std::thread thread;
-        std::binary_semaphore go{0};  // released when it has a process to run, or none will come
-        std::function<void()> job;    // the process to run; empty when the kernel shuts down
+    // The stacks that run processes' main threads, one process after another: a process
+    // that ends leaves its host waiting for the next, so that starting a program (an alarm
+    // that rings, say) makes no new stack.
+    struct Host {
+        std::unique_ptr<Fiber> stack;
+        std::function<void()> job;  // the process to run; empty when the kernel shuts down
     };
-    std::vector<std::unique_ptr<HostThread>> hosts_;  // every one made
-    std::vector<HostThread *> idle_hosts_;            // those waiting for a process
+    std::vector<std::unique_ptr<Host>> hosts_;  // every one made
+    std::vector<Host *> idle_hosts_;            // those waiting for a process
     std::vector<std::unique_ptr<Process>> processes_;
     std::map<std::string, ProgramInfo, std::less<>> programs_;
     std::vector<std::function<void(Process &)>> exit_hooks_;
