@@ -26,6 +26,9 @@ public:
     // Whether a fault strikes the calling thread: set with its bare name, or with the
     // calling program's after "@".
     bool faulted(std::string_view name) const;
+    // Whether any fault is set: a caller whose fault's name costs something to make (a
+    // key's whole path) asks this first.
+    bool any() const { return !names_.empty(); }
     void set(std::string name, bool on);
 
 private:

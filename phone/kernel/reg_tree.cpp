@@ -17,7 +17,10 @@ std::u16string fold_name(std::u16string_view name) {
     std::u16string out(name);
     for (auto &c : out) {
         // The platform upper-cases each UTF-16 unit on its own; surrogates stay as they are.
-        if (!is_high_surrogate(c) && !is_low_surrogate(c)) {
+        // Nearly every name is ASCII, whose upper case needs no table.
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
+        } else if (!is_high_surrogate(c) && !is_low_surrogate(c)) {
             UChar32 up = u_toupper(c);
             if (up <= 0xFFFF) c = static_cast<char16_t>(up);
         }

@@ -101,7 +101,8 @@ LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     out = nullptr;
     RegKey *key = resolve(parent);
     if (!key) return ERROR_INVALID_HANDLE;
-    if (faults_.faulted(
+    if (faults_.any() &&
+        faults_.faulted(
             faults::of(faults::kRegOpenKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, false);
@@ -115,7 +116,8 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     created = false;
     RegKey *key = resolve(parent);
     if (!key) return ERROR_INVALID_HANDLE;
-    if (faults_.faulted(
+    if (faults_.any() &&
+        faults_.faulted(
             faults::of(faults::kRegCreateKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
         return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, true);
