@@ -193,9 +193,7 @@ std::string Screen::widest_clock() const {
     cairo_t *cr = cairo_create(surface_.get());
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
     LineWidths width_of(cr, style);
-    bool even_digits = true;
-    const double zero = width_of("0");
-    for (char digit = '1'; digit <= '9' && even_digits; ++digit) even_digits = width_of(std::string(1, digit)) == zero;
+    const bool even_digits = width_of.even_digits();
     std::string widest;
     double widest_width = 0;
     WORD widest_hour = 0;

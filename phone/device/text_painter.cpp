@@ -1,5 +1,6 @@
 #include "phone/device/text_painter.h"
 
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <memory>
@@ -46,6 +47,24 @@ double LineWidths::operator()(std::string_view text) {
     PangoRectangle logical;
     pango_layout_get_extents(layout_.get(), nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+bool LineWidths::even_digits() {
+    PangoFont *font = pango_context_load_font(pango_layout_get_context(layout_.get()),
+                                              pango_layout_get_font_description(layout_.get()));
+    if (!font) return false;
+    hb_font_t *hb = pango_font_get_hb_font(font);
+    bool even = hb != nullptr;
+    hb_position_t zero = 0;
+    for (hb_codepoint_t digit = U'0'; even && digit <= U'9'; ++digit) {
+        hb_codepoint_t glyph = 0;
+        even = hb_font_get_nominal_glyph(hb, digit, &glyph) != 0;
+        const hb_position_t advance = even ? hb_font_get_glyph_h_advance(hb, glyph) : 0;
+        if (digit == U'0') zero = advance;
+        even = even && advance == zero;
+    }
+    g_object_unref(font);
+    return even;
 }
 
 void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, double x, double y, double width,

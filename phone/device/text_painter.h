@@ -36,6 +36,9 @@ public:
     LineWidths(const LineWidths &) = delete;
     LineWidths &operator=(const LineWidths &) = delete;
     double operator()(std::string_view text);
+    // Whether the style's face advances its ten digits alike (read from the face, no line
+    // laid out): a number is then as wide as any other with as many digits.
+    bool even_digits();
 
 private:
     struct LayoutFree {
