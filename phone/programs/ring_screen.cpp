@@ -155,16 +155,14 @@ void RingScreen::ring(const Ring &ring, bool from_queue) {
         GetLocalTime(&now);
         current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, KeptRing::ringing, now);
     }
-    fill_texts();
+    fill_texts(alarm);
     log_event("ring",
               {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", format_minutes_of_day(alarm.minutes)}});
     SetTimer(window_, kUnansweredTimer, kUnansweredMs, nullptr);
     PlaySoundW(u"Alarm", nullptr, SND_ALIAS | SND_ASYNC | SND_LOOP);
 }
 
-void RingScreen::fill_texts() {
-    AlarmKey key(current_.request.slot);
-    Alarm alarm = key ? read_alarm(key) : Alarm{};
+void RingScreen::fill_texts(const Alarm &alarm) {
     SYSTEMTIME at{};
     at.wYear = 2000, at.wMonth = 1, at.wDay = 1;
     at.wHour = static_cast<WORD>(alarm.minutes / 60);
@@ -233,9 +231,11 @@ LRESULT RingScreen::message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case kQueueRing:
             queued_.push_back(Ring{request_of(wp), static_cast<DWORD>(lp)});
             return 0;
-        case WM_WININICHANGE:
-            fill_texts();
+        case WM_WININICHANGE: {
+            AlarmKey key(current_.request.slot);
+            fill_texts(key ? read_alarm(key) : Alarm{});
             return 0;
+        }
         case WM_CLOSE:
             // The phone is switched off while it rings: what rings, and what waits, comes
             // back as snoozes; an interrupted ring is not one nobody answered.
