@@ -116,8 +116,9 @@ std::string RingScreen::show(const RingRequest &request, DWORD kept) {
     // Whole lines only: two of the description, one of the date.
     add_label(window_, instance_, kTextId, SS_CENTER, 16, 2 * line_height(big_), big_);
     add_label(window_, instance_, kTimeId, SS_CENTER, 96, 32, big_);
-    add_label(window_, instance_, kDateId, SS_CENTER, 136, line_height(medium_), medium_);
-    add_label(window_, instance_, kMissedId, SS_CENTER, 164, line_height(medium_), medium_);
+    const int medium_line = line_height(medium_);
+    add_label(window_, instance_, kDateId, SS_CENTER, 136, medium_line, medium_);
+    add_label(window_, instance_, kMissedId, SS_CENTER, 164, medium_line, medium_);
 
     SHMENUBARINFO mbi{};
     mbi.cbSize = sizeof mbi;
