@@ -81,6 +81,13 @@ struct Engine::Canvas {
     // again on the same pixels is not laid out again, and no context is made for it.
     void text(TextEngine &engine, const FontFace &face, int x, int top, std::u16string_view line,
               std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+        // What the clip held before: one colour where the surface knows it (a label's text
+        // over the background it just filled).
+        before_ = std::nullopt;
+        if (maybe_blank_ && direct_)
+            before_ =
+                uniform_colour(target_, RECT{std::max<LONG>(box_.left, 0), std::max<LONG>(box_.top, 0),
+                                             std::min<LONG>(box_.right, width_), std::min<LONG>(box_.bottom, height_)});
         drawing();
         if (!direct_) {
             engine.draw(cr(), face, ox + x, oy + top, line, underlined, expand_tabs, colour);
@@ -89,7 +96,8 @@ struct Engine::Canvas {
         const RECT on{std::max<LONG>(box_.left, 0), std::max<LONG>(box_.top, 0), std::min<LONG>(box_.right, width_),
                       std::min<LONG>(box_.bottom, height_)};
         engine.draw(
-            target_, on, [this] { return cr(); }, face, ox + x, oy + top, line, underlined, expand_tabs, colour);
+            target_, on, [this] { return cr(); }, face, ox + x, oy + top, line, underlined, expand_tabs, colour,
+            before_);
     }
 
     // The context, clipped to what is left of the DC's clip, made on first use.
@@ -150,12 +158,16 @@ private:
         if (left >= right || top >= bottom) return;
         const std::uint32_t px = 0xFF000000u | (std::uint32_t{GetRValue(colour)} << 16) |
                                  (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
-        // Nothing has drawn on the surface since it was made in this colour.
+        // Nothing has drawn there since the surface was made in this colour.
         if (maybe_blank_) {
-            std::optional<std::uint32_t> blank = blank_pixel(target_);
-            if (blank == px) return;
-            if (blank) drew_on(target_);
-            maybe_blank_ = false;
+            const RECT at{left, top, right, bottom};
+            std::optional<std::uint32_t> known = known_colour(target_);
+            if (known == px && untouched(target_, at)) return;
+            if (!known)
+                maybe_blank_ = false;
+            else if (known != px)
+                drew_on(target_, at);
+            filled(target_, at, px);
         }
         if (cr_) cairo_surface_flush(target_);
         unsigned char *data = cairo_image_surface_get_data(target_);
@@ -166,17 +178,18 @@ private:
         cairo_surface_mark_dirty_rectangle(target_, left, top, right - left, bottom - top);
     }
 
-    // Whatever draws other than a solid fill: the surface is no longer one colour.
+    // Whatever draws other than a solid fill draws inside the clip, which only narrows.
     void drawing() {
         if (!maybe_blank_) return;
-        drew_on(target_);
-        maybe_blank_ = false;
+        drew_on(target_, box_);
+        if (!known_colour(target_)) maybe_blank_ = false;
     }
 
     cairo_surface_t *target_ = nullptr;
     cairo_t *cr_ = nullptr;
-    RECT box_{};         // what may be drawn on, in target coordinates
-    bool &maybe_blank_;  // the DC's own
+    RECT box_{};                           // what may be drawn on, in target coordinates
+    bool &maybe_blank_;                    // the DC's own
+    std::optional<std::uint32_t> before_;  // the one colour under the line being drawn, when known
     bool direct_ = false;
     int width_ = 0, height_ = 0, stride_ = 0;
 };
@@ -901,7 +914,7 @@ HDC Engine::create_surface_dc(DWORD pid, cairo_surface_t *target, POINT origin, 
     }
     DcObject d;
     d.target = SurfaceRef::share(target);
-    d.maybe_blank = blank_pixel(target).has_value();
+    d.maybe_blank = known_colour(target).has_value();
     d.origin = origin;
     d.clip = clip;
     d.pen = stock_[BLACK_PEN];

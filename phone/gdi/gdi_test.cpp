@@ -1052,6 +1052,95 @@ TEST(Surface, AFillOverANewSurfaceStillErasesWhatWasDrawnOnIt) {
     }
 }
 
+// Labels side by side on a new surface: each one's white background is skipped beside what
+// the others drew, and a white fill that reaches into any of it (text, a fill of another
+// colour) still erases it.
+TEST(Surface, AFillBesideWhatWasDrawnIsSkippedAndOneOverItStillErases) {
+    Config config;
+    Engine engine{config};
+    cairo_surface_t *s = filled_surface(40, 40, kWhite);
+    auto white = static_cast<HBRUSH>(engine.stock_object(WHITE_BRUSH));
+    auto black = static_cast<HBRUSH>(engine.stock_object(BLACK_BRUSH));
+    auto white_rows = [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (surface_pixel(s, x, y) != kWhite) return false;
+        return true;
+    };
+    // Two labels, each drawn through a DC of its own clipped to it.
+    for (int top : {0, 12}) {
+        const RECT label{0, top, 40, top + 10};
+        HDC dc = engine.create_surface_dc(kAlarms, s, {0, top}, label);
+        RECT box{0, 0, 40, 10};
+        engine.fill_rect(dc, &box, white);
+        engine.draw_text(dc, u"Wake", -1, &box, DT_SINGLELINE);
+        engine.release_dc(dc);
+        ASSERT_FALSE(white_rows(top, top + 10)) << "the label at " << top << " drew";
+    }
+    HDC dc = engine.create_surface_dc(kAlarms, s, {0, 0}, RECT{0, 0, 40, 40});
+    const RECT black_box{30, 30, 40, 36};
+    engine.fill_rect(dc, &black_box, black);
+    EXPECT_EQ(surface_pixel(s, 35, 33), RGB(0, 0, 0));
+    // Across the bottom of the first label and the top of the second.
+    const RECT across{0, 5, 40, 17};
+    engine.fill_rect(dc, &across, white);
+    EXPECT_TRUE(white_rows(5, 17));
+    EXPECT_FALSE(white_rows(17, 22)) << "the second label's bottom is not filled";
+    const RECT bottom{0, 28, 40, 40};
+    engine.fill_rect(dc, &bottom, white);
+    EXPECT_TRUE(white_rows(28, 40)) << "the black box is erased";
+    engine.release_dc(dc);
+    cairo_surface_destroy(s);
+}
+
+// A window's label: its text over the background it just filled is drawn again from what it
+// gave over that colour, on a new surface as on one drawn on before, and afresh over another
+// colour or over what was drawn under it.
+TEST(Surface, TextOverAKnownBackgroundComesOutAsDrawnAfresh) {
+    constexpr COLORREF kGrey = RGB(200, 210, 220);
+    const RECT label{0, 0, 80, 30}, bar{0, 15, 80, 17};
+    struct Under {
+        COLORREF colour;
+        bool bar;
+    };
+    // The label drawn through a DC of its own, on `s`, over what `under` says.
+    auto draw = [&](Engine &engine, cairo_surface_t *s, Under under) {
+        HDC dc = engine.create_surface_dc(kAlarms, s, {0, 0}, label);
+        HBRUSH back = engine.create_solid_brush(kAlarms, under.colour);
+        engine.fill_rect(dc, &label, back);
+        if (under.bar) engine.fill_rect(dc, &bar, static_cast<HBRUSH>(engine.stock_object(BLACK_BRUSH)));
+        engine.set_bk_mode(dc, TRANSPARENT);
+        RECT r{4, 4, 70, 30};
+        engine.draw_text(dc, u"Wake up", -1, &r, DT_SINGLELINE | DT_VCENTER);
+        engine.release_dc(dc);
+        engine.delete_object(back);
+    };
+    auto pixels = [](cairo_surface_t *s) {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x) out.push_back(surface_pixel(s, x, y));
+        return out;
+    };
+    // Drawn once by an engine of its own, on a surface that knows nothing of its colour.
+    auto fresh = [&](Under under) {
+        Config config;
+        Engine engine{config};
+        Surface s{80, 30};
+        draw(engine, s.get(), under);
+        return pixels(s.get());
+    };
+    Config config;
+    Engine engine{config};
+    cairo_surface_t *s = filled_surface(80, 30, kWhite);
+    for (Under under : {Under{kWhite, false}, Under{kGrey, false}, Under{kWhite, false}, Under{kWhite, true},
+                        Under{kGrey, false}, Under{kWhite, false}}) {
+        SCOPED_TRACE(std::to_string(under.colour) + (under.bar ? " with the bar" : ""));
+        draw(engine, s, under);
+        EXPECT_EQ(pixels(s), fresh(under));
+    }
+    cairo_surface_destroy(s);
+}
+
 TEST(Surface, RejectsANonPositiveSize) {
     EXPECT_THROW(Surface(0, 5), std::invalid_argument);
     EXPECT_THROW(Surface(5, -1), std::invalid_argument);

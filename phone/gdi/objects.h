@@ -51,8 +51,8 @@ struct DcObject {
     COLORREF bk_colour = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
     POINT position{};  // the current position of MoveToEx and LineTo
-    // The target may still be wholly one colour (blank_pixel): false once this DC found it
-    // drawn on, or drew on it, as a surface never becomes known as blank again.
+    // The target's colour may still be known outside what was drawn on it (known_colour):
+    // false once this DC found it unknown, as a surface never becomes known again.
     bool maybe_blank = false;
 };
 

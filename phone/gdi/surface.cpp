@@ -55,11 +55,29 @@ namespace {
 
 // The pixels of a surface made by filled_surface, freed with it.
 const cairo_user_data_key_t kPixelsKey{};
-// The pixel value a surface wholly has, while it is known: the value plus one, so that
-// black is not a null pointer.
-const cairo_user_data_key_t kBlankKey{};
+// What is known of a surface's pixels while they are: its colour, and where it was drawn on.
+const cairo_user_data_key_t kKnownKey{};
+struct Known {
+    std::uint32_t colour = 0;
+    RECT drawn{};  // empty while nothing was drawn
+    RECT fill{};   // the last solid fill, while nothing drew over it
+    std::uint32_t fill_colour = 0;
+};
 
 void free_pixels(void *pixels) { std::default_delete<std::uint32_t[]>()(static_cast<std::uint32_t *>(pixels)); }
+void free_known(void *known) { std::default_delete<Known>()(static_cast<Known *>(known)); }
+
+bool empty(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
+bool inside(const RECT &r, const RECT &in) {
+    return !empty(r) && r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
+}
+bool overlap(const RECT &a, const RECT &b) {
+    return !empty(a) && !empty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+Known *known_of(cairo_surface_t *surface) {
+    return surface ? static_cast<Known *>(cairo_surface_get_user_data(surface, &kKnownKey)) : nullptr;
+}
 
 }  // namespace
 
@@ -79,8 +97,9 @@ cairo_surface_t *filled_surface(int width, int height, COLORREF fill) {
         if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
             cairo_surface_set_user_data(s, &kPixelsKey, pixels.get(), free_pixels) == CAIRO_STATUS_SUCCESS) {
             pixels.release();
-            void *known = reinterpret_cast<void *>(static_cast<std::uintptr_t>(px) + 1);
-            cairo_surface_set_user_data(s, &kBlankKey, known, nullptr);  // unknown if it fails
+            auto known = std::make_unique<Known>(Known{px, {}});
+            if (cairo_surface_set_user_data(s, &kKnownKey, known.get(), free_known) == CAIRO_STATUS_SUCCESS)
+                known.release();  // else unknown
             return s;
         }
         cairo_surface_destroy(s);
@@ -97,15 +116,50 @@ cairo_surface_t *filled_surface(int width, int height, COLORREF fill) {
     return s;
 }
 
-std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface) {
-    void *known = surface ? cairo_surface_get_user_data(surface, &kBlankKey) : nullptr;
+std::optional<std::uint32_t> known_colour(cairo_surface_t *surface) {
+    const Known *known = known_of(surface);
     if (!known) return std::nullopt;
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(known) - 1);
+    return known->colour;
+}
+
+std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface) {
+    const Known *known = known_of(surface);
+    if (!known || !empty(known->drawn)) return std::nullopt;
+    return known->colour;
+}
+
+bool untouched(cairo_surface_t *surface, const RECT &r) {
+    const Known *known = known_of(surface);
+    return known && !overlap(known->drawn, r);
+}
+
+void drew_on(cairo_surface_t *surface, const RECT &r) {
+    Known *known = known_of(surface);
+    if (!known || empty(r)) return;
+    if (overlap(known->fill, r)) known->fill = {};
+    RECT &d = known->drawn;
+    d = empty(d) ? r
+                 : RECT{std::min(d.left, r.left), std::min(d.top, r.top), std::max(d.right, r.right),
+                        std::max(d.bottom, r.bottom)};
 }
 
 void drew_on(cairo_surface_t *surface) {
-    if (surface && cairo_surface_get_user_data(surface, &kBlankKey))
-        cairo_surface_set_user_data(surface, &kBlankKey, nullptr, nullptr);
+    if (known_of(surface)) cairo_surface_set_user_data(surface, &kKnownKey, nullptr, nullptr);
+}
+
+void filled(cairo_surface_t *surface, const RECT &r, std::uint32_t colour) {
+    if (Known *known = known_of(surface)) {
+        known->fill = r;
+        known->fill_colour = colour;
+    }
+}
+
+std::optional<std::uint32_t> uniform_colour(cairo_surface_t *surface, const RECT &r) {
+    const Known *known = known_of(surface);
+    if (!known || empty(r)) return std::nullopt;
+    if (!overlap(known->drawn, r)) return known->colour;
+    if (inside(r, known->fill)) return known->fill_colour;
+    return std::nullopt;
 }
 
 Surface::Surface(int width, int height, COLORREF fill) : width_(width), height_(height) {

@@ -53,13 +53,28 @@ COLORREF surface_pixel(cairo_surface_t *surface, int x, int y);
 // window's backing surface is made for every window that shows.
 cairo_surface_t *filled_surface(int width, int height, COLORREF fill);
 
-// A surface made by filled_surface is known to be wholly its colour (an ARGB32 pixel
-// value) until something draws on it: a solid fill of that colour then changes nothing, and
-// is skipped (a window's erase over its new surface, its controls' backgrounds over that).
-// Whatever draws on the surface says so with drew_on first; once drawn on, a surface is
-// never known as blank again.
+// A surface made by filled_surface is known to have its colour (an ARGB32 pixel value)
+// everywhere outside one rectangle, which holds whatever was drawn on it since (empty until
+// something draws): a solid fill of that colour outside it then changes nothing, and is
+// skipped (a window's erase over its new surface, each control's background over that,
+// beside the controls drawn before it). Whatever draws on the surface says where with
+// drew_on first, or that it may draw anywhere; a surface drawn on anywhere, or in another
+// colour than its own, is never known again.
+//
+// The colour the surface has wherever nothing was drawn, while it is known.
+std::optional<std::uint32_t> known_colour(cairo_surface_t *surface);
+// Its colour when nothing was drawn on it at all.
 std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface);
+// Whether nothing was drawn on `r` (surface coordinates) of a surface whose colour is known.
+bool untouched(cairo_surface_t *surface, const RECT &r);
+void drew_on(cairo_surface_t *surface, const RECT &r);
 void drew_on(cairo_surface_t *surface);
+// A solid fill of `r` in `colour` (an ARGB32 value), after drew_on for it: until something
+// draws over it, or another fill is made, its pixels are known to be that colour.
+void filled(cairo_surface_t *surface, const RECT &r, std::uint32_t colour);
+// The one colour every pixel of `r` is known to have (nothing drew there since the surface
+// was made, or since the last fill that covered it), or none.
+std::optional<std::uint32_t> uniform_colour(cairo_surface_t *surface, const RECT &r);
 
 // A w x h ARGB32 image surface, owned.
 class Surface {

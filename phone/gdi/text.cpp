@@ -296,14 +296,34 @@ bool same_pixels(cairo_surface_t *s, const RECT &r, const std::vector<std::uint3
     return true;
 }
 
+// A row of `width` pixels of one colour, to compare rows with.
+const std::uint32_t *colour_row(std::vector<std::uint32_t> &row, std::uint32_t colour, std::size_t width) {
+    if (row.size() < width || (!row.empty() && row[0] != colour)) row.assign(std::max(width, row.size()), colour);
+    return row.data();
+}
+
+bool all_pixels(cairo_surface_t *s, const RECT &r, const std::uint32_t *colour_row) {
+    const auto width = static_cast<std::size_t>(r.right - r.left);
+    for (int y = r.top; y < r.bottom; ++y)
+        if (std::memcmp(row_of(s, y) + r.left, colour_row, width * sizeof *colour_row) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
-bool TextEngine::redraw(cairo_surface_t *target, const RECT &clip, const std::string &key) {
+bool TextEngine::redraw(cairo_surface_t *target, const RECT &clip, const std::string &key,
+                        std::optional<std::uint32_t> before) {
     auto it = drawn_.find(key);
     if (it == drawn_.end()) return false;
     cairo_surface_flush(target);
     for (const Drawn &d : it->second) {
-        if (!same_pixels(target, clip, d.before)) continue;
+        // Pixels kept row by row are not all one colour.
+        const auto clip_width = static_cast<std::size_t>(clip.right - clip.left);
+        const bool same =
+            d.before.colour ? (before ? *before == *d.before.colour
+                                      : all_pixels(target, clip, colour_row(colour_row_, *d.before.colour, clip_width)))
+                            : !before && same_pixels(target, clip, d.before.pixels);
+        if (!same) continue;
         const RECT &c = d.changed;
         const auto width = static_cast<std::size_t>(c.right - c.left);
         const std::uint32_t *p = d.after.data();
@@ -316,22 +336,25 @@ bool TextEngine::redraw(cairo_surface_t *target, const RECT &clip, const std::st
     return false;
 }
 
-void TextEngine::remember(cairo_surface_t *target, const RECT &clip, std::string key,
-                          std::vector<std::uint32_t> before) {
+void TextEngine::remember(cairo_surface_t *target, const RECT &clip, std::string key, Before before) {
     constexpr std::size_t kKeptPixels = 1 << 18, kPerLine = 4;
     cairo_surface_flush(target);
     Drawn d;
     RECT &c = d.changed;
     c = {clip.right, clip.bottom, clip.left, clip.top};
     const auto width = static_cast<std::size_t>(clip.right - clip.left);
-    const std::uint32_t *p = before.data();
-    for (int y = clip.top; y < clip.bottom; ++y, p += width) {
+    for (int y = clip.top; y < clip.bottom; ++y) {
         const std::uint32_t *now = row_of(target, y) + clip.left;
-        if (std::memcmp(now, p, width * sizeof *p) == 0) continue;
+        const std::uint32_t *was = before.colour
+                                       ? colour_row(colour_row_, *before.colour, width)
+                                       : before.pixels.data() + static_cast<std::size_t>(y - clip.top) * width;
+        auto same = [&](std::size_t x) { return now[x] == was[x]; };
+        if (std::memcmp(now, was, width * sizeof *now) == 0) continue;
         // A row that changed: its first and last changed pixels.
-        const auto first = std::mismatch(now, now + width, p).first - now;
+        std::size_t first = 0;
+        while (same(first)) ++first;
         std::size_t last = width;
-        while (now[last - 1] == p[last - 1]) --last;
+        while (same(last - 1)) --last;
         c.left = std::min<LONG>(c.left, clip.left + static_cast<LONG>(first));
         c.right = std::max<LONG>(c.right, clip.left + static_cast<LONG>(last));
         c.top = std::min<LONG>(c.top, y);
@@ -339,12 +362,23 @@ void TextEngine::remember(cairo_surface_t *target, const RECT &clip, std::string
     }
     if (c.left >= c.right) c = {clip.left, clip.top, clip.left, clip.top};
     d.after = read_pixels(target, c);
+    // Pixels that are all one colour are kept as that colour.
+    if (!before.colour && !before.pixels.empty()) {
+        const std::uint32_t *one = colour_row(colour_row_, before.pixels[0], width);
+        bool all_one = true;
+        for (std::size_t at = 0; all_one && at < before.pixels.size(); at += width)
+            all_one = std::memcmp(before.pixels.data() + at, one, width * sizeof *one) == 0;
+        if (all_one) {
+            before.colour = before.pixels[0];
+            before.pixels = {};
+        }
+    }
     d.before = std::move(before);
     if (drawn_pixels_ > kKeptPixels) {
         drawn_.clear();
         drawn_pixels_ = 0;
     }
-    drawn_pixels_ += d.before.size() + d.after.size();
+    drawn_pixels_ += d.before.pixels.size() + d.after.size();
     std::vector<Drawn> &kept = drawn_[std::move(key)];
     if (kept.size() >= kPerLine) kept.erase(kept.begin());
     kept.push_back(std::move(d));
@@ -363,7 +397,8 @@ void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u1
 
 void TextEngine::draw(cairo_surface_t *target, const RECT &clip, const std::function<cairo_t *()> &cr,
                       const FontFace &face, int x, int top, std::u16string_view text,
-                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
+                      std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour,
+                      std::optional<std::uint32_t> before) {
     if (text.empty()) return;
     constexpr LONG kLargestClip = 1 << 14;  // pixels; a larger clip is drawn each time
     if (clip.right <= clip.left || clip.bottom <= clip.top || text.size() > 256 ||
@@ -380,11 +415,11 @@ void TextEngine::draw(cairo_surface_t *target, const RECT &clip, const std::func
     for (std::size_t u : underlined) key.append(reinterpret_cast<const char *>(&u), sizeof u);
     key.push_back('|');
     key.append(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
-    if (redraw(target, clip, key)) return;
+    if (redraw(target, clip, key, before)) return;
     cairo_surface_flush(target);
-    std::vector<std::uint32_t> before = read_pixels(target, clip);
+    Before was{before, before ? std::vector<std::uint32_t>() : read_pixels(target, clip)};
     draw(cr(), face, x, top, text, underlined, expand_tabs, colour);
-    remember(target, clip, std::move(key), std::move(before));
+    remember(target, clip, std::move(key), std::move(was));
 }
 
 }  // namespace phone::gdi

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,10 +77,11 @@ public:
     // The same, for a line whose drawing lands on an ARGB32 image surface, clipped to exactly
     // one rectangle of it: a line drawn again on the same pixels has its pixels set as they
     // came out before, and `cr` (drawing on target, clipped to clip) is asked for only when
-    // the line is drawn.
+    // the line is drawn. `before` is the one colour the clip is known to have, when it is:
+    // its pixels are then neither compared nor kept.
     void draw(cairo_surface_t *target, const RECT &clip, const std::function<cairo_t *()> &cr, const FontFace &face,
               int x, int top, std::u16string_view text, std::span<const std::size_t> underlined, bool expand_tabs,
-              COLORREF colour);
+              COLORREF colour, std::optional<std::uint32_t> before = std::nullopt);
 
 private:
     struct LayoutFree {
@@ -119,15 +121,21 @@ private:
     // What drawing a line did to the pixels of its clip: the clip's pixels before, and the
     // rectangle of them that changed, as it came out. The pixels a line sets depend only
     // on the line, its colour, its place and the pixels under it, all in the key or here.
-    struct Drawn {
-        std::vector<std::uint32_t> before;  // the clip's pixels, row by row
-        RECT changed{};                     // in target coordinates; empty when none did
-        std::vector<std::uint32_t> after;   // the changed rectangle's pixels, row by row
+    // The clip's pixels before: one colour, or row by row when they are not all one.
+    struct Before {
+        std::optional<std::uint32_t> colour;
+        std::vector<std::uint32_t> pixels;
     };
-    bool redraw(cairo_surface_t *target, const RECT &clip, const std::string &key);
-    void remember(cairo_surface_t *target, const RECT &clip, std::string key, std::vector<std::uint32_t> before);
+    struct Drawn {
+        Before before;
+        RECT changed{};                    // in target coordinates; empty when none did
+        std::vector<std::uint32_t> after;  // the changed rectangle's pixels, row by row
+    };
+    bool redraw(cairo_surface_t *target, const RECT &clip, const std::string &key, std::optional<std::uint32_t> before);
+    void remember(cairo_surface_t *target, const RECT &clip, std::string key, Before before);
     std::unordered_map<std::string, std::vector<Drawn>> drawn_;  // by line, colour, place and clip
     std::size_t drawn_pixels_ = 0;
+    std::vector<std::uint32_t> colour_row_;  // one colour, as wide as the widest clip compared
 };
 
 }  // namespace phone::gdi

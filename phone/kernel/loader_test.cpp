@@ -40,6 +40,22 @@ TEST_F(LoaderTest, TwoProcessesSideBySideHaveDataOfTheirOwn) {
     EXPECT_EQ(phone.exit_code(third), 1);
 }
 
+#if defined(__x86_64__)
+// By the third copy one after the other, the image's copies are known to be set back and one
+// waits: it is set back instead of loaded (the runs above show its data is the image's).
+TEST(LoaderCopies, AnEndedProcesssCopyIsSetBackForTheNextOne) {
+    bool set_back = false;
+    for (int copy = 0; copy < 3; ++copy) set_back = LoadedProgram("counting_test_program").set_back();
+    EXPECT_TRUE(set_back);
+    // Side by side, the second is a copy of its own.
+    LoadedProgram first("counting_test_program");
+    LoadedProgram second("counting_test_program");
+    EXPECT_TRUE(first.set_back());
+    EXPECT_FALSE(second.set_back());
+    EXPECT_NE(first.entry(), second.entry());
+}
+#endif
+
 TEST_F(LoaderTest, AModuleThatIsNotThereFailsTheStartAndIsNamed) {
     phone.add_program({"ghost", nullptr, nullptr, 0, "no_such_program"});
     ::testing::internal::CaptureStderr();

@@ -2,6 +2,7 @@
 #include <notify.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "phone/kernel/calendar.h"
@@ -101,27 +102,31 @@ namespace {
 
 // Lays a notification out in the caller's buffer: the header, the trigger, the user
 // notification when there is one, then the texts, each record aligned for its pointers.
+// Nothing is allocated: a program that lists the store reads every record.
 class InfoLayout {
 public:
     explicit InfoLayout(const phone::Notification &n) : n_(n) {
+        texts_[count_++] = &n.application;
+        texts_[count_++] = &n.arguments;
+        if (n.user)
+            for (const std::u16string *s : {&n.title, &n.text, &n.sound}) texts_[count_++] = s;
         header_ = take(sizeof(CE_NOTIFICATION_INFO_HEADER), alignof(CE_NOTIFICATION_INFO_HEADER));
         trigger_ = take(sizeof(CE_NOTIFICATION_TRIGGER), alignof(CE_NOTIFICATION_TRIGGER));
         if (n.user) user_ = take(sizeof(CE_USER_NOTIFICATION), alignof(CE_USER_NOTIFICATION));
-        for (const std::u16string *s : texts())
-            text_at_.push_back(take((s->size() + 1) * sizeof(WCHAR), alignof(WCHAR)));
+        for (std::size_t i = 0; i < count_; ++i)
+            text_at_[i] = take((texts_[i]->size() + 1) * sizeof(WCHAR), alignof(WCHAR));
     }
 
     DWORD size() const { return static_cast<DWORD>(size_); }
 
     void write(BYTE *buffer) const {
         std::fill(buffer, buffer + size_, BYTE{0});
-        std::vector<WCHAR *> text;
-        auto all = texts();
-        for (std::size_t i = 0; i < all.size(); ++i) {
+        std::array<WCHAR *, kMostTexts> text{};
+        for (std::size_t i = 0; i < count_; ++i) {
             auto *out = reinterpret_cast<WCHAR *>(buffer + text_at_[i]);
-            std::copy(all[i]->begin(), all[i]->end(), out);
-            out[all[i]->size()] = 0;
-            text.push_back(out);
+            std::copy(texts_[i]->begin(), texts_[i]->end(), out);
+            out[texts_[i]->size()] = 0;
+            text[i] = out;
         }
         auto *trigger = reinterpret_cast<CE_NOTIFICATION_TRIGGER *>(buffer + trigger_);
         trigger->dwSize = sizeof(CE_NOTIFICATION_TRIGGER);
@@ -148,11 +153,9 @@ public:
     }
 
 private:
-    std::vector<const std::u16string *> texts() const {
-        std::vector<const std::u16string *> out{&n_.application, &n_.arguments};
-        if (n_.user) out.insert(out.end(), {&n_.title, &n_.text, &n_.sound});
-        return out;
-    }
+    // The application and its arguments; the title, text and sound of a user notification.
+    static constexpr std::size_t kMostTexts = 5;
+
     std::size_t take(std::size_t bytes, std::size_t align) {
         size_ = (size_ + align - 1) / align * align;
         std::size_t at = size_;
@@ -161,9 +164,11 @@ private:
     }
 
     const phone::Notification &n_;
+    std::array<const std::u16string *, kMostTexts> texts_{};
+    std::size_t count_ = 0;
     std::size_t size_ = 0;
     std::size_t header_ = 0, trigger_ = 0, user_ = 0;
-    std::vector<std::size_t> text_at_;
+    std::array<std::size_t, kMostTexts> text_at_{};
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <notify.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "phone/kernel/calendar.h"
@@ -83,29 +85,40 @@ Alarm read_alarm(const AlarmKey &key) {
 
 namespace {
 
-// The words of a command line, split at blanks.
-std::vector<std::string> words_of(std::u16string_view cmdline) {
-    std::vector<std::string> out;
-    std::string word;
-    for (char16_t c : cmdline) {
-        if (c == u' ') {
-            if (!word.empty()) out.push_back(std::move(word));
-            word.clear();
-        } else {
-            // Anything beyond ASCII is no part of a ring request.
-            word.push_back(c < 0x80 ? static_cast<char>(c) : '\x7f');
+// At most this many words of a command line are looked at: a ring request has five or fewer.
+constexpr std::size_t kMostWords = 6;
+
+// The words of a command line, split at blanks, without copying it: up to kMostWords of
+// them (a longer line counts kMostWords).
+std::size_t words_of(std::u16string_view cmdline, std::array<std::u16string_view, kMostWords> &out) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < cmdline.size() && count < out.size();) {
+        if (cmdline[i] == u' ') {
+            ++i;
+            continue;
         }
+        std::size_t end = std::min(cmdline.find(u' ', i), cmdline.size());
+        out[count++] = cmdline.substr(i, end - i);
+        i = end;
     }
-    if (!word.empty()) out.push_back(std::move(word));
-    return out;
+    return count;
 }
 
-// The number of the digits at [at, at + count) of `word`, or -1 when one is no digit.
-int digits(const std::string &word, std::size_t at, std::size_t count) {
+// A word as the calendar's parsers read it, in `buffer`: anything beyond ASCII is no part of
+// a ring request, and a word longer than the buffer is none of its times.
+std::string_view narrow(std::u16string_view word, std::array<char, 32> &buffer) {
+    if (word.size() > buffer.size()) return {};
+    for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = word[i] < 0x80 ? static_cast<char>(word[i]) : '\x7f';
+    return std::string_view(buffer.data(), word.size());
+}
+
+// The number of a word of one or two digits, or -1 for any other word.
+int small_number(std::u16string_view word) {
+    if (word.empty() || word.size() > 2) return -1;
     int n = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (i >= word.size() || word[i] < '0' || word[i] > '9') return -1;
-        n = n * 10 + (word[i] - '0');
+    for (char16_t c : word) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
     }
     return n;
 }
@@ -113,19 +126,19 @@ int digits(const std::string &word, std::size_t at, std::size_t count) {
 }  // namespace
 
 std::optional<RingRequest> parse_ring_request(std::u16string_view cmdline) {
-    std::vector<std::string> words = words_of(cmdline);
-    if (words.size() < 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] >= '0' + alarm_slots)
+    std::array<std::u16string_view, kMostWords> words;
+    const std::size_t count = words_of(cmdline, words);
+    if (count < 2 || words[1].size() != 1 || words[1][0] < u'0' || words[1][0] >= u'0' + alarm_slots)
         return std::nullopt;
     RingRequest r;
-    r.slot = words[1][0] - '0';
-    if (words[0] == "alarm") return words.size() == 2 ? std::optional(r) : std::nullopt;
-    if (words[0] != "snooze" || words.size() > 5) return std::nullopt;
+    r.slot = words[1][0] - u'0';
+    if (words[0] == u"alarm") return count == 2 ? std::optional(r) : std::nullopt;
+    if (words[0] != u"snooze" || count > 5) return std::nullopt;
     r.snooze = true;
-    if (words.size() > 2 && (r.minutes = parse_minutes_of_day(words[2]).value_or(-1)) < 0) return std::nullopt;
-    if (words.size() > 3) {
-        if (words[3].size() > 2 || (r.unanswered = digits(words[3], 0, words[3].size())) < 0) return std::nullopt;
-    }
-    if (words.size() > 4 && !(r.due = parse_date_time(words[4], DateTimeText::Stamp))) return std::nullopt;
+    std::array<char, 32> buffer;
+    if (count > 2 && (r.minutes = parse_minutes_of_day(narrow(words[2], buffer)).value_or(-1)) < 0) return std::nullopt;
+    if (count > 3 && (r.unanswered = small_number(words[3])) < 0) return std::nullopt;
+    if (count > 4 && !(r.due = parse_date_time(narrow(words[4], buffer), DateTimeText::Stamp))) return std::nullopt;
     return r;
 }
 

@@ -63,22 +63,15 @@ bool snooze_stays(const RingRequest &snooze, const Alarm &alarm) {
     return snooze.snooze && alarm.rings() && snooze.minutes == alarm.minutes;
 }
 
-void reschedule(int slot, const SYSTEMTIME &now) {
-    AlarmKey key(slot);
-    if (!key) {
-        // A slot without its key rings nothing: its snoozes go, the rest is left alone.
-        for (const ClockNotification &n : clock_notifications())
-            if (n.request.slot == slot && n.request.snooze) CeClearUserNotification(as_handle(n.handle));
-        return;
-    }
-    Alarm alarm = read_alarm(key);
-
+// Reschedules a slot whose key is open and says `alarm`.
+void reschedule(int slot, AlarmKey &key, const Alarm &alarm, const SYSTEMTIME &now) {
     // What the Clock listed before and what else of this slot's the store still holds go
     // first: a snooze the user no longer wants, and alarms a crash left unlisted.
     std::vector<DWORD> clear;
     for (const ClockNotification &n : clock_notifications())
         if (n.request.slot == slot && !snooze_stays(n.request, alarm)) clear.push_back(n.handle);
-    for (DWORD h : key.handles())
+    const HandleList listed = key.handles();
+    for (DWORD h : listed)
         if (h != 0 && std::find(clear.begin(), clear.end(), h) == clear.end()) {
             DWORD needed = 0;
             CeGetUserNotification(as_handle(h), 0, &needed, nullptr);
@@ -96,15 +89,18 @@ void reschedule(int slot, const SYSTEMTIME &now) {
             if (alarm.days & (1u << day_bit))
                 list[next++] = set_clock_notification(0, arguments, next_occurrence(now, day_bit, alarm.minutes));
     }
-    if (key.handles() != list) key.write_handles(list);
+    if (listed != list) key.write_handles(list);
 }
 
-// Why an alarm that came due rings nothing, or empty when it rings.
-std::string reason_not_to_ring(int slot) {
+void reschedule(int slot, const SYSTEMTIME &now) {
     AlarmKey key(slot);
-    if (!key) return "no key";
-    if (!read_alarm(key).rings()) return "disabled";
-    return {};
+    if (!key) {
+        // A slot without its key rings nothing: its snoozes go, the rest is left alone.
+        for (const ClockNotification &n : clock_notifications())
+            if (n.request.slot == slot && n.request.snooze) CeClearUserNotification(as_handle(n.handle));
+        return;
+    }
+    reschedule(slot, key, read_alarm(key), now);
 }
 
 // When the ring came due: a snooze says so; an alarm was due at the last time its days and
@@ -124,11 +120,13 @@ std::optional<SYSTEMTIME> due_of(const RingRequest &request, const Alarm &alarm,
 }
 
 int ring(HINSTANCE instance, RingRequest request) {
-    if (std::string reason = reason_not_to_ring(request.slot); !reason.empty()) {
-        log_event("ring-skipped", {{"slot", request.slot}, {"reason", reason}});
+    // The key is read once: no other program runs from here to the rescheduling.
+    AlarmKey key(request.slot);
+    const Alarm alarm = key ? read_alarm(key) : Alarm{};
+    if (!key || !alarm.rings()) {
+        log_event("ring-skipped", {{"slot", request.slot}, {"reason", key ? "disabled" : "no key"}});
         return 0;
     }
-    Alarm alarm = read_alarm(AlarmKey(request.slot));
     if (request.unanswered >= most_unanswered_rings) {
         // What a phone killed during the last ring kept: nobody answered that one either.
         log_missed(request.slot, alarm.minutes);
@@ -142,7 +140,7 @@ int ring(HINSTANCE instance, RingRequest request) {
     HWND ringing = running_ring_screen();
     DWORD kept = keep_ring(0, request.slot, alarm.minutes, request.unanswered,
                            ringing ? KeptRing::waiting : KeptRing::ringing, now);
-    if (!request.snooze) reschedule(request.slot, now);
+    if (!request.snooze) reschedule(request.slot, key, alarm, now);
     if (ringing) {
         if (queue_ring(ringing, request, kept)) return 0;
         kept = keep_ring(kept, request.slot, alarm.minutes, request.unanswered, KeptRing::ringing, now);

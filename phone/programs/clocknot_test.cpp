@@ -179,6 +179,7 @@ TEST(RingRequests, ReadTheAlarmsAndSnoozesOfEveryFormAndNothingElse) {
         {u"snooze 1 07:05 2", "1 snooze 425 2 -"},
         {u"snooze 0 23:59 1 2026-12-18T09:25:30", "0 snooze 1439 1 2026-12-18 09:25:30"},
         {u"snooze 0 00:00 0 2028-02-29T00:00:00", "0 snooze 0 0 2028-02-29 00:00:00"},
+        {u"  snooze  2   08:15  07   2026-12-18T09:25:30  ", "2 snooze 495 7 2026-12-18 09:25:30"},
         {u"", std::nullopt},
         {u"alarm", std::nullopt},
         {u"alarm 3", std::nullopt},
@@ -195,6 +196,10 @@ TEST(RingRequests, ReadTheAlarmsAndSnoozesOfEveryFormAndNothingElse) {
         {u"snooze 0 07:05 1 2026-02-29T09:25:30", std::nullopt},
         {u"snooze 0 07:05 1 2026-12-18T09:25", std::nullopt},
         {u"snooze 0 07:05 1 2026-12-18T09:25:30 more", std::nullopt},
+        {u"alarm 0 a b c d e f g", std::nullopt},
+        {u"snooze 0 07:05 1 2026-12-18T09:25:30000000000000000000", std::nullopt},
+        {u"snooze 0 07\u00A705", std::nullopt},
+        {u"snooze 0 07:05 1 2026\u201012-18T09:25:30", std::nullopt},
         {u"snooze \u0660", std::nullopt},
     };
     for (const Case &c : cases) {

@@ -116,8 +116,9 @@ std::string RingScreen::show(const RingRequest &request, DWORD kept) {
     // Whole lines only: two of the description, one of the date.
     add_label(window_, instance_, kTextId, SS_CENTER, 16, 2 * line_height(big_), big_);
     add_label(window_, instance_, kTimeId, SS_CENTER, 96, 32, big_);
-    add_label(window_, instance_, kDateId, SS_CENTER, 136, line_height(medium_), medium_);
-    add_label(window_, instance_, kMissedId, SS_CENTER, 164, line_height(medium_), medium_);
+    const int medium_line = line_height(medium_);
+    add_label(window_, instance_, kDateId, SS_CENTER, 136, medium_line, medium_);
+    add_label(window_, instance_, kMissedId, SS_CENTER, 164, medium_line, medium_);
 
     SHMENUBARINFO mbi{};
     mbi.cbSize = sizeof mbi;
@@ -155,16 +156,14 @@ void RingScreen::ring(const Ring &ring, bool from_queue) {
         GetLocalTime(&now);
         current_.kept = keep_ring(current_.kept, request.slot, minutes_, request.unanswered, KeptRing::ringing, now);
     }
-    fill_texts();
+    fill_texts(alarm);
     log_event("ring",
               {{"slot", request.slot}, {"text", to_utf8(alarm.text)}, {"time", format_minutes_of_day(alarm.minutes)}});
     SetTimer(window_, kUnansweredTimer, kUnansweredMs, nullptr);
     PlaySoundW(u"Alarm", nullptr, SND_ALIAS | SND_ASYNC | SND_LOOP);
 }
 
-void RingScreen::fill_texts() {
-    AlarmKey key(current_.request.slot);
-    Alarm alarm = key ? read_alarm(key) : Alarm{};
+void RingScreen::fill_texts(const Alarm &alarm) {
     SYSTEMTIME at{};
     at.wYear = 2000, at.wMonth = 1, at.wDay = 1;
     at.wHour = static_cast<WORD>(alarm.minutes / 60);
@@ -233,9 +232,11 @@ LRESULT RingScreen::message(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case kQueueRing:
             queued_.push_back(Ring{request_of(wp), static_cast<DWORD>(lp)});
             return 0;
-        case WM_WININICHANGE:
-            fill_texts();
+        case WM_WININICHANGE: {
+            AlarmKey key(current_.request.slot);
+            fill_texts(key ? read_alarm(key) : Alarm{});
             return 0;
+        }
         case WM_CLOSE:
             // The phone is switched off while it rings: what rings, and what waits, comes
             // back as snoozes; an interrupted ring is not one nobody answered.

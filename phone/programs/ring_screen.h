@@ -66,7 +66,8 @@ private:
 
     LRESULT message(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     void ring(const Ring &ring, bool from_queue);
-    void fill_texts();
+    // The screen's texts for the ringing alarm, as its key says now.
+    void fill_texts(const Alarm &alarm);
     // The ring is answered: the next queued one rings, or the screen closes.
     void answer(Answer how);
     // Moves the current ring's snooze to ten minutes from now.
