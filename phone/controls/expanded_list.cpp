@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "phone/controls/controls.h"
 #include "phone/controls/controls_resources.h"
@@ -75,7 +77,8 @@ void check_box(HDC dc, RECT box, bool checked, COLORREF colour) {
     if (checked) draw_tick(dc, box, colour, std::max<int>(2, (box.right - box.left) / 6));
 }
 
-void paint(HWND h, HDC dc, ExpandedListState &s) {
+// Paints the rows the area touches (all of them, and the background, for the whole client area).
+void paint(HWND h, HDC dc, ExpandedListState &s, const RECT &area) {
     RECT rc;
     GetClientRect(h, &rc);
     FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
@@ -89,6 +92,7 @@ void paint(HWND h, HDC dc, ExpandedListState &s) {
     keep_caret_in_view(h, s);
     for (int i = s.top, y = rc.top; i < n && y < rc.bottom; ++i, y += height) {
         RECT row{rc.left, y, rc.right, y + height};
+        if (row.bottom <= area.top || row.top >= area.bottom) continue;
         bool current = i == s.caret;
         if (current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG));
         COLORREF ink = GetSysColor((current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT) | SYS_COLOR_INDEX_FLAG);
@@ -104,6 +108,16 @@ void paint(HWND h, HDC dc, ExpandedListState &s) {
     SelectObject(dc, old_font);
 }
 
+// A row is painted again on its own when only it changed.
+void invalidate_row(HWND h, const ExpandedListState &s, int i) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    const int height = row_height(s.list);
+    const int top = static_cast<int>(rc.top) + (i - s.top) * height;
+    const RECT row{rc.left, top, rc.right, top + height};
+    InvalidateRect(h, &row, TRUE);
+}
+
 // Done and Back: the list box gets the focus back, and its parent hears LBN_SETFOCUS.
 void close(HWND h, const ExpandedListState &s) {
     HWND list = s.list;
@@ -111,8 +125,17 @@ void close(HWND h, const ExpandedListState &s) {
     if (IsWindow(list)) SetFocus(list);
 }
 
+// What each row shows of its item: whether it is chosen, and its text.
+std::vector<std::pair<bool, std::u16string>> rows_of(HWND list) {
+    std::vector<std::pair<bool, std::u16string>> rows;
+    for (int i = 0, n = item_count(list); i < n; ++i) rows.emplace_back(item_selected(list, i), item_text(list, i));
+    return rows;
+}
+
 void toggle(HWND h, ExpandedListState &s) {
     HWND list = s.list;
+    // The parent hears of the change and may change other items too.
+    const auto before = rows_of(list);
     DWORD style = static_cast<DWORD>(GetWindowLongW(list, GWL_STYLE));
     if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
         SendMessageW(list, LB_SETSEL, item_selected(list, s.caret) ? FALSE : TRUE, s.caret);
@@ -121,7 +144,15 @@ void toggle(HWND h, ExpandedListState &s) {
     }
     // What the user changes is told to a list that asks for it, as a click would be.
     if (style & LBS_NOTIFY) notify_parent(list, LBN_SELCHANGE);
-    InvalidateRect(h, nullptr, TRUE);
+    if (IsWindow(h) && IsWindow(list)) {
+        const auto after = rows_of(list);
+        if (after.size() != before.size()) {
+            InvalidateRect(h, nullptr, TRUE);
+        } else {
+            for (std::size_t i = 0; i < after.size(); ++i)
+                if (after[i] != before[i]) invalidate_row(h, s, static_cast<int>(i));
+        }
+    }
     // A single choice is made once it is picked.
     if (!(style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) && IsWindow(h)) close(h, s);
 }
@@ -136,9 +167,17 @@ void key(HWND h, ExpandedListState &s, WPARAM vk) {
         case VK_UP:
         case VK_DOWN:
             if (n == 0) return;
-            s.caret = std::clamp(s.caret + (vk == VK_UP ? -1 : 1), 0, n - 1);
-            keep_caret_in_view(h, s);
-            InvalidateRect(h, nullptr, TRUE);
+            {
+                const int was = s.caret, top = s.top;
+                s.caret = std::clamp(s.caret + (vk == VK_UP ? -1 : 1), 0, n - 1);
+                keep_caret_in_view(h, s);
+                if (s.top != top) {
+                    InvalidateRect(h, nullptr, TRUE);
+                } else if (s.caret != was) {
+                    invalidate_row(h, s, was);
+                    invalidate_row(h, s, s.caret);
+                }
+            }
             return;
         case VK_RETURN:
             if (n > 0 && s.caret < n) toggle(h, s);
@@ -157,8 +196,12 @@ LRESULT CALLBACK ExpandedListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!state) return DefWindowProcW(h, msg, wp, lp);
     ExpandedListState &s = *state;
     switch (msg) {
-        case WM_PAINT:
-            return paint_control(h, [&](HDC dc) { paint(h, dc, s); });
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            if (HDC dc = BeginPaint(h, &ps)) paint(h, dc, s, ps.rcPaint);
+            EndPaint(h, &ps);
+            return 0;
+        }
         case WM_ERASEBKGND:
             return 1;
         case WM_KEYDOWN:

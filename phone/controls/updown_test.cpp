@@ -38,6 +38,7 @@ void PrintTo(const Heard &h, std::ostream *os) {
 std::vector<Heard> g_heard;
 bool g_refill = false;
 bool g_destroy_on_expand = false;  // the parent takes the pair away as the list is about to open
+bool g_choose_last_too = false;    // the parent chooses the list's last item too when told of a change
 
 HWND open_list() { return FindWindowW(kExpandedListClass, nullptr); }
 
@@ -67,6 +68,10 @@ INT_PTR CALLBACK HostProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
             if (LOWORD(wp) == kList || LOWORD(wp) == kPick || LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)
                 g_heard.push_back(Heard{msg, LOWORD(wp), HIWORD(wp)});
+            if (g_choose_last_too && LOWORD(wp) == kList && HIWORD(wp) == LBN_SELCHANGE) {
+                HWND list = GetDlgItem(dlg, kList);
+                SendMessageW(list, LB_SETSEL, TRUE, SendMessageW(list, LB_GETCOUNT, 0, 0) - 1);
+            }
             return TRUE;
         default:
             return FALSE;
@@ -87,6 +92,7 @@ protected:
         g_heard.clear();
         g_refill = false;
         g_destroy_on_expand = false;
+        g_choose_last_too = false;
     }
     ~SpinnerTest() override {
         g_heard.clear();
@@ -325,6 +331,25 @@ TEST_F(SpinnerTest, ASingleChoiceInTheFullScreenListClosesIt) {
     EXPECT_EQ(open_list(), nullptr);
     EXPECT_EQ(selection(kPick), (std::vector<int>{1}));
     EXPECT_EQ(phone.focus(), host.item(kPick));
+}
+
+TEST_F(SpinnerTest, TheFullScreenListRepaintsWhatChangedAsAWholePaintWouldShowIt) {
+    // Each key repaints only the rows it changed, the parent's own changes included.
+    add(kList, {u"Mon", u"Tue", u"Wed", u"Thu"});
+    SetWindowLongW(list(), GWL_STYLE, GetWindowLongW(list(), GWL_STYLE) | LBS_NOTIFY);
+    g_choose_last_too = true;
+    focus_list();
+    phone.press(VK_RETURN);
+    HWND full = open_list();
+    ASSERT_NE(full, nullptr);
+    for (BYTE vk : {VK_DOWN, VK_RETURN, VK_DOWN, VK_UP, VK_RETURN, VK_UP}) {
+        phone.press(vk);
+        const std::vector<COLORREF> shown = pixels_of(full);
+        InvalidateRect(full, nullptr, TRUE);
+        phone.run();
+        EXPECT_EQ(pixels_of(full), shown) << "after key " << static_cast<int>(vk);
+    }
+    EXPECT_EQ(selection(kList), std::vector<int>{3}) << "Tue chosen and taken back, Thu chosen by the parent";
 }
 
 TEST_F(SpinnerTest, TheFullScreenListTellsTheShellItsSoftKeys) {

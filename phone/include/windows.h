@@ -1186,6 +1186,7 @@ BOOL WINAPI CopyRect(LPRECT lprcDst, const RECT *lprcSrc);
 BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy);
 BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
 BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT *lprcSrc1, const RECT *lprcSrc2);
+BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT *lprcSrc1, const RECT *lprcSrc2);
 BOOL WINAPI IsRectEmpty(const RECT *lprc);
 BOOL WINAPI EqualRect(const RECT *lprc1, const RECT *lprc2);
 BOOL WINAPI PtInRect(const RECT *lprc, POINT pt);

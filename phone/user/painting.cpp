@@ -32,12 +32,33 @@ void WindowManager::set_needs_paint(Window &w, bool on) {
         --paints;
 }
 
-void WindowManager::invalidate(HWND h, bool erase) {
+void WindowManager::invalidate(HWND h, bool erase, const RECT *part) {
     Window *w = get(h);
     if (!w) return;
+    // A window with a scroll bar paints the bar with its client area: it is painted whole.
+    if (w->style & WS_VSCROLL) part = nullptr;
+    RECT asked{};
+    if (part) {
+        const RECT client = client_rect(h);
+        if (!IntersectRect(&asked, part, &client)) return;  // nothing of it shows
+        if (!w->needs_paint) {
+            w->update_all = false;
+            w->update = asked;
+        } else if (!w->update_all) {
+            UnionRect(&w->update, &w->update, &asked);
+        }
+    } else {
+        w->update_all = true;
+    }
     set_needs_paint(*w, true);
     w->needs_erase = w->needs_erase || erase;
-    for (HWND c : w->children) invalidate(c, erase);
+    for (HWND c : w->children) {
+        const Window *child = get(c);
+        RECT in_client = child ? child->rect : RECT{};
+        OffsetRect(&in_client, -w->rect.left, -w->rect.top);
+        RECT common;
+        if (!part || IntersectRect(&common, &in_client, &asked)) invalidate(c, erase);
+    }
     if (w->thread) kernel_.wake(w->thread);
 }
 
@@ -127,7 +148,7 @@ void WindowManager::paint_clip(const Window &w, RECT &clip) const {
     }
 }
 
-HDC WindowManager::get_dc(HWND h) {
+HDC WindowManager::dc_for(HWND h, const RECT *client_part) {
     Window *w = get(h);
     if (!w) return nullptr;
     Window *top = w;
@@ -138,6 +159,11 @@ HDC WindowManager::get_dc(HWND h) {
     top->painted_at = ++generation_;
     RECT clip;
     paint_clip(*w, clip);
+    if (client_part) {
+        RECT part = *client_part;
+        OffsetRect(&part, w->rect.left, w->rect.top);
+        if (!IntersectRect(&clip, &clip, &part)) clip = RECT{};
+    }
     POINT origin{w->rect.left - top->rect.left, w->rect.top - top->rect.top};
     OffsetRect(&clip, -top->rect.left, -top->rect.top);
     return gdi_.create_surface_dc(top->surface, origin, clip);
@@ -148,10 +174,13 @@ HDC WindowManager::begin_paint(HWND h, PAINTSTRUCT &ps) {
     Window *w = get(h);
     if (!w) return nullptr;
     bool erase = w->needs_erase;
+    // Only what was asked for, when every ask since the last paint was for a part.
+    const bool part = w->needs_paint && !w->update_all;
+    const RECT asked = w->update;
     set_needs_paint(*w, false);
     w->needs_erase = false;
-    ps.hdc = get_dc(h);
-    ps.rcPaint = client_rect(h);
+    ps.hdc = dc_for(h, part ? &asked : nullptr);
+    ps.rcPaint = part ? asked : client_rect(h);
     ps.fErase = FALSE;
     if (erase && ps.hdc && !send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0)) ps.fErase = TRUE;
     // The background's procedure may have destroyed the window.

@@ -81,6 +81,76 @@ LRESULT CALLBACK ErasingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, m, w, l);
 }
 
+RECT g_paint_rect;
+HBRUSH g_fill;
+
+// Fills all of its client area, as far as the paint lets it.
+LRESULT CALLBACK FillingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    g_paint_rect = ps.rcPaint;
+    RECT all;
+    GetClientRect(h, &all);
+    FillRect(dc, &all, g_fill);
+    EndPaint(h, &ps);
+    return 0;
+}
+
+TEST(Painting, APartAskedForIsWhatThePaintGetsAndAllItChanges) {
+    Phone phone;
+    testing::Stage stage{phone};
+    HWND h = nullptr;
+    g_fill = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    stage.run(
+        [&] { h = testing::create_host_window(stage.instance(), {.class_name = u"Filling", .proc = FillingProc}); });
+    auto painted = [](RECT r) { return EqualRect(&g_paint_rect, &r) != 0; };
+    auto pixel = [&](int x, int y) {
+        COLORREF c = 0;
+        stage.run([&] {
+            HDC dc = GetDC(h);
+            c = GetPixel(dc, x, y);
+            ReleaseDC(h, dc);
+        });
+        return c;
+    };
+    ASSERT_EQ(pixel(50, 50), RGB(0, 0, 0));
+
+    g_fill = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    stage.run([&] {
+        const RECT part{10, 10, 30, 20};
+        InvalidateRect(h, &part, TRUE);
+    });
+    EXPECT_TRUE(painted({10, 10, 30, 20}));
+    EXPECT_EQ(pixel(15, 15), RGB(255, 255, 255));
+    for (POINT outside : {POINT{5, 5}, POINT{30, 15}, POINT{15, 20}, POINT{50, 50}})
+        EXPECT_EQ(pixel(outside.x, outside.y), RGB(0, 0, 0)) << outside.x << "," << outside.y;
+
+    // Two parts are painted as one rectangle holding both; the whole asked for with a part is
+    // all of it; a part beyond the client area asks for nothing.
+    g_fill = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    stage.run([&] {
+        const RECT a{0, 0, 10, 10}, b{40, 50, 60, 70};
+        InvalidateRect(h, &a, TRUE);
+        InvalidateRect(h, &b, TRUE);
+    });
+    EXPECT_TRUE(painted({0, 0, 60, 70}));
+    EXPECT_NE(pixel(80, 80), pixel(5, 5));
+    stage.run([&] {
+        const RECT a{0, 0, 10, 10};
+        InvalidateRect(h, &a, TRUE);
+        InvalidateRect(h, nullptr, TRUE);
+    });
+    EXPECT_TRUE(painted({0, 0, 100, 100}));
+    EXPECT_EQ(pixel(80, 80), pixel(5, 5));
+    g_paint_rect = RECT{};
+    stage.run([&] {
+        const RECT beyond{200, 200, 300, 300};
+        InvalidateRect(h, &beyond, TRUE);
+    });
+    EXPECT_TRUE(IsRectEmpty(&g_paint_rect)) << "no paint";
+}
+
 struct PaintingTest : ::testing::Test {
     Phone phone;
     testing::Stage stage{phone};

@@ -337,13 +337,13 @@ int WINAPI GetSystemMetrics(int nIndex) {
     }
 }
 
-BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *, BOOL bErase) {
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase) {
     if (!hWnd) {
         for (HWND h : wm().top_level()) wm().invalidate(h, true);
         return TRUE;
     }
     if (!win(hWnd)) return FALSE;
-    wm().invalidate(hWnd, bErase);
+    wm().invalidate(hWnd, bErase, lpRect);
     return TRUE;
 }
 
@@ -405,6 +405,21 @@ BOOL WINAPI IntersectRect(LPRECT d, const RECT *a, const RECT *b) {
         return FALSE;
     }
     *d = r;
+    return TRUE;
+}
+// The smallest rectangle holding both; an empty one holds nothing.
+BOOL WINAPI UnionRect(LPRECT d, const RECT *a, const RECT *b) {
+    if (!d || !a || !b) return FALSE;
+    if (IsRectEmpty(a) && IsRectEmpty(b)) {
+        *d = RECT{};
+        return FALSE;
+    }
+    if (IsRectEmpty(a) || IsRectEmpty(b)) {
+        *d = IsRectEmpty(a) ? *b : *a;
+        return TRUE;
+    }
+    *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+              std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 BOOL WINAPI EqualRect(const RECT *a, const RECT *b) {

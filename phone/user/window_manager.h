@@ -71,6 +71,9 @@ struct Window {
     bool redraw = true;  // WM_SETREDRAW
     bool needs_paint = false;
     bool needs_erase = false;
+    // While it needs painting: all of it, or only the part of its client area asked for.
+    bool update_all = false;
+    RECT update{};
     // This window and those below it that need painting, so that a search for the next
     // paint passes over a tree with none without looking into it.
     std::size_t paints_in_tree = 0;
@@ -200,13 +203,16 @@ public:
     // A top-level window wholly behind other top-level windows gets no WM_PAINT (nor
     // paints on UpdateWindow) until part of it shows again; what was asked for meanwhile is
     // painted then.
-    void invalidate(HWND h, bool erase);
+    // `part`, a rectangle of the client area, is what needs painting again (all of it when
+    // null); the paint that comes is clipped to what was asked for, in rcPaint. The children
+    // under the part, and a window with a scroll bar, are painted whole.
+    void invalidate(HWND h, bool erase, const RECT *part = nullptr);
     void validate(HWND h);
     // Whether the window's top-level window is wholly covered by those in front of it.
     bool covered(HWND h) const;
     HDC begin_paint(HWND h, PAINTSTRUCT &ps);
     void end_paint(HWND h, const PAINTSTRUCT &ps);
-    HDC get_dc(HWND h);
+    HDC get_dc(HWND h) { return dc_for(h, nullptr); }
     // For the screen: generation() grows whenever a top-level surface is drawn into (that
     // window's painted_at takes the new value); layout_generation() whenever top-level
     // windows appear, go, move or change their order.
@@ -252,6 +258,9 @@ private:
     HWND next_foreground(const Window &leaving) const;
     void log_foreground();
     void layout_changed();
+    // A DC on the window's surface, clipped to the window and, when given, to a part of its
+    // client area.
+    HDC dc_for(HWND h, const RECT *client_part);
     void set_needs_paint(Window &w, bool on);
     bool covered(const Window &top) const;
     // Puts a message on one of the thread's queues and wakes the thread.
