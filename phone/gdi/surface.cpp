@@ -122,12 +122,6 @@ std::optional<std::uint32_t> known_colour(cairo_surface_t *surface) {
     return known->colour;
 }
 
-std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface) {
-    const Known *known = known_of(surface);
-    if (!known || !empty(known->drawn)) return std::nullopt;
-    return known->colour;
-}
-
 bool untouched(cairo_surface_t *surface, const RECT &r) {
     const Known *known = known_of(surface);
     return known && !overlap(known->drawn, r);

@@ -63,8 +63,6 @@ cairo_surface_t *filled_surface(int width, int height, COLORREF fill);
 //
 // The colour the surface has wherever nothing was drawn, while it is known.
 std::optional<std::uint32_t> known_colour(cairo_surface_t *surface);
-// Its colour when nothing was drawn on it at all.
-std::optional<std::uint32_t> blank_pixel(cairo_surface_t *surface);
 // Whether nothing was drawn on `r` (surface coordinates) of a surface whose colour is known.
 bool untouched(cairo_surface_t *surface, const RECT &r);
 void drew_on(cairo_surface_t *surface, const RECT &r);

@@ -97,14 +97,18 @@ void Registry::close_all(DWORD pid) {
 
 // ---------------------------------------------------------------- keys
 
+// Whether the fault of a key's whole path (PREFIX then the path) strikes; the path is made
+// only when a fault is set.
+bool Registry::refused(std::string_view prefix, const RegKey &key, std::u16string_view subkey) const {
+    return faults_.any() &&
+           faults_.faulted(faults::of(prefix, to_utf8(key.path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey)));
+}
+
 LONG Registry::open(HKEY parent, std::u16string_view subkey, HKEY &out) {
     out = nullptr;
     RegKey *key = resolve(parent);
     if (!key) return ERROR_INVALID_HANDLE;
-    if (faults_.any() &&
-        faults_.faulted(
-            faults::of(faults::kRegOpenKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
-        return ERROR_ACCESS_DENIED;
+    if (refused(faults::kRegOpenKey, *key, subkey)) return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, false);
     if (!walk.key) return ERROR_FILE_NOT_FOUND;
     out = add_handle(walk.key);
@@ -116,10 +120,7 @@ LONG Registry::create(HKEY parent, std::u16string_view subkey, HKEY &out, bool &
     created = false;
     RegKey *key = resolve(parent);
     if (!key) return ERROR_INVALID_HANDLE;
-    if (faults_.any() &&
-        faults_.faulted(
-            faults::of(faults::kRegCreateKey, to_utf8(key->path()) + (subkey.empty() ? "" : "\\") + to_utf8(subkey))))
-        return ERROR_ACCESS_DENIED;
+    if (refused(faults::kRegCreateKey, *key, subkey)) return ERROR_ACCESS_DENIED;
     KeyWalk walk = walk_key_path(*key, subkey, true);
     if (walk.bad_path) return ERROR_INVALID_PARAMETER;
     created = walk.created;

@@ -79,6 +79,7 @@ private:
         RegKey *key;
     };
     RegKey *resolve(HKEY key) const;
+    bool refused(std::string_view prefix, const RegKey &key, std::u16string_view subkey) const;
     HKEY add_handle(RegKey *key);
     // The phone's own registry.reg, or an import (which must exist).
     void load(const std::filesystem::path &path, bool import);
