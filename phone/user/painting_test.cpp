@@ -151,6 +151,14 @@ TEST(Painting, APartAskedForIsWhatThePaintGetsAndAllItChanges) {
     EXPECT_TRUE(IsRectEmpty(&g_paint_rect)) << "no paint";
 }
 
+// The parent painted and erased, then its child.
+const ExpectedMessage kBothErased[] = {
+    {WM_PAINT, 0, 0, 0, 0},
+    {WM_ERASEBKGND, 0, 0, kAnyWParam, 0},
+    {WM_PAINT, 0, 0, 0, 1},
+    {WM_ERASEBKGND, 0, 0, kAnyWParam, 1},
+};
+
 struct PaintingTest : ::testing::Test {
     Phone phone;
     testing::Stage stage{phone};
@@ -180,13 +188,7 @@ TEST_F(PaintingTest, OnePaintForWhatWasAskedParentFirstErasedOnlyWhenAskedFor) {
         InvalidateRect(parent, nullptr, TRUE);  // its children too
         InvalidateRect(parent, nullptr, TRUE);
     });
-    static const ExpectedMessage kBoth[] = {
-        {WM_PAINT, 0, 0, 0, 0},
-        {WM_ERASEBKGND, 0, 0, kAnyWParam, 0},
-        {WM_PAINT, 0, 0, 0, 1},
-        {WM_ERASEBKGND, 0, 0, kAnyWParam, 1},
-    };
-    EXPECT_TRUE(testing::matches_sequence(painting(), kBoth, windows));
+    EXPECT_TRUE(testing::matches_sequence(painting(), kBothErased, windows));
 
     phone.windows().journal().clear();
     stage.run([&] { InvalidateRect(child, nullptr, FALSE); });
@@ -223,13 +225,7 @@ TEST_F(PaintingTest, NothingIsPaintedWhileRedrawIsOffAndWhatWasAskedComesWhenItI
     });
     EXPECT_TRUE(painting().empty());
     stage.run([&] { SendMessageW(parent, WM_SETREDRAW, TRUE, 0); });
-    static const ExpectedMessage kOnAgain[] = {
-        {WM_PAINT, 0, 0, 0, 0},
-        {WM_ERASEBKGND, 0, 0, kAnyWParam, 0},
-        {WM_PAINT, 0, 0, 0, 1},
-        {WM_ERASEBKGND, 0, 0, kAnyWParam, 1},
-    };
-    EXPECT_TRUE(testing::matches_sequence(painting(), kOnAgain, windows));
+    EXPECT_TRUE(testing::matches_sequence(painting(), kBothErased, windows));
 }
 
 TEST_F(PaintingTest, AWindowDestroyedBeforeItsPaintLeavesTheOthersOfItsTreeTheirs) {
