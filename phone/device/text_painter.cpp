@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "phone/gdi/line_shape.h"
+
 namespace phone {
 
 namespace {
@@ -42,6 +44,11 @@ LineWidths::~LineWidths() = default;
 void LineWidths::LayoutFree::operator()(PangoLayout *l) const { g_object_unref(l); }
 
 double LineWidths::operator()(std::string_view text) {
+    // Most lines are measured from their runs, which loads no glyph.
+    PangoLayout *layout = layout_.get();
+    if (const auto line = gdi::shape_line(pango_layout_get_context(layout), pango_layout_get_font_description(layout),
+                                          std::string(text)))
+        return static_cast<double>(line->advance()) / PANGO_SCALE;
     const std::string copy(text);
     pango_layout_set_text(layout_.get(), copy.c_str(), static_cast<int>(copy.size()));
     PangoRectangle logical;
@@ -71,7 +78,23 @@ void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, 
                     double height, TextAlign align) {
     if (text.empty() || width <= 0) return;
     Layout layout = make_layout(cr, text, style);
-    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, style.r, style.g, style.b);
+    // A line in one font that fits is drawn from its runs where the layout would put them;
+    // the layout is left the lines it cuts, those it centres and those in several fonts.
+    const int box = static_cast<int>(width * PANGO_SCALE);
+    if (align != TextAlign::Center) {
+        const auto line = gdi::shape_line(pango_layout_get_context(layout.get()),
+                                          pango_layout_get_font_description(layout.get()), std::string(text));
+        if (line && line->one_font() && line->advance() <= box) {
+            const int left = align == TextAlign::Right ? box - line->advance() : 0;
+            const double top = y + (height - static_cast<double>(line->height()) / PANGO_SCALE) / 2;
+            line->show(cr, x, top + static_cast<double>(line->baseline()) / PANGO_SCALE, left);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    pango_layout_set_width(layout.get(), box);
     pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
     pango_layout_set_alignment(layout.get(), align == TextAlign::Left     ? PANGO_ALIGN_LEFT
                                              : align == TextAlign::Center ? PANGO_ALIGN_CENTER
@@ -79,8 +102,6 @@ void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, 
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     const double text_height = static_cast<double>(logical.height) / PANGO_SCALE;
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, style.r, style.g, style.b);
     cairo_move_to(cr, x, y + (height - text_height) / 2);
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);

@@ -243,16 +243,22 @@ TextEngine::Layout TextEngine::layout(const FontFace &face, std::u16string_view 
     return l;
 }
 
-const TextEngine::Shaped &TextEngine::shaped(const FontFace &face, std::u16string_view text,
-                                             std::span<const std::size_t> underlined, bool expand_tabs,
-                                             Shaped &scratch) {
+TextEngine::Shaped &TextEngine::shaped(const FontFace &face, std::u16string_view text,
+                                       std::span<const std::size_t> underlined, bool expand_tabs, Shaped &scratch) {
     constexpr std::size_t kLongest = 256, kKept = 1024;
     auto shape = [&](Shaped &out) {
+        const bool marked = face.underline() || face.strikeout() || !underlined.empty();
+        if (!marked && !(expand_tabs && text.find(u'\t') != text.npos))
+            out.line = shape_line(face.antialias() ? smooth_ : sharp_, face.description(), to_utf8(text, false).text);
+        if (out.line) {
+            out.width = PANGO_PIXELS(out.line->advance());
+            return std::ref(out);
+        }
         out.layout = layout(face, text, underlined, expand_tabs);
         PangoRectangle logical;
         pango_layout_get_extents(out.layout.get(), nullptr, &logical);
         out.width = PANGO_PIXELS(logical.width);
-        return std::cref(out);
+        return std::ref(out);
     };
     if (text.size() > kLongest) return shape(scratch);
     std::string key;
@@ -388,10 +394,18 @@ void TextEngine::draw(cairo_t *cr, const FontFace &face, int x, int top, std::u1
                       std::span<const std::size_t> underlined, bool expand_tabs, COLORREF colour) {
     if (text.empty()) return;
     Shaped scratch;
-    PangoLayout *l = shaped(face, text, underlined, expand_tabs, scratch).layout.get();
-    int baseline = PANGO_PIXELS(pango_layout_get_baseline(l));
+    Shaped &shaped_line = shaped(face, text, underlined, expand_tabs, scratch);
     cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
-    cairo_move_to(cr, x, top + face.metrics().ascent - baseline);
+    // The line's top is where its baseline comes at top + ascent, in whole pixels.
+    if (const std::optional<ShapedLine> &line = shaped_line.line; line && line->one_font()) {
+        const int baseline = line->baseline();
+        line->show(cr, x,
+                   top + face.metrics().ascent - PANGO_PIXELS(baseline) + static_cast<double>(baseline) / PANGO_SCALE);
+        return;
+    }
+    if (!shaped_line.layout) shaped_line.layout = layout(face, text, underlined, expand_tabs);
+    PangoLayout *l = shaped_line.layout.get();
+    cairo_move_to(cr, x, top + face.metrics().ascent - PANGO_PIXELS(pango_layout_get_baseline(l)));
     pango_cairo_show_layout(cr, l);
 }
 

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "phone/gdi/line_shape.h"
+
 namespace phone::gdi {
 
 struct FontMetrics {
@@ -90,14 +92,18 @@ private:
     using Layout = std::unique_ptr<PangoLayout, LayoutFree>;
     Layout layout(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
                   bool expand_tabs);
-    // The layout of a line, shaped once and kept for the next paint of the same line
-    // (controls draw and measure the same few texts over and over); long lines are not kept.
+    // A line shaped once and kept for the next paint of the same line (controls draw and
+    // measure the same few texts over and over); long lines are not kept. A line is
+    // measured from its runs, and drawn from them when they are in one font; a line with
+    // marks, tab stops, separators or a missing glyph, and one drawn in several fonts, is
+    // pango's layout of it, made when it is first needed.
     struct Shaped {
+        std::optional<ShapedLine> line;
         Layout layout;
-        int width = 0;
+        int width = 0;  // pixels
     };
-    const Shaped &shaped(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
-                         bool expand_tabs, Shaped &scratch);
+    Shaped &shaped(const FontFace &face, std::u16string_view text, std::span<const std::size_t> underlined,
+                   bool expand_tabs, Shaped &scratch);
     struct FontFree {
         void operator()(PangoFont *f) const { g_object_unref(f); }
     };
