@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include "phone/device/output_file.h"
 #include "phone/device/text_painter.h"
@@ -54,7 +56,17 @@ Screen::Screen(Phone &phone)
     : kernel_(phone.kernel()),
       windows_(phone.windows()),
       shell_(phone.shell()),
-      surface_(kernel_.config().screen_width, kernel_.config().screen_height, kScreenBackground) {}
+      width_(kernel_.config().screen_width),
+      height_(kernel_.config().screen_height) {
+    if (width_ <= 0 || height_ <= 0)
+        throw std::invalid_argument("surface size must be positive, not " + std::to_string(width_) + " x " +
+                                    std::to_string(height_));
+}
+
+Surface &Screen::picture() const {
+    if (!picture_) picture_.emplace(width_, height_, kScreenBackground);
+    return *picture_;
+}
 
 RECT Screen::title_bar_rect() const { return RECT{0, 0, width(), windows_.title_bar_height()}; }
 
@@ -98,8 +110,9 @@ RECT Screen::update() {
 }
 
 void Screen::compose(const RECT &area) {
-    cairo_surface_flush(surface_.get());
-    cairo_t *cr = cairo_create(surface_.get());
+    cairo_surface_t *picture = this->picture().get();
+    cairo_surface_flush(picture);
+    cairo_t *cr = cairo_create(picture);
     cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
     cairo_clip(cr);
     cairo_set_source_rgb(cr, GetRValue(kScreenBackground) / 255.0, GetGValue(kScreenBackground) / 255.0,
@@ -119,7 +132,7 @@ void Screen::compose(const RECT &area) {
     draw_title_bar(cr);
     if (bars_.soft_key_bar()) draw_soft_key_bar(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(surface_.get());
+    cairo_surface_flush(picture);
 }
 
 void Screen::draw_title_bar(cairo_t *cr) const {
@@ -176,7 +189,7 @@ Screen::LabelBox Screen::soft_key_box(std::size_t key) const {
 
 Screen::LabelFit Screen::soft_key_fit(std::u16string_view label) const {
     const LabelBox box = soft_key_box(0);
-    cairo_t *cr = cairo_create(surface_.get());
+    cairo_t *cr = measuring();
     const double width = text_width(cr, to_utf8(std::u16string(label)), box.style);
     cairo_destroy(cr);
     return LabelFit{width, box.width};
@@ -190,7 +203,7 @@ std::string Screen::widest_clock() const {
     // widest hour at :00, then the widest minute after it.
     const TimePicture picture = clock_picture(kernel_.locale());
     const PictureWords words = clock_words(kernel_.locale());
-    cairo_t *cr = cairo_create(surface_.get());
+    cairo_t *cr = measuring();
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
     LineWidths width_of(cr, style);
     const bool even_digits = width_of.even_digits();
@@ -227,7 +240,7 @@ std::string Screen::widest_clock() const {
 
 std::vector<std::string> Screen::unfit_bars(int dpi, const std::string &clock) const {
     // The bars' geometry as draw_title_bar and soft_key_box lay them out.
-    cairo_t *cr = cairo_create(surface_.get());
+    cairo_t *cr = measuring();
     const double h = WindowManager::bar_height(dpi);
     const TextStyle style{h * 0.5, true};
     const double title_pad = h * 0.25, key_pad = h * 0.3;
@@ -256,7 +269,7 @@ int Screen::largest_fitting_dpi(int min_dpi) const {
 
 bool Screen::write_png(const std::filesystem::path &file, std::string &error) {
     update();
-    cairo_surface_t *surface = surface_.get();
+    cairo_surface_t *surface = picture().get();
     cairo_surface_flush(surface);
     std::string png;
     auto append = [](void *out, const unsigned char *data, unsigned int length) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,9 @@ public:
     // returns the part that changed, empty when nothing did. The first call draws it all.
     RECT update();
 
-    const Surface &surface() const { return surface_; }
-    int width() const { return surface_.width(); }
-    int height() const { return surface_.height(); }
+    const Surface &surface() const { return picture(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Brings the picture up to date and writes it as PNG. False, with the reason naming
     // the file in error, when it cannot be written.
     bool write_png(const std::filesystem::path &file, std::string &error);
@@ -87,10 +88,19 @@ private:
     std::string widest_clock() const;
     std::vector<std::string> unfit_bars(int dpi, const std::string &clock) const;
 
+    // The picture, made when it is first looked at: a phone driven by a script that takes
+    // no screenshot never makes it.
+    Surface &picture() const;
+    // A cairo context to measure the bars' text with, as on the picture.
+    cairo_t *measuring() const { return cairo_create(measure_.get()); }
+
     Kernel &kernel_;
     WindowManager &windows_;
     Shell &shell_;
-    Surface surface_;
+    int width_;
+    int height_;
+    Surface measure_{1, 1};
+    mutable std::optional<Surface> picture_;
     bool drawn_ = false;
     std::uint64_t generation_ = 0;
     std::uint64_t layout_generation_ = 0;

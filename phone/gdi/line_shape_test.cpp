@@ -68,10 +68,10 @@ TEST_F(ShapedLineTest, ALineMeasuresAndDrawsAsItsLayout) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", true},
         {"Wake up, d\u00e9j\u00e0 vu!", true},
         {"Shalom \u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 too", true},  // runs reordered
-        {"Fin\u00adished\u200btoday", true},                                              // ignorables
-        {"\u3042\u308a\u304c\u3068\u3046 \ud55c\uad6d\uc5b4", true},  // all in the face standing in
-        {"\uc624\uc804 9:00", false},                                // Hangul beside the face's own digits
-        {"Sun \u2600 and \U0001F642", false},                        // the emoji face
+        {"Fin\u00adished\u200btoday", true},                                           // ignorables
+        {"\u3042\u308a\u304c\u3068\u3046 \ud55c\uad6d\uc5b4", true},                   // all in the face standing in
+        {"\uc624\uc804 9:00", false},          // Hangul beside the face's own digits
+        {"Sun \u2600 and \U0001F642", false},  // the emoji face
     };
     for (const Line &l : lines) {
         SCOPED_TRACE(l.text);
