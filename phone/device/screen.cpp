@@ -8,6 +8,7 @@
 #include "phone/device/output_file.h"
 #include "phone/device/text_painter.h"
 #include "phone/device/phone.h"
+#include "phone/gdi/gdi.h"
 #include "phone/kernel/kernel.h"
 #include "phone/kernel/locale.h"
 #include "phone/kernel/utf.h"
@@ -56,6 +57,7 @@ Screen::Screen(Phone &phone)
     : kernel_(phone.kernel()),
       windows_(phone.windows()),
       shell_(phone.shell()),
+      fonts_(phone.gdi().font_map()),
       width_(kernel_.config().screen_width),
       height_(kernel_.config().screen_height) {
     if (width_ <= 0 || height_ <= 0)
@@ -149,9 +151,9 @@ void Screen::draw_title_bar(cairo_t *cr) const {
     const double pad = h * 0.25;
     TextStyle style{h * 0.5, true};
     const std::string clock = to_utf8(bars_.clock);
-    const double clock_width = text_width(cr, clock, style);
-    draw_text_line(cr, clock, style, r.right - pad - clock_width, r.top, clock_width + 1, h, TextAlign::Right);
-    draw_text_line(cr, to_utf8(bars_.title), style, pad, r.top, r.right - 3 * pad - clock_width - pad, h,
+    const double clock_width = text_width(fonts_, cr, clock, style);
+    draw_text_line(fonts_, cr, clock, style, r.right - pad - clock_width, r.top, clock_width + 1, h, TextAlign::Right);
+    draw_text_line(fonts_, cr, to_utf8(bars_.title), style, pad, r.top, r.right - 3 * pad - clock_width - pad, h,
                    TextAlign::Left);
 }
 
@@ -173,7 +175,7 @@ void Screen::draw_soft_key_bar(cairo_t *cr) const {
     auto label = [&](std::size_t key, const std::u16string &text, bool enabled, TextAlign align) {
         LabelBox box = soft_key_box(key);
         if (!enabled) box.style.r = box.style.g = box.style.b = 0.55;
-        draw_text_line(cr, to_utf8(text), box.style, box.x, box.y, box.width, box.height, align);
+        draw_text_line(fonts_, cr, to_utf8(text), box.style, box.x, box.y, box.width, box.height, align);
     };
     label(0, bars_.keys.left, bars_.keys.left_enabled, TextAlign::Left);
     label(1, bars_.keys.right, bars_.keys.right_enabled, TextAlign::Right);
@@ -190,7 +192,7 @@ Screen::LabelBox Screen::soft_key_box(std::size_t key) const {
 Screen::LabelFit Screen::soft_key_fit(std::u16string_view label) const {
     const LabelBox box = soft_key_box(0);
     cairo_t *cr = measuring();
-    const double width = text_width(cr, to_utf8(std::u16string(label)), box.style);
+    const double width = text_width(fonts_, cr, to_utf8(std::u16string(label)), box.style);
     cairo_destroy(cr);
     return LabelFit{width, box.width};
 }
@@ -205,7 +207,7 @@ std::string Screen::widest_clock() const {
     const PictureWords words = clock_words(kernel_.locale());
     cairo_t *cr = measuring();
     const TextStyle style{WindowManager::bar_height(kernel_.config().dpi) * 0.5, true};
-    LineWidths width_of(cr, style);
+    LineWidths width_of(fonts_, cr, style);
     const bool even_digits = width_of.even_digits();
     std::string widest;
     double widest_width = 0;
@@ -248,11 +250,12 @@ std::vector<std::string> Screen::unfit_bars(int dpi, const std::string &clock) c
     const Bars bars = read_bars();
     std::vector<std::string> unfit;
     const std::string title = to_utf8(bars.title);
-    if (text_width(cr, title, style) > width() - 4 * title_pad - text_width(cr, clock, style))
+    if (text_width(fonts_, cr, title, style) > width() - 4 * title_pad - text_width(fonts_, cr, clock, style))
         unfit.push_back("the title \"" + title + "\" beside the clock \"" + clock + "\"");
     for (const std::u16string *label : {&bars.keys.left, &bars.keys.right}) {
         const std::string text = to_utf8(*label);
-        if (text_width(cr, text, style) > width() / 2.0 - 2 * key_pad) unfit.push_back("the soft key \"" + text + "\"");
+        if (text_width(fonts_, cr, text, style) > width() / 2.0 - 2 * key_pad)
+            unfit.push_back("the soft key \"" + text + "\"");
     }
     cairo_destroy(cr);
     return unfit;

@@ -37,6 +37,8 @@ public:
     const Surface &surface() const { return picture(); }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The fonts the bars are set in: the phone's.
+    PangoFontMap *fonts() const { return fonts_; }
     // Brings the picture up to date and writes it as PNG. False, with the reason naming
     // the file in error, when it cannot be written.
     bool write_png(const std::filesystem::path &file, std::string &error);
@@ -97,6 +99,7 @@ private:
     Kernel &kernel_;
     WindowManager &windows_;
     Shell &shell_;
+    PangoFontMap *fonts_;
     int width_;
     int height_;
     Surface measure_{1, 1};

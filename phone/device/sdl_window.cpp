@@ -79,13 +79,13 @@ SdlWindow::Size SdlWindow::size_at(const Screen &screen, int zoom, const LegendW
     const double px = legend_font_px(zoom);
     double host = 0, key = 0;
     for (const LegendRow &row : words.rows) {
-        host = std::max(host, text_width(cr, std::string(row.host), TextStyle{px, true}));
-        key = std::max(key, text_width(cr, std::string(row.phone), TextStyle{px}));
+        host = std::max(host, text_width(screen.fonts(), cr, std::string(row.host), TextStyle{px, true}));
+        key = std::max(key, text_width(screen.fonts(), cr, std::string(row.phone), TextStyle{px}));
     }
     double widest = host + px * 1.5 + key;
     for (const std::string &line : {fill_in(words.volume, "10"), fill_in(words.locale, "zh_Hant_TW"),
                                     std::string(words.unsaved), std::string(words.keys)})
-        widest = std::max(widest, text_width(cr, line, TextStyle{px, true}));
+        widest = std::max(widest, text_width(screen.fonts(), cr, line, TextStyle{px, true}));
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
     Size size;
@@ -196,30 +196,32 @@ void SdlWindow::draw_legend() {
     const double row = px * 2;
     const double left = px * 1.5;
     double y = px;
-    draw_text_line(cr, std::string(words_.keys), TextStyle{px * 1.15, true}, left, y, legend_width_ - left, row,
-                   TextAlign::Left);
+    draw_text_line(screen_.fonts(), cr, std::string(words_.keys), TextStyle{px * 1.15, true}, left, y,
+                   legend_width_ - left, row, TextAlign::Left);
     y += row * 1.25;
     double host_column = 0;
     for (const LegendRow &r : words_.rows)
-        host_column = std::max(host_column, text_width(cr, std::string(r.host), TextStyle{px, true}));
+        host_column = std::max(host_column, text_width(screen_.fonts(), cr, std::string(r.host), TextStyle{px, true}));
     for (const LegendRow &r : words_.rows) {
-        draw_text_line(cr, std::string(r.host), TextStyle{px, true, 0.95, 0.85, 0.45}, left, y, host_column + 1, row,
-                       TextAlign::Left);
+        draw_text_line(screen_.fonts(), cr, std::string(r.host), TextStyle{px, true, 0.95, 0.85, 0.45}, left, y,
+                       host_column + 1, row, TextAlign::Left);
         const double x = left + host_column + px * 1.5;
-        draw_text_line(cr, std::string(r.phone), TextStyle{px, false, 0.9, 0.9, 0.92}, x, y, legend_width_ - x, row,
-                       TextAlign::Left);
+        draw_text_line(screen_.fonts(), cr, std::string(r.phone), TextStyle{px, false, 0.9, 0.9, 0.92}, x, y,
+                       legend_width_ - x, row, TextAlign::Left);
         y += row;
     }
     y += row * 0.5;
     const std::string volume = fill_in(words_.volume, std::to_string(shown_volume_));
-    draw_text_line(cr, volume, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row, TextAlign::Left);
+    draw_text_line(screen_.fonts(), cr, volume, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row,
+                   TextAlign::Left);
     y += row;
     const std::string locale = fill_in(words_.locale, phone_.kernel().locale().name());
-    draw_text_line(cr, locale, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row, TextAlign::Left);
+    draw_text_line(screen_.fonts(), cr, locale, TextStyle{px, true, 0.7, 0.8, 1.0}, left, y, legend_width_ - left, row,
+                   TextAlign::Left);
     shown_locale_ = phone_.kernel().locale().name();
     if (unsaved_) {
         y += row * 1.5;
-        draw_text_line(cr, std::string(words_.unsaved), TextStyle{px, true, 1.0, 0.45, 0.4}, left, y,
+        draw_text_line(screen_.fonts(), cr, std::string(words_.unsaved), TextStyle{px, true, 1.0, 0.45, 0.4}, left, y,
                        legend_width_ - left, row, TextAlign::Left);
     }
     cairo_destroy(cr);

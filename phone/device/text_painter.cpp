@@ -20,8 +20,12 @@ struct DescFree {
 };
 using Layout = std::unique_ptr<PangoLayout, LayoutFree>;
 
-Layout make_layout(cairo_t *cr, std::string_view text, const TextStyle &style) {
-    Layout layout(pango_cairo_create_layout(cr));
+Layout make_layout(PangoFontMap *fonts, cairo_t *cr, std::string_view text, const TextStyle &style) {
+    // As pango_cairo_create_layout makes one, on the phone's fonts.
+    PangoContext *context = pango_font_map_create_context(fonts);
+    pango_cairo_update_context(cr, context);
+    Layout layout(pango_layout_new(context));
+    g_object_unref(context);
     // The system font of the phone maps to DejaVu Sans.
     std::unique_ptr<PangoFontDescription, DescFree> desc(pango_font_description_from_string("DejaVu Sans"));
     pango_font_description_set_weight(desc.get(), style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -35,9 +39,12 @@ Layout make_layout(cairo_t *cr, std::string_view text, const TextStyle &style) {
 
 }  // namespace
 
-double text_width(cairo_t *cr, std::string_view text, const TextStyle &style) { return LineWidths(cr, style)(text); }
+double text_width(PangoFontMap *fonts, cairo_t *cr, std::string_view text, const TextStyle &style) {
+    return LineWidths(fonts, cr, style)(text);
+}
 
-LineWidths::LineWidths(cairo_t *cr, const TextStyle &style) : layout_(make_layout(cr, {}, style).release()) {}
+LineWidths::LineWidths(PangoFontMap *fonts, cairo_t *cr, const TextStyle &style)
+    : layout_(make_layout(fonts, cr, {}, style).release()) {}
 
 LineWidths::~LineWidths() = default;
 
@@ -74,10 +81,10 @@ bool LineWidths::even_digits() {
     return even;
 }
 
-void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, double x, double y, double width,
-                    double height, TextAlign align) {
+void draw_text_line(PangoFontMap *fonts, cairo_t *cr, std::string_view text, const TextStyle &style, double x, double y,
+                    double width, double height, TextAlign align) {
     if (text.empty() || width <= 0) return;
-    Layout layout = make_layout(cr, text, style);
+    Layout layout = make_layout(fonts, cr, text, style);
     cairo_save(cr);
     cairo_set_source_rgb(cr, style.r, style.g, style.b);
     // A line in one font that fits is drawn from its runs where the layout would put them;

@@ -1,5 +1,7 @@
 // Text on the phone's own chrome (the title and soft-key bars, the window's key legend),
-// drawn with pango straight onto cairo: these are not windows, so no GDI is involved.
+// drawn with pango straight onto cairo: these are not windows, so no GDI is involved. The
+// text is set in the fonts of the phone's GDI (Gdi::font_map), which hold what the phone
+// has learnt of each face.
 #pragma once
 
 #include <cairo.h>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontMap PangoFontMap;
 
 namespace phone {
 
@@ -21,17 +24,17 @@ enum class TextAlign { Left, Center, Right };
 
 // Draws one line of UTF-8 text centred vertically in the box; text wider than the box is
 // cut with an ellipsis at its end.
-void draw_text_line(cairo_t *cr, std::string_view text, const TextStyle &style, double x, double y, double width,
-                    double height, TextAlign align);
+void draw_text_line(PangoFontMap *fonts, cairo_t *cr, std::string_view text, const TextStyle &style, double x, double y,
+                    double width, double height, TextAlign align);
 
 // The width in pixels the line would take.
-double text_width(cairo_t *cr, std::string_view text, const TextStyle &style);
+double text_width(PangoFontMap *fonts, cairo_t *cr, std::string_view text, const TextStyle &style);
 
 // The widths of many lines in one style, measured on one layout (as text_width measures
 // each), for a caller that measures hundreds.
 class LineWidths {
 public:
-    LineWidths(cairo_t *cr, const TextStyle &style);
+    LineWidths(PangoFontMap *fonts, cairo_t *cr, const TextStyle &style);
     ~LineWidths();
     LineWidths(const LineWidths &) = delete;
     LineWidths &operator=(const LineWidths &) = delete;

@@ -27,6 +27,9 @@ public:
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
 
+    // The fonts GDI's text is drawn with, for the phone's own text beside it.
+    PangoFontMap *font_map() const { return text_.font_map(); }
+
     // Failures report their error code here (the platform's SetLastError).
     void set_error_sink(std::function<void(DWORD)> sink) { error_sink_ = std::move(sink); }
 

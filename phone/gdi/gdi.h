@@ -52,6 +52,8 @@ public:
 
     // The platform's functions go through here.
     gdi::Engine &engine() { return engine_; }
+    // The fonts of the phone's text, which its bars and its window's legend draw with too.
+    PangoFontMap *font_map() const { return engine_.font_map(); }
     DWORD current_pid() const;
 
 private:

@@ -67,6 +67,8 @@ public:
 
     // The same description always gives the same face.
     std::shared_ptr<const FontFace> face(const LOGFONTW &lf);
+    // The fonts of the phone's text, for text drawn beside GDI's (the phone's own bars).
+    PangoFontMap *font_map() const { return font_map_; }
 
     // Width of one line: the advance of its characters, tabs expanded when asked (stops
     // every eight average character widths).
