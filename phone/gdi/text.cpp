@@ -107,7 +107,10 @@ TextEngine::TextEngine() {
     FcConfig *fonts = phone_font_config();
     font_map_ = pango_cairo_font_map_new();
     if (!font_map_) throw std::runtime_error("pango has no font map");
-    if (fonts && PANGO_IS_FC_FONT_MAP(font_map_)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map_), fonts);
+    // A new font map takes fontconfig's current configuration, which is the phone's; told it
+    // again, pango would list every family of it for nothing.
+    if (fonts && FcConfigGetCurrent() != fonts && PANGO_IS_FC_FONT_MAP(font_map_))
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map_), fonts);
     smooth_ = make_context(font_map_, true);
     sharp_ = make_context(font_map_, false);
 }
