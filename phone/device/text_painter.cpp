@@ -21,9 +21,11 @@ struct DescFree {
 using Layout = std::unique_ptr<PangoLayout, LayoutFree>;
 
 Layout make_layout(PangoFontMap *fonts, cairo_t *cr, std::string_view text, const TextStyle &style) {
-    // As pango_cairo_create_layout makes one, on the phone's fonts.
+    // As pango_cairo_create_layout makes one, on the phone's fonts, in the language the
+    // phone's GDI sets its text in (not the host's): the same faces, shaped the same way.
     PangoContext *context = pango_font_map_create_context(fonts);
     pango_cairo_update_context(cr, context);
+    pango_context_set_language(context, pango_language_from_string("en-us"));
     Layout layout(pango_layout_new(context));
     g_object_unref(context);
     // The system font of the phone maps to DejaVu Sans.
