@@ -79,8 +79,18 @@ LocaleData::LocaleData(std::string_view name) {
     lcid_ = uloc_getLCID(name_.c_str());
 
     UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols symbols(loc, status);
-    check(status, name_, "date symbols");
+    // The medium time style is the one with seconds, like the platform's time picture. Its
+    // format's symbols are the locale's (the same names in every calendar ICU has), made once.
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, loc));
+    auto *simple = dynamic_cast<icu::SimpleDateFormat *>(format.get());
+    if (!simple) check(U_UNSUPPORTED_ERROR, name_, "time pattern");
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    own_picture_ = picture_from_icu(from_icu(pattern));
+    picture_ = own_picture_;
+    const icu::DateFormatSymbols *found = simple->getDateFormatSymbols();
+    if (!found) check(U_MISSING_RESOURCE_ERROR, name_, "date symbols");
+    const icu::DateFormatSymbols &symbols = *found;
     // Full names in the stand-alone form: Finnish has "maanantai" there and the
     // "on Monday" form "maanantaina" in the format context. Abbreviations in the format
     // form: German has "Mo." there but "Mo" stand-alone, and the device's data has the
@@ -98,15 +108,6 @@ LocaleData::LocaleData(std::string_view name) {
     if (count < 2) check(U_MISSING_RESOURCE_ERROR, name_, "AM/PM designators");
     am_ = from_icu(ampm[0]);
     pm_ = from_icu(ampm[1]);
-
-    // The medium time style is the one with seconds, like the platform's time picture.
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, loc));
-    auto *simple = dynamic_cast<icu::SimpleDateFormat *>(format.get());
-    if (!simple) check(U_UNSUPPORTED_ERROR, name_, "time pattern");
-    icu::UnicodeString pattern;
-    simple->toPattern(pattern);
-    own_picture_ = picture_from_icu(from_icu(pattern));
-    picture_ = own_picture_;
 
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(loc, status));
     check(status, name_, "calendar");
