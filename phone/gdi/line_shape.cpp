@@ -84,7 +84,8 @@ std::optional<ShapedLine> shape_line(PangoContext *context, const PangoFontDescr
     bool plain = true;
     int descent = 0;
     for (GList *i = visual; i; i = i->next) {
-        ShapedLine::Run &run = line.runs_.emplace_back(static_cast<PangoItem *>(i->data), pango_glyph_string_new());
+        ShapedLine::Run &run =
+            line.runs_.emplace_back(ShapedLine::Run{static_cast<PangoItem *>(i->data), pango_glyph_string_new()});
         pango_shape_with_flags(chars + run.item->offset, run.item->length, chars, length, &run.item->analysis,
                                run.glyphs, flags);
         PangoFont *face = run.item->analysis.font;
