@@ -4,7 +4,8 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
-#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "phone/gdi/font_config.h"
@@ -41,7 +42,7 @@ protected:
         return l;
     }
 
-    // The pixels of a line drawn on a white image, with its top at (x, y).
+    // What `draw` leaves on a white image, drawing in black.
     static std::string pixels(const std::function<void(cairo_t *)> &draw) {
         cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 40);
         cairo_t *cr = cairo_create(s);
