@@ -55,13 +55,13 @@ void LineWidths::LayoutFree::operator()(PangoLayout *l) const { g_object_unref(l
 double LineWidths::operator()(std::string_view text) {
     // Most lines are measured from their runs, which loads no glyph.
     PangoLayout *layout = layout_.get();
-    if (const auto line = gdi::shape_line(pango_layout_get_context(layout), pango_layout_get_font_description(layout),
-                                          std::string(text)))
-        return static_cast<double>(line->advance()) / PANGO_SCALE;
     const std::string copy(text);
-    pango_layout_set_text(layout_.get(), copy.c_str(), static_cast<int>(copy.size()));
+    if (const auto line =
+            gdi::shape_line(pango_layout_get_context(layout), pango_layout_get_font_description(layout), copy))
+        return static_cast<double>(line->advance()) / PANGO_SCALE;
+    pango_layout_set_text(layout, copy.c_str(), static_cast<int>(copy.size()));
     PangoRectangle logical;
-    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
